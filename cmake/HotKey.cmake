@@ -1,0 +1,26 @@
+# Helpers shared by every folder's CMakeLists.
+
+# hotkey_qt_target(target): turns on moc/rcc for a target that uses Qt.
+function(hotkey_qt_target target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+endfunction()
+
+# hotkey_add_test(name SOURCES ... LIBS ... [QT])
+# One GoogleTest executable, registered with CTest. Every test process gets
+# its own temporary HOME and XDG folders from the test main (tests/support).
+function(hotkey_add_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_QT)
+    hotkey_qt_target(${name})
+    target_link_libraries(${name} PRIVATE hotkey_test_main_qt)
+  else()
+    target_link_libraries(${name} PRIVATE hotkey_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOTKEY_SOURCE_DIR=${PROJECT_SOURCE_DIR};HOTKEY_BINARY_DIR=${PROJECT_BINARY_DIR}"
+               TIMEOUT 300)
+endfunction()

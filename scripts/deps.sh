@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; packages already
+# installed are left alone, so running this again costs only a dpkg query.
+set -euo pipefail
+
+build_packages=(
+  build-essential cmake ninja-build pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+  libsane-dev sane-utils libsane1
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
+  xdg-utils fonts-noto-cjk
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qpdf poppler-utils imagemagick graphicsmagick libimage-exiftool-perl
+  xvfb xauth dbus
+  clang libclang-rt-14-dev
+)
+
+want=("${build_packages[@]}")
+if [[ "${1:-}" == "--test" ]]; then
+  want+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
