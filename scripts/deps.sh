@@ -15,6 +15,7 @@ test_packages=(
   qpdf poppler-utils imagemagick graphicsmagick libimage-exiftool-perl
   xvfb xauth dbus
   clang libclang-rt-14-dev
+  cups printer-driver-cups-pdf libreoffice-writer-nogui
 )
 
 want=("${build_packages[@]}")
