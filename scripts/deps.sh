@@ -9,6 +9,7 @@ build_packages=(
   libsane-dev sane-utils libsane1
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   xdg-utils fonts-noto-cjk
+  libcups2-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
