@@ -1,0 +1,121 @@
+#include "platform/CRegSettings.h"
+
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "platform/RegistryFile.h"
+
+#include <cstring>
+
+using platform::RegistryFile;
+namespace registry = platform::registry;
+
+namespace {
+// ReadString's buffer: 255 bytes, zero-filled, so 254 bytes of text fit
+// with room for the terminator the file does not store.
+constexpr qsizetype kStringBuffer = 255;
+}  // namespace
+
+CRegSettings::CRegSettings() = default;
+
+CRegSettings::~CRegSettings() {
+    Close();
+}
+
+QString CRegSettings::keyName() const {
+    return QStringLiteral("HKEY_CURRENT_USER\\") + keyPath_;
+}
+
+void CRegSettings::Open(RegRoot, const QString& part1, const QString& part2, const QString& part3,
+                        const QString& part4) {
+    keyPath_ = part1 + '\\' + part2 + '\\' + part3 + '\\' + part4;
+    auto file = RegistryFile::forPath(platform::folders::settingsFile());
+    const QString key = keyName();
+    auto doc = file->read();
+    bool exists = doc && doc->key(key);
+    if (!exists) {
+        exists = file->update([&](registry::Document& d) {
+            if (d.key(key)) return false;
+            d.addKey(key);
+            return true;
+        });
+    }
+    if (!exists) {
+        platform::showMessage(QStringLiteral("System Error"), platform::PromptIcon::Stop);
+        return;
+    }
+    file_ = std::move(file);
+}
+
+void CRegSettings::Close() {
+    file_.reset();
+}
+
+bool CRegSettings::WriteBinary(const QString& name, const void* bytes, std::uint32_t count) {
+    return write({name, registry::kBinary,
+                  QByteArray(static_cast<const char*>(bytes), static_cast<qsizetype>(count))});
+}
+
+bool CRegSettings::WriteString(const QString& name, const QString& text) {
+    return write({name, registry::kSz, text.toUtf8()});
+}
+
+bool CRegSettings::WriteDword(const QString& name, std::uint32_t value) {
+    return write({name, registry::kDword, registry::dwordBytes(value)});
+}
+
+bool CRegSettings::write(const platform::registry::Value& value) {
+    if (!file_ || value.name.isEmpty()) return false;
+    const QString key = keyName();
+    // A section removed meanwhile comes back with the value.
+    return file_->update([&](registry::Document& d) {
+        d.addKey(key).set(value);
+        return true;
+    });
+}
+
+const platform::registry::Value* CRegSettings::find(
+    const std::optional<platform::registry::Document>& doc, const QString& name) const {
+    const registry::Key* key = doc ? doc->key(keyName()) : nullptr;
+    return key ? key->value(name) : nullptr;
+}
+
+int CRegSettings::ReadBinary(const QString& name, void* buffer, std::uint32_t size) {
+    if (!file_ || name.isEmpty()) return kRegSuccess;
+    const auto doc = file_->read();
+    const registry::Value* v = find(doc, name);
+    if (!v) return kRegNotFound;
+    if (static_cast<std::uint64_t>(v->data.size()) > size) return kRegMoreData;
+    if (!v->data.isEmpty()) std::memcpy(buffer, v->data.constData(), v->data.size());
+    return kRegSuccess;
+}
+
+void CRegSettings::ReadString(const QString& name, QString& out, const QString& def) {
+    if (!file_ || name.isEmpty()) return;
+    const auto doc = file_->read();
+    const registry::Value* v = find(doc, name);
+    if (!v || v->type != registry::kSz || v->data.size() >= kStringBuffer) {
+        out = def;
+        return;
+    }
+    const qsizetype zero = v->data.indexOf('\0');
+    out = QString::fromUtf8(zero < 0 ? v->data : v->data.left(zero));
+}
+
+void CRegSettings::ReadDword(const QString& name, std::uint32_t& out, std::uint32_t def) {
+    if (!file_ || name.isEmpty()) return;
+    const auto doc = file_->read();
+    const registry::Value* v = find(doc, name);
+    if (!v || v->type != registry::kDword || v->data.size() != 4) {
+        out = def;
+        return;
+    }
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[i]);
+    out = n;
+}
+
+void CRegSettings::ReadDword(const QString& name, int& out, int def) {
+    auto value = static_cast<std::uint32_t>(out);
+    ReadDword(name, value, static_cast<std::uint32_t>(def));
+    out = static_cast<int>(value);
+}

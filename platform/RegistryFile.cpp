@@ -1,0 +1,232 @@
+#include "platform/RegistryFile.h"
+
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// A flock held for the lifetime of the object.
+class WriteLock {
+  public:
+    explicit WriteLock(const QString& path) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        // Writers hold the lock for a few milliseconds; a holder that hangs
+        // must not freeze this process for ever.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() > deadline) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~WriteLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+void syncFolder(const QString& folder) {
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QString tempPrefix(const QString& path) {
+    QFileInfo info(path);
+    return info.absolutePath() + "/." + info.fileName() + ".tmp-";
+}
+
+}  // namespace
+
+RegistryFile::RegistryFile(QString path) : path_(std::move(path)) {}
+
+std::shared_ptr<RegistryFile> RegistryFile::forPath(const QString& path) {
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<RegistryFile>> files;
+    std::lock_guard guard(mutex);
+    auto& file = files[path];
+    if (!file) file = std::make_shared<RegistryFile>(path);
+    return file;
+}
+
+RegistryFile::Load RegistryFile::load(registry::Document& out) {
+    int error = 0;
+    auto id = identity(&error);
+    if (!id) {
+        if (error != ENOENT) return Load::Unreadable;
+        out = {};
+        return Load::Missing;
+    }
+    if (cachedIdentity_ && *cachedIdentity_ == *id) {
+        out = cached_;
+        return Load::Ok;
+    }
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return Load::Unreadable;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return Load::Unreadable;
+    auto doc = registry::parse(bytes);
+    if (!doc) {
+        return Load::Corrupt;
+    }
+    // The identity is taken before reading: a change while reading makes the
+    // next read parse again rather than trust a stale cache.
+    cachedIdentity_ = id;
+    cached_ = *doc;
+    out = std::move(*doc);
+    return Load::Ok;
+}
+
+QString RegistryFile::setAside() {
+    const QString bad = path_ + ".bad";
+    QFile::remove(bad);
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(bad).constData()) != 0)
+        return QStringLiteral(
+                   "The settings file %1 cannot be read and cannot be moved aside. "
+                   "The default settings are used.")
+            .arg(path_);
+    syncFolder(QFileInfo(path_).absolutePath());
+    return QStringLiteral(
+               "The settings file %1 cannot be read. It was kept as %2, and the "
+               "default settings are used.")
+        .arg(path_, bad);
+}
+
+std::optional<registry::Document> RegistryFile::read() {
+    registry::Document doc;
+    switch (load(doc)) {
+        case Load::Ok:
+        case Load::Missing:
+            return doc;
+        case Load::Unreadable:
+            return std::nullopt;
+        case Load::Corrupt:
+            break;
+    }
+    // Someone else may be mending the file right now: decide under the lock.
+    QString message;
+    std::optional<registry::Document> result;
+    {
+        WriteLock lock(path_ + ".lock");
+        switch (load(doc)) {
+            case Load::Ok:
+            case Load::Missing:
+                result = doc;
+                break;
+            case Load::Unreadable:
+                break;
+            case Load::Corrupt:
+                if (lock.held()) message = setAside();
+                result = registry::Document{};
+                break;
+        }
+    }
+    // Shown after unlocking: a message box must not hold up other writers.
+    if (!message.isEmpty()) showMessage(message);
+    return result;
+}
+
+bool RegistryFile::update(const std::function<bool(registry::Document&)>& change) {
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
+    QString message;
+    bool ok = false;
+    {
+        WriteLock lock(path_ + ".lock");
+        if (!lock.held()) return false;
+        registry::Document doc;
+        Load state = load(doc);
+        if (state == Load::Corrupt) {
+            message = setAside();
+            doc = {};
+        }
+        if (state != Load::Unreadable) ok = !change(doc) || writeReplacing(doc);
+    }
+    if (!message.isEmpty()) showMessage(message);
+    return ok;
+}
+
+bool RegistryFile::writeReplacing(const registry::Document& document) {
+    const QString prefix = tempPrefix(path_);
+    // Left-overs of writers that were killed; nobody else writes while we
+    // hold the lock.
+    QFileInfo prefixInfo(prefix);
+    const QStringList stale =
+        QDir(prefixInfo.absolutePath())
+            .entryList({prefixInfo.fileName() + "*"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale) QFile::remove(prefixInfo.absolutePath() + "/" + name);
+
+    QByteArray temp = QFile::encodeName(prefix + "XXXXXX");
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    bool ok = writeAll(fd, registry::serialise(document)) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.constData(), QFile::encodeName(path_).constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    syncFolder(QFileInfo(path_).absolutePath());
+    remember(document);
+    return true;
+}
+
+std::optional<RegistryFile::Identity> RegistryFile::identity(int* error) const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) {
+        if (error) *error = errno;
+        return std::nullopt;
+    }
+    return Identity{static_cast<unsigned long long>(st.st_dev),
+                    static_cast<unsigned long long>(st.st_ino),
+                    static_cast<unsigned long long>(st.st_size),
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+void RegistryFile::remember(const registry::Document& document) {
+    // We hold the lock, so the file is still the one just renamed into place.
+    cachedIdentity_ = identity();
+    cached_ = document;
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/RegistryFormat.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// One registry export file used as a store shared by processes.
+//
+// Writers take an exclusive lock (flock on "<file>.lock" beside it), re-read
+// the file, change it, write a temporary file in the same folder, sync it and
+// rename it over the file. Readers need no lock: they see the old file or the
+// new one, never a half-written one. A file that cannot be parsed is moved
+// aside to "<file>.bad" and the user is told once (through the prompt
+// service); the store then starts empty.
+class RegistryFile {
+  public:
+    explicit RegistryFile(QString path);
+
+    // The one instance per path in this process (it caches the parsed file).
+    static std::shared_ptr<RegistryFile> forPath(const QString& path);
+
+    const QString& path() const { return path_; }
+
+    // The file as it is now: empty when it does not exist (or was set aside),
+    // nothing when it exists but cannot be read.
+    std::optional<registry::Document> read();
+
+    // Applies change to the current contents under the lock and replaces the
+    // file, unless change returns false. False when the file could not be
+    // locked, read or written; the file is then unchanged.
+    bool update(const std::function<bool(registry::Document&)>& change);
+
+  private:
+    struct Identity {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long mtimeNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    enum class Load { Ok, Missing, Unreadable, Corrupt };
+
+    std::optional<Identity> identity(int* error = nullptr) const;
+    Load load(registry::Document& out);
+    // Moves the corrupt file aside; returns the message for the user.
+    QString setAside();
+    bool writeReplacing(const registry::Document& document);
+    void remember(const registry::Document& document);
+
+    QString path_;
+    std::optional<Identity> cachedIdentity_;
+    registry::Document cached_;
+};
+
+}  // namespace platform

@@ -1,0 +1,316 @@
+#include "platform/RegistryFormat.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace platform::registry {
+
+namespace {
+
+const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString kHeader4 = QStringLiteral("REGEDIT4");
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString decode(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder utf16(QStringDecoder::Utf16LE);
+        return utf16(bytes.mid(2));
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    return QString::fromUtf8(bytes);
+}
+
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the
+// closing quote. Only \\ and \" are escapes; another backslash stays.
+std::optional<QString> readQuoted(const QString& text, qsizetype& pos) {
+    if (pos >= text.size() || text[pos] != '"') return std::nullopt;
+    QString out;
+    for (++pos; pos < text.size(); ++pos) {
+        QChar c = text[pos];
+        if (c == '"') {
+            ++pos;
+            return out;
+        }
+        if (c == '\\' && pos + 1 < text.size() && (text[pos + 1] == '\\' || text[pos + 1] == '"'))
+            c = text[++pos];
+        out += c;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> readHexList(const QString& text) {
+    QByteArray out;
+    const QStringList parts = text.split(',', Qt::KeepEmptyParts);
+    if (text.trimmed().isEmpty()) return out;
+    for (const QString& part : parts) {
+        QString p = part.trimmed();
+        bool ok = false;
+        uint byte = p.toUInt(&ok, 16);
+        if (!ok || p.size() > 2) return std::nullopt;
+        out.append(static_cast<char>(byte));
+    }
+    return out;
+}
+
+// hex(1)/hex(2) data: UTF-16LE with terminator in version 5 files, bytes
+// of the code page in REGEDIT4 files.
+QByteArray textFromHex(const QByteArray& raw, bool utf16) {
+    if (utf16) {
+        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        QString text = decoder(raw);
+        while (text.endsWith(QChar(0))) text.chop(1);
+        return text.toUtf8();
+    }
+    QByteArray text = raw;
+    while (text.endsWith('\0')) text.chop(1);
+    return text;
+}
+
+std::optional<Value> parseData(const QString& data, bool utf16Hex, QString& why) {
+    Value v;
+    if (data.startsWith('"')) {
+        qsizetype pos = 0;
+        auto text = readQuoted(data, pos);
+        if (!text || !data.mid(pos).trimmed().isEmpty()) {
+            why = QStringLiteral("malformed text value");
+            return std::nullopt;
+        }
+        v.type = kSz;
+        v.data = text->toUtf8();
+        return v;
+    }
+    if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        QString digits = data.mid(6).trimmed();
+        bool ok = false;
+        uint number = digits.toUInt(&ok, 16);
+        if (!ok || digits.isEmpty() || digits.size() > 8 || digits.startsWith('+') ||
+            digits.startsWith('-')) {
+            why = QStringLiteral("malformed dword value");
+            return std::nullopt;
+        }
+        v.type = kDword;
+        v.data = dwordBytes(number);
+        return v;
+    }
+    if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
+        qsizetype colon = data.indexOf(':');
+        QString kind = data.left(colon).toLower();
+        std::uint32_t type = kBinary;
+        bool ok = colon > 0;
+        if (ok && kind != QLatin1String("hex")) {
+            ok = kind.startsWith(QLatin1String("hex(")) && kind.endsWith(')');
+            if (ok) type = kind.mid(4, kind.size() - 5).toUInt(&ok, 16);
+        }
+        auto bytes = ok ? readHexList(data.mid(colon + 1)) : std::nullopt;
+        if (!bytes) {
+            why = QStringLiteral("malformed hex value");
+            return std::nullopt;
+        }
+        v.type = type;
+        v.data = (type == kSz || type == kExpandSz) ? textFromHex(*bytes, utf16Hex) : *bytes;
+        return v;
+    }
+    why = QStringLiteral("unknown value type");
+    return std::nullopt;
+}
+
+QString quoted(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+bool plainText(const QString& text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+void appendHex(QString& line, QString& out, const QByteArray& bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        line += QString::asprintf("%02x", static_cast<unsigned char>(bytes[i]));
+        if (i + 1 < bytes.size()) {
+            line += ',';
+            if (line.size() > 76) {
+                out += line + QStringLiteral("\\\n");
+                line = QStringLiteral("  ");
+            }
+        }
+    }
+}
+
+QByteArray utf16WithTerminator(const QByteArray& utf8) {
+    QString text = QString::fromUtf8(utf8);
+    QByteArray out;
+    for (QChar c : text) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    out.append('\0').append('\0');
+    return out;
+}
+
+QString valueLine(const Value& v, QString& out) {
+    QString line = v.name.isEmpty() ? QStringLiteral("@=") : quoted(v.name) + '=';
+    QString text = QString::fromUtf8(v.data);
+    if (v.type == kSz && plainText(text) && text.toUtf8() == v.data) return line + quoted(text);
+    if (v.type == kDword && v.data.size() == 4) {
+        std::uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v.data[i]);
+        return line + QString::asprintf("dword:%08x", n);
+    }
+    QByteArray bytes = v.data;
+    if (v.type == kSz || v.type == kExpandSz) bytes = utf16WithTerminator(v.data);
+    line += v.type == kBinary ? QStringLiteral("hex:") : QString::asprintf("hex(%x):", v.type);
+    appendHex(line, out, bytes);
+    return line;
+}
+
+}  // namespace
+
+QByteArray dwordBytes(std::uint32_t value) {
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+const Value* Key::value(const QString& valueName) const {
+    for (const Value& v : values)
+        if (sameName(v.name, valueName)) return &v;
+    return nullptr;
+}
+
+void Key::set(Value v) {
+    for (Value& existing : values) {
+        if (sameName(existing.name, v.name)) {
+            existing.type = v.type;
+            existing.data = std::move(v.data);
+            return;
+        }
+    }
+    values.push_back(std::move(v));
+}
+
+bool Key::remove(const QString& valueName) {
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const Value& v) { return sameName(v.name, valueName); });
+    if (it == values.end()) return false;
+    values.erase(it);
+    return true;
+}
+
+const Key* Document::key(const QString& keyName) const {
+    for (const Key& k : keys)
+        if (sameName(k.name, keyName)) return &k;
+    return nullptr;
+}
+
+Key* Document::key(const QString& keyName) {
+    return const_cast<Key*>(static_cast<const Document*>(this)->key(keyName));
+}
+
+Key& Document::addKey(const QString& keyName) {
+    if (Key* k = key(keyName)) return *k;
+    keys.push_back(Key{keyName, {}});
+    return keys.back();
+}
+
+void Document::removeKey(const QString& keyName) {
+    const QString below = keyName + '\\';
+    std::erase_if(keys, [&](const Key& k) {
+        return sameName(k.name, keyName) || k.name.startsWith(below, Qt::CaseInsensitive);
+    });
+}
+
+std::optional<Document> parse(const QByteArray& bytes, ParseError* error) {
+    const QStringList lines = decode(bytes).split('\n');
+    Document doc;
+    bool headerSeen = false, version5 = true;
+    Key* current = nullptr;
+    bool skipping = false;  // inside a [-deleted] key
+    auto fail = [&](int line, const QString& what) -> std::optional<Document> {
+        if (error) *error = {line, what};
+        return std::nullopt;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        QString line = lines[i];
+        if (line.endsWith('\r')) line.chop(1);
+        QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(';')) continue;
+        if (!headerSeen) {
+            if (trimmed != kHeader5 && trimmed != kHeader4)
+                return fail(lineNo, QStringLiteral("not a registry export"));
+            headerSeen = true;
+            version5 = trimmed == kHeader5;
+            continue;
+        }
+        if (trimmed.startsWith('[')) {
+            if (!trimmed.endsWith(']') || trimmed.size() < 3)
+                return fail(lineNo, QStringLiteral("malformed key"));
+            QString name = trimmed.mid(1, trimmed.size() - 2);
+            if (name.startsWith('-')) {
+                doc.removeKey(name.mid(1));
+                current = nullptr;
+                skipping = true;
+            } else {
+                current = &doc.addKey(name);
+                skipping = false;
+            }
+            continue;
+        }
+        QString name;
+        qsizetype pos = 0;
+        if (trimmed.startsWith('@')) {
+            pos = 1;
+        } else {
+            auto quotedName = readQuoted(trimmed, pos);
+            if (!quotedName) return fail(lineNo, QStringLiteral("malformed value name"));
+            name = *quotedName;
+        }
+        while (pos < trimmed.size() && trimmed[pos].isSpace()) ++pos;
+        if (pos >= trimmed.size() || trimmed[pos] != '=')
+            return fail(lineNo, QStringLiteral("missing '='"));
+        QString data = trimmed.mid(pos + 1).trimmed();
+        // Long hex data goes on over lines that end with a backslash.
+        while (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive) && data.endsWith('\\') &&
+               i + 1 < lines.size()) {
+            data.chop(1);
+            data += lines[++i].trimmed();
+        }
+        if (skipping) continue;
+        if (!current) return fail(lineNo, QStringLiteral("value outside a key"));
+        if (data == QLatin1String("-")) {
+            current->remove(name);
+            continue;
+        }
+        QString why;
+        auto value = parseData(data, version5, why);
+        if (!value) return fail(lineNo, why);
+        value->name = name;
+        current->set(std::move(*value));
+    }
+    if (!headerSeen) return fail(1, QStringLiteral("empty file"));
+    return doc;
+}
+
+QByteArray serialise(const Document& document) {
+    QString out = kHeader5 + '\n';
+    for (const Key& key : document.keys) {
+        out += '\n' + QStringLiteral("[") + key.name + QStringLiteral("]\n");
+        for (const Value& v : key.values) {
+            QString rest;
+            QString last = valueLine(v, rest);
+            out += rest + last + '\n';
+        }
+    }
+    return out.toUtf8();
+}
+
+}  // namespace platform::registry
