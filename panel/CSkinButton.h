@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPixmap>
+#include <QRegion>
+
+class QImage;
+
+// A button painted entirely from skin bitmaps: normal, pressed, hover,
+// disabled and focus pictures, an optional mask giving it a non-rectangular
+// shape, and a hover notice to its parent. Also carries check-box and radio
+// behaviour, with the pressed picture shown while checked.
+class CSkinButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    enum class Kind { PushButton = 0, CheckBox = 2, RadioButton = 4 };
+    enum DrawMode : short { Unscaled = 0, Stretched = 1, Tiled = 2 };
+
+    explicit CSkinButton(int controlId, QWidget* parent = nullptr, Kind kind = Kind::PushButton);
+    ~CSkinButton() override;
+
+    int controlId() const { return controlId_; }
+    Kind kind() const { return kind_; }
+
+    // Bitmap IDs, 0 meaning none. A missing disabled picture falls back to
+    // the normal one; with draw mode 0 and a mask, the button takes the
+    // mask's size.
+    void SetSkin(int normal, int pressed, int hover, int disabled, int focus, int mask,
+                 short drawMode, short border, short margin);
+    void SetToolTipText(const QString& text);
+    void setTextColor(const QColor& color);
+
+    // BM_SETCHECK / BM_GETCHECK. Push buttons never stay checked; setting a
+    // radio button posts WM_SKIN_RADIO to the other radio buttons of its group.
+    void SetCheck(int check);
+    int GetCheck() const { return check_ ? 1 : 0; }
+    // Radio buttons are grouped among siblings by this number (0 by default).
+    void setRadioGroup(int group) { radioGroup_ = group; }
+    int radioGroup() const { return radioGroup_; }
+
+    bool isHoverTracking() const { return hovering_; }
+    short drawMode() const { return drawMode_; }
+    const QRegion& maskRegion() const { return maskRegion_; }
+
+    // The shape of a mask: every run of non-white pixels of a row becomes a
+    // one-pixel-high rectangle. A null image gives an empty region.
+    static QRegion regionFromMask(const QImage& mask);
+
+  signals:
+    // WM_SKIN_HOVER: notice is kSkinHoverEntered or kSkinHoverLeft.
+    void skinHover(int notice, int controlId);
+    // WM_COMMAND to the parent: the clicked notification, and Enter on the button.
+    void command(int controlId);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    void setOrToggleFromUser();
+    void drawBitmap(QPainter& p, const QPixmap& bitmap, const QRect& r) const;
+    void drawEdge(QPainter& p, const QRect& r, bool sunken) const;
+
+    int controlId_;
+    bool check_ = false;
+    Kind kind_;
+    bool hovering_ = false;
+    bool buttonDown_ = false;
+    QPixmap normal_, pressed_, disabled_, mask_, hover_, focus_;
+    short margin_ = 0;
+    QColor textColor_;
+    QRegion maskRegion_;
+    bool border_ = false;
+    short drawMode_ = Stretched;
+    int radioGroup_ = 0;
+};
