@@ -1,0 +1,100 @@
+#include "imaging/AtomicFile.h"
+#include "imaging/Quantizer.h"
+#include "imaging/ViewEncoders.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <gif_lib.h>
+
+namespace imaging {
+namespace {
+
+int writeToStream(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<std::FILE*>(gif->UserData);
+    return static_cast<int>(std::fwrite(data, 1, static_cast<std::size_t>(length), out));
+}
+
+int mapBits(int colours) {
+    int bits = 1;
+    while ((1 << bits) < colours) ++bits;
+    return bits;
+}
+
+// Writes width-byte index rows; row(y) hands out row y.
+template <typename RowSource>
+bool writeGif(std::FILE* out, int width, int height, const std::array<Rgb, 256>& palette,
+              int colours, RowSource row, std::string& message) {
+    int error = 0;
+    GifFileType* gif = EGifOpen(out, writeToStream, &error);
+    if (!gif) {
+        message = GifErrorString(error);
+        return false;
+    }
+    const int bits = mapBits(colours);
+    std::vector<GifColorType> entries(std::size_t(1) << bits, GifColorType{0, 0, 0});
+    for (int i = 0; i < colours; ++i) {
+        const Rgb& c = palette[static_cast<std::size_t>(i)];
+        entries[static_cast<std::size_t>(i)] = GifColorType{c[0], c[1], c[2]};
+    }
+    ColorMapObject* map = GifMakeMapObject(1 << bits, entries.data());
+    bool ok = map && EGifPutScreenDesc(gif, width, height, bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+    for (int y = 0; ok && y < height; ++y) {
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(row(y, line.data())), width) == GIF_OK;
+    }
+    if (!ok) message = GifErrorString(gif->Error);
+    GifFreeMapObject(map);
+    // Closing writes the trailer; out stays open (the AtomicFile owns it).
+    if (EGifCloseFile(gif, &error) != GIF_OK && ok) {
+        message = GifErrorString(error);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+WriteResult encodeGif(const PixelView& image, const std::string& path) {
+    WriteResult result;
+    if (image.width > 65535 || image.height > 65535) {
+        result.message = "The picture is too large for a GIF file.";
+        return result;
+    }
+    AtomicFile file(path);
+    if (!file.open() || !file.stream()) {
+        result.message = file.error();
+        return result;
+    }
+    bool ok = false;
+    if (image.indexed()) {
+        ok = writeGif(
+            file.stream(), image.width, image.height, image.palette, image.paletteSize,
+            [&image](int y, GifPixelType* line) -> const GifPixelType* {
+                const std::uint8_t* in = image.row(y);
+                if (image.format == PixelFormat::Indexed8) return in;
+                for (int x = 0; x < image.width; ++x) line[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
+                return line;
+            },
+            result.message);
+    } else {
+        IndexedPicture picture;
+        quantize(image, picture);
+        if (image.rowsDone) image.rowsDone(0, image.height);
+        const auto w = static_cast<std::size_t>(image.width);
+        ok = writeGif(
+            file.stream(), image.width, image.height, picture.palette, picture.colours,
+            [&](int y, GifPixelType*) { return picture.indices.data() + w * std::size_t(y); },
+            result.message);
+    }
+    if (!ok) return result;
+    if (!file.commit()) {
+        result.message = file.error();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace imaging

@@ -1,0 +1,20 @@
+#pragma once
+
+// The encoders behind Encoders.h, over a PixelView so that a mapped bitmap
+// can be converted without copying it first. Each writes through an
+// AtomicFile: the target appears complete or not at all.
+
+#include "imaging/Encoders.h"
+#include "imaging/PixelView.h"
+
+#include <string>
+
+namespace imaging {
+
+WriteResult encodeBmp(const PixelView& image, const std::string& path);
+WriteResult encodeJpeg(const PixelView& image, const std::string& path, int quality);
+WriteResult encodePng(const PixelView& image, const std::string& path);
+WriteResult encodeTiff(const PixelView& image, const std::string& path);
+WriteResult encodeGif(const PixelView& image, const std::string& path);
+
+}  // namespace imaging
