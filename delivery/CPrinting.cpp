@@ -1,0 +1,139 @@
+#include "delivery/CPrinting.h"
+
+#include "delivery/PrintPlacement.h"
+#include "platform/Prompt.h"
+
+using delivery::Choices;
+using delivery::DeviceMode;
+using delivery::Paper;
+
+namespace {
+
+QString& currentPrinter() {
+    static QString name;
+    return name;
+}
+
+int findPrefix(const QStringList& entries, const QString& prefix) {
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).startsWith(prefix, Qt::CaseInsensitive)) return i;
+    return -1;
+}
+
+}  // namespace
+
+CPrinting::CPrinting(delivery::PrintSystem* system)
+    : system_(system ? *system : delivery::PrintSystem::instance()) {}
+
+QString CPrinting::currentPrinterName() {
+    return currentPrinter();
+}
+
+int CPrinting::printQualityFor(int qualityIndex) {
+    switch (qualityIndex) {
+        case 0:
+            return delivery::DMRES_HIGH;
+        case 2:
+            return delivery::DMRES_LOW;
+        case 3:
+            return delivery::DMRES_DRAFT;
+        default:
+            return delivery::DMRES_MEDIUM;
+    }
+}
+
+int CPrinting::colorFor(int modeIndex) {
+    return modeIndex == 1 ? delivery::DMCOLOR_MONOCHROME : delivery::DMCOLOR_COLOR;
+}
+
+bool CPrinting::FillPrinterList(Choices& printers) {
+    const delivery::PrinterEnumeration found = system_.enumerate();
+    if (found.error == delivery::PrinterEnumeration::kNoPrintSystem) {
+        platform::showMessage(QStringLiteral("没有安装打印驱动!"));
+        return false;
+    }
+    if (found.error != 0) {
+        platform::showMessage(found.errorText, platform::PromptIcon::Information,
+                              platform::PromptButtons::Ok, nullptr, QStringLiteral("Error"));
+        return false;
+    }
+    if (found.names.isEmpty()) return false;
+
+    printers.entries = found.names;
+    const int index = found.names.indexOf(found.defaultName);
+    defaultIndex_ = index < 0 ? 0 : index;
+    printers.selected = defaultIndex_;
+    currentPrinter() = found.names.at(defaultIndex_);
+    return true;
+}
+
+bool CPrinting::FillPaperList(const Choices& printers, Choices& papers) {
+    // Without a selected printer the Copy page refuses to scan anyway.
+    if (!printers.hasSelection()) return false;
+    currentPrinter() = printers.selectedText();
+
+    QList<Paper> offered;
+    QString why;
+    if (!system_.papers(currentPrinter(), &offered, &why)) {
+        platform::showMessage(why, platform::PromptIcon::Information, platform::PromptButtons::Ok,
+                              nullptr, QStringLiteral("错误"));
+        return false;
+    }
+
+    const QString previous = papers.selectedText();
+    const bool hadSelection = papers.hasSelection();
+    Choices listed;
+    codes_.clear();
+    sizes_.clear();
+    for (const Paper& paper : offered) {
+        if (paper.name.isEmpty()) continue;
+        listed.entries << paper.name;
+        if (codes_.size() < static_cast<std::size_t>(kMaxPaperCodes)) {
+            codes_.push_back(static_cast<std::uint16_t>(paper.code));
+            sizes_.push_back(paper.size);
+        }
+    }
+
+    int pick = hadSelection ? findPrefix(listed.entries, previous) : -1;
+    if (pick < 0) pick = findPrefix(listed.entries, QStringLiteral("A4"));
+    if (pick < 0 && !listed.entries.isEmpty()) pick = 0;
+    listed.selected = pick;
+    papers = listed;
+    return true;
+}
+
+bool CPrinting::PrintImage(const PrintJob& job, const imaging::Raster& image) {
+    std::unique_ptr<delivery::PrintTarget> target;
+    if (!job.printer.isEmpty()) target = system_.open(job.printer);
+    if (!target) {
+        platform::showMessage(QStringLiteral("打印机未准备好,请检查!"));
+        return false;
+    }
+
+    DeviceMode mode = target->currentSettings();
+    // Without fit to paper the printer keeps its own paper.
+    if (job.fitToPaper && job.paperIndex >= 0 && job.paperIndex < static_cast<int>(codes_.size())) {
+        mode.paperSize = codes_[job.paperIndex];
+        mode.page = sizes_[job.paperIndex];
+    }
+    mode.copies = job.copies;
+    mode.printQuality = printQualityFor(job.qualityIndex);
+    mode.color = colorFor(job.modeIndex);
+    if (!target->configure(mode)) return false;
+
+    if (image.width <= 0 || image.height <= 0 || image.pixels.empty()) return true;
+
+    if (!target->startDocument(kDocumentName)) return false;
+    delivery::PlacementInput in;
+    in.width = image.width;
+    in.height = image.height;
+    in.xDpi = image.xDpi;
+    in.yDpi = image.yDpi;
+    in.logPixelsX = target->logPixelsX();
+    in.logPixelsY = target->logPixelsY();
+    in.horzRes = target->horzRes();
+    in.vertRes = target->vertRes();
+    in.fitToPaper = job.fitToPaper;
+    target->drawImage(delivery::placeImage(in), image);
+    return target->endDocument();
+}

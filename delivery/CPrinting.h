@@ -1,0 +1,62 @@
+#pragma once
+
+#include "delivery/Choices.h"
+#include "delivery/PrintSystem.h"
+#include "imaging/Raster.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// The inputs of one print job, as the Copy page's controls hold them.
+struct PrintJob {
+    QString printer;      // the selected entry of the printer list; empty: none
+    int paperIndex = -1;  // the selected entry of the paper list
+    bool fitToPaper = false;
+    int copies = 1;         // 1..99
+    int qualityIndex = -1;  // 0 "最佳", 1 "较好", 2 "一般", 3 "快速"; -1 none
+    int modeIndex = 0;      // 0 "彩色", 1 "黑白"
+};
+
+// The printing side of the Copy page: its printer and paper lists and the
+// print job. Works on list contents, not widgets (see delivery/Choices.h).
+class CPrinting {
+  public:
+    // The document name of every job.
+    static inline const QString kDocumentName = QStringLiteral("Image Printing ");
+    static constexpr int kMaxPaperCodes = 256;
+
+    // Uses the installed print system (PrintSystem::instance()) unless given one.
+    explicit CPrinting(delivery::PrintSystem* system = nullptr);
+
+    // Fills the printer list with every printer and selects the system's
+    // default one (entry 0 when the default is not listed). False when there is
+    // no printer or the printers cannot be listed (with the message).
+    bool FillPrinterList(delivery::Choices& printers);
+    // Lists the papers of the printer selected in printers, keeping the
+    // previous paper by prefix, else the first "A4...", else the first. On
+    // failure the paper list is left as it was.
+    bool FillPaperList(const delivery::Choices& printers, delivery::Choices& papers);
+    // Prints the image once with the job's settings. An empty image prints
+    // nothing and succeeds.
+    bool PrintImage(const PrintJob& job, const imaging::Raster& image);
+
+    // The position of the system's default printer in the last printer list.
+    int defaultPrinterIndex() const { return defaultIndex_; }
+    // The paper codes of the listed papers, in list order (at most 256).
+    const std::vector<std::uint16_t>& paperCodes() const { return codes_; }
+
+    // The printer whose papers were listed last (shared by the whole process).
+    static QString currentPrinterName();
+
+    // The quality and colour tables of the Copy page's lists.
+    static int printQualityFor(int qualityIndex);
+    static int colorFor(int modeIndex);
+
+  private:
+    delivery::PrintSystem& system_;
+    int defaultIndex_ = 0;
+    std::vector<std::uint16_t> codes_;
+    std::vector<QPageSize> sizes_;  // beside codes_
+};

@@ -1,0 +1,192 @@
+#include "delivery/QtPrintSystem.h"
+
+#include "delivery/RasterImage.h"
+#include "platform/Folders.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+
+namespace delivery {
+
+namespace {
+
+// What the system says about a printer name it does not know.
+const QString kInvalidPrinterName = QStringLiteral("打印机名无效。");
+
+class QtPrintTarget final : public PrintTarget {
+  public:
+    explicit QtPrintTarget(const QPrinterInfo& info) : info_(info) {}
+    ~QtPrintTarget() override {
+        if (painter_.isActive()) painter_.end();
+    }
+
+    DeviceMode currentSettings() const override {
+        DeviceMode m;
+        m.page = info_.defaultPageSize();
+        m.paperSize = m.page.windowsId();
+        m.copies = 1;
+        const QPrinter native(info_, QPrinter::HighResolution);
+        m.printQuality = native.resolution();
+        m.color =
+            info_.defaultColorMode() == QPrinter::GrayScale ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+        return m;
+    }
+
+    bool configure(const DeviceMode& mode) override {
+        mode_ = mode;
+        if (!mode_.page.isValid()) mode_.page = info_.defaultPageSize();
+        const int dpi = resolutionFor(mode.printQuality);
+
+        // The printer's own margins for this paper, at this resolution.
+        QPrinter native(info_, QPrinter::HighResolution);
+        native.setResolution(dpi);
+        native.setPageSize(mode_.page);
+        const QPageLayout layout = native.pageLayout();
+
+        QString base = platform::folders::temporary().value_or(QDir::tempPath());
+        dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/print-XXXXXX"));
+        if (!dir_->isValid()) return false;
+        file_ = dir_->filePath(QStringLiteral("job.pdf"));
+
+        pdf_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        pdf_->setOutputFormat(QPrinter::PdfFormat);
+        pdf_->setOutputFileName(file_);
+        pdf_->setResolution(dpi);
+        pdf_->setPageLayout(layout);
+        pdf_->setFullPage(false);
+        pdf_->setColorMode(mode.color == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
+                                                            : QPrinter::Color);
+        return true;
+    }
+
+    int logPixelsX() const override { return pdf_ ? pdf_->resolution() : 0; }
+    int logPixelsY() const override { return pdf_ ? pdf_->resolution() : 0; }
+    int horzRes() const override {
+        return pdf_ ? qRound(pdf_->pageRect(QPrinter::DevicePixel).width()) : 0;
+    }
+    int vertRes() const override {
+        return pdf_ ? qRound(pdf_->pageRect(QPrinter::DevicePixel).height()) : 0;
+    }
+
+    bool startDocument(const QString& name) override {
+        if (!pdf_) return false;
+        title_ = name;
+        pdf_->setDocName(name);
+        return painter_.begin(pdf_.get());
+    }
+
+    void drawImage(const QRectF& place, const imaging::Raster& image) override {
+        const QImage view = imageView(image);
+        if (painter_.isActive() && !view.isNull()) painter_.drawImage(place, view);
+    }
+
+    bool endDocument() override {
+        if (!painter_.isActive() || !painter_.end()) return false;
+        return submit();
+    }
+
+  private:
+    // The driver's quality steps as resolutions the printer offers.
+    int resolutionFor(int quality) const {
+        if (quality > 0) return quality;
+        QList<int> offered = info_.supportedResolutions();
+        std::sort(offered.begin(), offered.end());
+        auto highestUpTo = [&](int limit) {
+            int best = offered.front();
+            for (int r : offered)
+                if (r <= limit) best = r;
+            return best;
+        };
+        if (offered.isEmpty()) return quality == DMRES_HIGH || quality == DMRES_MEDIUM ? 600 : 300;
+        switch (quality) {
+            case DMRES_HIGH:
+                return offered.back();
+            case DMRES_DRAFT:
+                return offered.front();
+            case DMRES_LOW:
+                return highestUpTo(300);
+            default:
+                return highestUpTo(600);
+        }
+    }
+
+    bool submit() {
+        cups_option_t* options = nullptr;
+        int count = 0;
+        count =
+            cupsAddOption("copies", QByteArray::number(mode_.copies).constData(), count, &options);
+        const QByteArray media = mode_.page.key().toUtf8();
+        if (!media.isEmpty()) count = cupsAddOption("media", media.constData(), count, &options);
+        if (mode_.color == DMCOLOR_MONOCHROME)
+            count = cupsAddOption("print-color-mode", "monochrome", count, &options);
+        else if (info_.supportedColorModes().contains(QPrinter::Color))
+            count = cupsAddOption("print-color-mode", "color", count, &options);
+        if (mode_.printQuality < 0) {
+            const char* ipp = mode_.printQuality == DMRES_HIGH    ? "5"
+                              : mode_.printQuality == DMRES_DRAFT ? "3"
+                                                                  : "4";
+            count = cupsAddOption("print-quality", ipp, count, &options);
+        }
+        const int job =
+            cupsPrintFile2(CUPS_HTTP_DEFAULT, info_.printerName().toUtf8().constData(),
+                           file_.toUtf8().constData(), title_.toUtf8().constData(), count, options);
+        cupsFreeOptions(count, options);
+        return job > 0;
+    }
+
+    QPrinterInfo info_;
+    DeviceMode mode_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString file_;
+    QString title_;
+    std::unique_ptr<QPrinter> pdf_;
+    QPainter painter_;
+};
+
+PrintSystem* installed = nullptr;
+
+}  // namespace
+
+PrinterEnumeration QtPrintSystem::enumerate() {
+    PrinterEnumeration e;
+    e.names = QPrinterInfo::availablePrinterNames();
+    e.defaultName = QPrinterInfo::defaultPrinterName();
+    return e;
+}
+
+bool QtPrintSystem::papers(const QString& printer, QList<Paper>* out, QString* errorText) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull()) {
+        if (errorText) *errorText = kInvalidPrinterName;
+        return false;
+    }
+    out->clear();
+    for (const QPageSize& size : info.supportedPageSizes())
+        out->append(Paper{size.name(), size.windowsId(), size});
+    return true;
+}
+
+std::unique_ptr<PrintTarget> QtPrintSystem::open(const QString& printer) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull()) return nullptr;
+    return std::make_unique<QtPrintTarget>(info);
+}
+
+PrintSystem& PrintSystem::instance() {
+    static QtPrintSystem real;
+    return installed ? *installed : real;
+}
+
+void PrintSystem::setInstance(PrintSystem* system) {
+    installed = system;
+}
+
+}  // namespace delivery

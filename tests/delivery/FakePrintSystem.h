@@ -1,0 +1,111 @@
+#pragma once
+
+#include "delivery/PrintSystem.h"
+
+#include <QList>
+
+#include <vector>
+
+// A print system in memory: printers the test describes, and a record of
+// every job with the device settings it got and where it drew the image.
+struct FakePrinter {
+    QString name;
+    QList<delivery::Paper> papers;
+    delivery::DeviceMode current;
+    int dpiX = 600, dpiY = 600;
+    int horzRes = 4800, vertRes = 6600;
+    bool refuseStart = false;
+    bool refuseEnd = false;
+};
+
+struct FakeJob {
+    QString printer;
+    delivery::DeviceMode mode;
+    bool configured = false;
+    QString document;
+    int pages = 0;
+    std::vector<QRectF> draws;
+    bool ended = false;
+};
+
+class FakePrintSystem final : public delivery::PrintSystem {
+  public:
+    QList<FakePrinter> printers;
+    QString defaultName;
+    int error = 0;
+    QString errorText;
+    QString paperError = QStringLiteral("打印机名无效。");
+    std::vector<FakeJob> jobs;
+
+    FakePrinter* find(const QString& name) {
+        for (auto& p : printers)
+            if (p.name == name) return &p;
+        return nullptr;
+    }
+
+    delivery::PrinterEnumeration enumerate() override {
+        delivery::PrinterEnumeration e;
+        e.error = error;
+        e.errorText = errorText;
+        if (error == 0)
+            for (const auto& p : printers) e.names << p.name;
+        e.defaultName = defaultName;
+        return e;
+    }
+
+    bool papers(const QString& printer, QList<delivery::Paper>* out, QString* why) override {
+        FakePrinter* p = find(printer);
+        if (!p) {
+            *why = paperError;
+            return false;
+        }
+        *out = p->papers;
+        return true;
+    }
+
+    std::unique_ptr<delivery::PrintTarget> open(const QString& printer) override;
+};
+
+class FakeTarget final : public delivery::PrintTarget {
+  public:
+    FakeTarget(FakePrintSystem& system, FakePrinter printer) : sys_(system), p_(printer) {
+        sys_.jobs.push_back({});
+        index_ = sys_.jobs.size() - 1;
+        job().printer = p_.name;
+    }
+    delivery::DeviceMode currentSettings() const override { return p_.current; }
+    bool configure(const delivery::DeviceMode& mode) override {
+        job().mode = mode;
+        job().configured = true;
+        return true;
+    }
+    int logPixelsX() const override { return p_.dpiX; }
+    int logPixelsY() const override { return p_.dpiY; }
+    int horzRes() const override { return p_.horzRes; }
+    int vertRes() const override { return p_.vertRes; }
+    bool startDocument(const QString& name) override {
+        if (p_.refuseStart) return false;
+        job().document = name;
+        job().pages = 1;
+        return true;
+    }
+    void drawImage(const QRectF& place, const imaging::Raster&) override {
+        job().draws.push_back(place);
+    }
+    bool endDocument() override {
+        job().ended = !p_.refuseEnd;
+        return job().ended;
+    }
+
+  private:
+    FakeJob& job() { return sys_.jobs[index_]; }
+    FakePrintSystem& sys_;
+    FakePrinter p_;
+    std::size_t index_ = 0;
+};
+
+inline std::unique_ptr<delivery::PrintTarget> FakePrintSystem::open(const QString& printer) {
+    FakePrinter* p = find(printer);
+    if (!p) return nullptr;
+    return std::make_unique<FakeTarget>(*this, *p);
+}
