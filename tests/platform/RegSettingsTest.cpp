@@ -1,0 +1,302 @@
+#include "platform/CRegSettings.h"
+#include "platform/Folders.h"
+#include "platform/RecordingPrompt.h"
+#include "platform/RegistryFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using platform::PromptIcon;
+using platform::RecordingPrompt;
+
+namespace {
+
+const QString kFileKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\File");
+
+QString settingsPath() {
+    return platform::folders::settingsFile();
+}
+
+QByteArray fileBytes() {
+    QFile f(settingsPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    QFile f(settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void openFile(CRegSettings& reg) {
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
+}
+
+class RegSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QDir(QFileInfo(settingsPath()).absolutePath()).removeRecursively();
+        QFile::remove(QFileInfo(settingsPath()).absolutePath());
+    }
+    RecordingPrompt prompt;
+};
+
+}  // namespace
+
+TEST_F(RegSettings, AFreshProfileGetsTheSectionAndEveryReadItsDefault) {
+    CRegSettings reg;
+    EXPECT_TRUE(reg.keyPath().isEmpty());
+    openFile(reg);
+    ASSERT_TRUE(reg.isOpen());
+    EXPECT_EQ(reg.keyPath(), "Software\\Q9X3\\HotKey_Q9X3\\File");
+    EXPECT_TRUE(fileBytes().contains("[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\File]"));
+    std::uint32_t mode = 99;
+    QString name = "x";
+    reg.ReadDword("Scanmode", mode, 3);
+    reg.ReadString("Filename", name, "File");
+    EXPECT_EQ(mode, 3u);
+    EXPECT_EQ(name, "File");
+    EXPECT_TRUE(prompt.records().empty());
+}
+
+TEST_F(RegSettings, TextsReadBackUpTo254Bytes) {
+    struct Case {
+        QString text;
+        bool readsBack;
+    };
+    const QString cjk84 = QString(84, QChar(0x6587));  // 252 UTF-8 bytes
+    const std::vector<Case> cases{
+        {"", true},
+        {"File", true},
+        {"文件名 with \"quotes\" and \\back\\slashes", true},
+        {"two\nlines\tand a tab", true},
+        {QString(254, 'x'), true},
+        {cjk84 + "xx", true},  // 254 bytes
+        {QString(255, 'x'), false},
+        {cjk84 + QChar(0x6587), false},  // 255 bytes
+        {QString(1000, 'y'), false},
+    };
+    CRegSettings reg;
+    openFile(reg);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(20).toStdString() + " (" + std::to_string(c.text.toUtf8().size()) +
+                     " bytes)");
+        ASSERT_TRUE(reg.WriteString("Filename", c.text));
+        QString out = "unset";
+        reg.ReadString("Filename", out, "default");
+        EXPECT_EQ(out, c.readsBack ? c.text : QString("default"));
+        // The value is stored in full even when it is too long to read.
+        auto doc = platform::registry::parse(fileBytes());
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->key(kFileKey)->value("Filename")->data, c.text.toUtf8());
+    }
+}
+
+TEST_F(RegSettings, NumbersKeepAll32Bits) {
+    CRegSettings reg;
+    openFile(reg);
+    for (std::uint32_t n : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        ASSERT_TRUE(reg.WriteDword("Papersize", n));
+        std::uint32_t out = 5;
+        reg.ReadDword("Papersize", out, 5);
+        EXPECT_EQ(out, n);
+    }
+    int signedOut = 0;
+    reg.ReadDword("Papersize", signedOut, 0);
+    EXPECT_EQ(signedOut, -1);
+    EXPECT_TRUE(fileBytes().contains("\"Papersize\"=dword:ffffffff"));
+}
+
+TEST_F(RegSettings, WithoutSectionOrNameNothingHappens) {
+    CRegSettings never;
+    CRegSettings closed;
+    openFile(closed);
+    ASSERT_TRUE(closed.WriteDword("Scanmode", 1));
+    closed.Close();
+    CRegSettings open;
+    openFile(open);
+    struct Case {
+        const char* what;
+        CRegSettings* reg;
+        QString name;
+    };
+    const std::vector<Case> cases{
+        {"never opened", &never, "Scanmode"},
+        {"closed", &closed, "Scanmode"},
+        {"empty name", &open, ""},
+    };
+    const QByteArray before = fileBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t number = 42;
+        int signedNumber = -7;
+        QString text = "keep";
+        char buffer[4] = {'k', 'e', 'e', 'p'};
+        c.reg->ReadDword(c.name, number, 0);
+        c.reg->ReadDword(c.name, signedNumber, 0);
+        c.reg->ReadString(c.name, text, "default");
+        EXPECT_EQ(c.reg->ReadBinary(c.name, buffer, sizeof buffer), kRegSuccess);
+        EXPECT_EQ(number, 42u);
+        EXPECT_EQ(signedNumber, -7);
+        EXPECT_EQ(text, "keep");
+        EXPECT_EQ(std::memcmp(buffer, "keep", 4), 0);
+        EXPECT_FALSE(c.reg->WriteDword(c.name, 9));
+        EXPECT_FALSE(c.reg->WriteString(c.name, "x"));
+        EXPECT_FALSE(c.reg->WriteBinary(c.name, "x", 1));
+        EXPECT_EQ(fileBytes(), before);
+    }
+}
+
+TEST_F(RegSettings, AValueOfAnotherTypeOrSizeGivesTheDefault) {
+    writeFile(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\File]\n"
+        "\"Scanmode\"=\"2\"\n"
+        "\"Filename\"=dword:00000001\n"
+        "\"Blob\"=hex:01,02,03,04,05\n"
+        "\"Short\"=hex:01,02\n");
+    CRegSettings reg;
+    openFile(reg);
+    std::uint32_t n = 9;
+    reg.ReadDword("Scanmode", n, 7);
+    EXPECT_EQ(n, 7u);
+    reg.ReadDword("Short", n, 8);
+    EXPECT_EQ(n, 8u);
+    QString s;
+    reg.ReadString("Filename", s, "File");
+    EXPECT_EQ(s, "File");
+    unsigned char four[4] = {};
+    EXPECT_EQ(reg.ReadBinary("Blob", four, 4), kRegMoreData);
+    unsigned char eight[8] = {};
+    EXPECT_EQ(reg.ReadBinary("Blob", eight, 8), kRegSuccess);
+    EXPECT_EQ(eight[4], 5);
+    EXPECT_EQ(reg.ReadBinary("Missing", eight, 8), kRegNotFound);
+}
+
+TEST_F(RegSettings, AHandWrittenFileIsReadAndItsOtherContentKept) {
+    const QString text = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "; written by hand\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+        "\"Keep\"=hex(7):41,00,00,00,00,00\r\n\r\n"
+        "[hkey_current_user\\software\\q9x3\\hotkey_q9x3\\file]\r\n"
+        "@=\"default value\"\r\n"
+        "\"SCANMODE\" = dword:00000002\r\n"
+        "\"Filepath\"=\"/home/u/扫描\"\r\n"
+        "\"Data\"=hex:01,02,\\\r\n"
+        "  03\r\n");
+    for (bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16LE" : "UTF-8");
+        QByteArray bytes = text.toUtf8();
+        if (utf16) {
+            bytes = QByteArray("\xFF\xFE");
+            for (QChar c : text)
+                bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        }
+        writeFile(bytes);
+        CRegSettings reg;
+        openFile(reg);
+        std::uint32_t mode = 0;
+        QString path;
+        unsigned char data[3] = {};
+        reg.ReadDword("Scanmode", mode, 0);
+        reg.ReadString("Filepath", path, "");
+        EXPECT_EQ(mode, 2u);
+        EXPECT_EQ(path, "/home/u/扫描");
+        EXPECT_EQ(reg.ReadBinary("Data", data, 3), kRegSuccess);
+        EXPECT_EQ(data[2], 3);
+        ASSERT_TRUE(reg.WriteDword("Scanmode", 1));
+        auto doc = platform::registry::parse(fileBytes());
+        ASSERT_TRUE(doc);
+        const auto* other = doc->key("HKEY_CURRENT_USER\\Software\\Other");
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->value("Keep")->type, 7u);
+        EXPECT_EQ(other->value("Keep")->data, QByteArray("A\0\0\0\0\0", 6));
+        ASSERT_EQ(doc->keys.size(), 2u);
+        EXPECT_EQ(doc->keys[1].value("")->data, "default value");
+        EXPECT_EQ(doc->keys[1].value("Scanmode")->data, platform::registry::dwordBytes(1));
+        EXPECT_TRUE(prompt.records().empty());
+    }
+}
+
+TEST_F(RegSettings, TwoStoresOnOneSectionSeeAndKeepEachOthersWrites) {
+    CRegSettings a, b;
+    openFile(a);
+    openFile(b);
+    ASSERT_TRUE(a.WriteDword("Scanmode", 1));
+    EXPECT_TRUE(fileBytes().contains("\"Scanmode\"=dword:00000001"));  // there on return
+    ASSERT_TRUE(b.WriteString("Filename", "Scan"));
+    ASSERT_TRUE(a.WriteDword("Papersize", 3));
+    std::uint32_t mode = 0, paper = 0;
+    QString name;
+    b.ReadDword("Scanmode", mode, 0);
+    b.ReadDword("Papersize", paper, 0);
+    a.ReadString("Filename", name, "");
+    EXPECT_EQ(mode, 1u);
+    EXPECT_EQ(paper, 3u);
+    EXPECT_EQ(name, "Scan");
+}
+
+TEST_F(RegSettings, ASectionRemovedMeanwhileComesBackOnTheNextWrite) {
+    CRegSettings reg;
+    openFile(reg);
+    ASSERT_TRUE(reg.WriteDword("Scanmode", 2));
+    writeFile("Windows Registry Editor Version 5.00\n");
+    std::uint32_t mode = 9;
+    reg.ReadDword("Scanmode", mode, 0);
+    EXPECT_EQ(mode, 0u);
+    ASSERT_TRUE(reg.WriteDword("Scanmode", 4));
+    reg.ReadDword("Scanmode", mode, 0);
+    EXPECT_EQ(mode, 4u);
+}
+
+TEST_F(RegSettings, ASectionThatCannotBeCreatedShowsSystemError) {
+    // The settings folder's place is taken by a file: nothing can be created.
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    CRegSettings reg;
+    openFile(reg);
+    EXPECT_FALSE(reg.isOpen());
+    ASSERT_EQ(prompt.records().size(), 1u);
+    EXPECT_EQ(prompt.records()[0].text, "System Error");
+    EXPECT_EQ(prompt.records()[0].icon, PromptIcon::Stop);
+    EXPECT_EQ(prompt.records()[0].caption, "HotKey_Q9X3");
+    std::uint32_t mode = 5;
+    reg.ReadDword("Scanmode", mode, 0);
+    EXPECT_EQ(mode, 5u);
+    EXPECT_FALSE(reg.WriteDword("Scanmode", 1));
+}
+
+TEST_F(RegSettings, ACorruptFileIsSetAsideOnceAndDefaultsFollow) {
+    const QByteArray garbage("\x00\x01 this is not a registry file\n[", 33);
+    writeFile(garbage);
+    CRegSettings reg;
+    openFile(reg);
+    ASSERT_TRUE(reg.isOpen());
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].contains(".bad"));
+    QFile bad(settingsPath() + ".bad");
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), garbage);
+    EXPECT_TRUE(platform::registry::parse(fileBytes()));
+
+    std::uint32_t mode = 9;
+    reg.ReadDword("Scanmode", mode, 0);
+    EXPECT_EQ(mode, 0u);
+    CRegSettings again;
+    openFile(again);
+    ASSERT_TRUE(again.WriteDword("Scanmode", 2));
+    reg.ReadDword("Scanmode", mode, 0);
+    EXPECT_EQ(mode, 2u);
+    EXPECT_EQ(prompt.messages().size(), 1);
+}

@@ -1,0 +1,66 @@
+#include "platform/RegistryFormat.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+using namespace platform::registry;
+
+TEST(RegistryFormat, MalformedTextIsRefused) {
+    const char* header = "Windows Registry Editor Version 5.00\n";
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"empty", ""},
+        {"no header", "[HKEY_CURRENT_USER\\X]\n"},
+        {"value outside a key", QByteArray(header) + "\"a\"=dword:1\n"},
+        {"open key", QByteArray(header) + "[HKEY_CURRENT_USER\\X\n"},
+        {"bad dword", QByteArray(header) + "[K]\n\"a\"=dword:xyz\n"},
+        {"long dword", QByteArray(header) + "[K]\n\"a\"=dword:123456789\n"},
+        {"unterminated text", QByteArray(header) + "[K]\n\"a\"=\"abc\n"},
+        {"text then junk", QByteArray(header) + "[K]\n\"a\"=\"abc\" x\n"},
+        {"bad hex", QByteArray(header) + "[K]\n\"a\"=hex:01,zz\n"},
+        {"unknown type", QByteArray(header) + "[K]\n\"a\"=qword:1\n"},
+        {"no equals", QByteArray(header) + "[K]\n\"a\" dword:1\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        ParseError error;
+        EXPECT_FALSE(parse(text, &error)) << what;
+        EXPECT_GT(error.line, 0) << what;
+    }
+}
+
+TEST(RegistryFormat, EveryTypeSurvivesARoundTrip) {
+    Document doc;
+    Key& k = doc.addKey("HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\File");
+    k.set({"", kSz, "default"});
+    k.set({"Text", kSz, "a \"quoted\" C:\\path 文件"});
+    k.set({"Lines", kSz, "one\ntwo"});
+    k.set({"Expand", kExpandSz, "%HOME%/x"});
+    k.set({"Number", kDword, dwordBytes(0xDEADBEEF)});
+    k.set({"Blob", kBinary, QByteArray(100, '\x7F')});
+    k.set({"Multi", 7, QByteArray("A\0\0\0", 4)});
+    k.set({"Empty", kBinary, {}});
+    doc.addKey("HKEY_CURRENT_USER\\Other");
+    const QByteArray text = serialise(doc);
+    auto back = parse(text);
+    ASSERT_TRUE(back) << text.toStdString();
+    ASSERT_EQ(back->keys.size(), 2u);
+    ASSERT_EQ(back->keys[0].values.size(), k.values.size());
+    for (size_t i = 0; i < k.values.size(); ++i) {
+        EXPECT_EQ(back->keys[0].values[i].name, k.values[i].name);
+        EXPECT_EQ(back->keys[0].values[i].type, k.values[i].type);
+        EXPECT_EQ(back->keys[0].values[i].data, k.values[i].data);
+    }
+    EXPECT_TRUE(text.contains("\"Number\"=dword:deadbeef\n"));
+    // Long binary data is wrapped like a registry export.
+    for (const QByteArray& line : text.split('\n')) EXPECT_LE(line.size(), 80);
+}
+
+TEST(RegistryFormat, DeletionsInAnImportFileApply) {
+    auto doc = parse(
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n\"x\"=-\n"
+        "[HKEY_CURRENT_USER\\A\\B]\n\"z\"=\"3\"\n[-HKEY_CURRENT_USER\\A\\B]\n\"ignored\"=\"4\"\n");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->keys.size(), 1u);
+    EXPECT_FALSE(doc->keys[0].value("x"));
+    EXPECT_TRUE(doc->keys[0].value("Y"));
+}
