@@ -1,13 +1,120 @@
 #include "panel/CJSmartPanel.h"
 
+#include "panel/CSkinButton.h"
+#include "panel/PanelFactories.h"
 #include "panel/ScannerButtonEvent.h"
+#include "panel/SkinMessages.h"
+#include "platform/Prompt.h"
+#include "resources/Bitmaps.h"
+#include "resources/ResourceIds.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <array>
+
+using namespace resources;
+
+namespace {
+
+struct ButtonSkin {
+    int id;
+    int normal, pressed, hover;
+    QPoint at;
+};
+
+// Function buttons, in the order they are skinned; disabled shows the normal picture.
+constexpr std::array<ButtonSkin, 8> kFunctionButtons{{
+    {panel::File, bmp::FileNormal, bmp::FilePressed, bmp::FileHover, {3, 27}},
+    {panel::Application1, bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, {78, 27}},
+    {panel::Application2, bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, {153, 27}},
+    {panel::Fax, bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, {228, 27}},
+    {panel::Email, bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, {303, 27}},
+    {panel::Ocr, bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, {378, 27}},
+    {panel::Copy, bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, {453, 27}},
+    {panel::Settings, bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, {528, 29}},
+}};
+
+struct Caption {
+    int id;
+    int bitmap;
+    int shownFor;  // the function button whose hover shows it
+};
+
+constexpr std::array<Caption, 8> kCaptions{{
+    {panel::CaptionFile, bmp::CaptionFile, panel::File},
+    {panel::CaptionApplication1, bmp::CaptionApp1, panel::Application1},
+    {panel::CaptionApplication2, bmp::CaptionApp2, panel::Application2},
+    {panel::CaptionFax, bmp::CaptionFax, panel::Fax},
+    {panel::CaptionEmail, bmp::CaptionEmail, panel::Email},
+    {panel::CaptionOcr, bmp::CaptionOcr, panel::Ocr},
+    {panel::CaptionCopy, bmp::CaptionCopy, panel::Copy},
+    {panel::CaptionSettings, bmp::CaptionSettings, panel::Settings},
+}};
+
+constexpr std::array kEnableOrder{panel::Application1, panel::Application2, panel::Copy,
+                                  panel::Email,        panel::Fax,          panel::File,
+                                  panel::Ocr,          panel::Settings,     panel::Close};
+
+constexpr QSize kPanelSize(600, 114);
+
+}  // namespace
 
 CJSmartPanel::CJSmartPanel(int launchButton, QWidget* parent)
-    : QDialog(parent), launchButton_(launchButton) {
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), launchButton_(launchButton) {
+    // Centred on the screen at its final size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.x() + s.width() / 2 - kPanelSize.width() / 2,
+             s.y() + s.height() / 2 - kPanelSize.height() / 2);
+    }
+    setFixedSize(kPanelSize);
+    background_ = bitmap(bmp::PanelBackground);
+    const QPixmap icon = bitmap(bmp::AppIcon);
+    if (!icon.isNull()) setWindowIcon(QIcon(icon));
+    createControls();
     setWindowTitle(QStringLiteral("HotKey_Q9X3"));
-    resize(600, 114);
+}
+
+CJSmartPanel::~CJSmartPanel() = default;
+
+void CJSmartPanel::createControls() {
+    // Created in tab order: the close button first, so it starts with the focus.
+    auto* close = new CSkinButton(panel::Close, this);
+    close->SetSkin(bmp::CloseNormal, bmp::ClosePressed, bmp::CloseHover, bmp::CloseNormal, 0,
+                   bmp::CloseMask, 0, 0, 0);
+    close->setGeometry(576, 5, 20, 20);
+    close->SetToolTipText(QStringLiteral("关闭"));
+    controls_[panel::Close] = close;
+
+    for (const auto& b : kFunctionButtons) {
+        auto* button = new CSkinButton(b.id, this);
+        button->SetSkin(b.normal, b.pressed, b.hover, b.normal, 0, bmp::FunctionMask, 0, 0, 0);
+        button->setGeometry(QRect(b.at, QSize(64, 64)));
+        controls_[b.id] = button;
+    }
+    for (const auto& c : kCaptions) {
+        auto* caption = new CSkinButton(c.id, this);
+        caption->SetSkin(c.bitmap, c.bitmap, c.bitmap, c.bitmap, 0, 0, 0, 0, 0);
+        caption->setGeometry(2, 93, 596, 19);
+        caption->setFocusPolicy(Qt::NoFocus);
+        caption->hide();
+        controls_[c.id] = caption;
+    }
+    for (auto [id, button] : controls_) {
+        connect(button, &CSkinButton::command, this, &CJSmartPanel::onCommand);
+        connect(button, &CSkinButton::skinHover, this, &CJSmartPanel::onSkinHover);
+    }
+}
+
+CSkinButton* CJSmartPanel::control(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
 }
 
 void CJSmartPanel::setScannerButtonHandler(std::function<void(int)> handler) {
@@ -18,9 +125,73 @@ void CJSmartPanel::postScannerButton(int button) {
     QCoreApplication::postEvent(this, new ScannerButtonEvent(button));
 }
 
-void CJSmartPanel::RunFunction(resources::Function) {}
+void CJSmartPanel::onCommand(int id) {
+    if (id == panel::Close) {
+        reject();
+    } else if (id == panel::Settings) {
+        OpenSettingsHub();
+    } else if (const auto function = functionForPanelCommand(id)) {
+        RunFunction(*function);
+    }
+}
 
-void CJSmartPanel::OpenSettingsHub() {}
+void CJSmartPanel::RunFunction(Function function) {
+    if (function == Function::Settings) {
+        OpenSettingsHub();
+        return;
+    }
+    const ProfileRunner runner = PanelFactories::instance().profileRunner(function);
+    // Buttons come back whatever the scan's outcome, so a failure never locks the panel.
+    struct Guard {
+        CJSmartPanel* panel;
+        ~Guard() {
+            panel->EnablePanelButtons(true);
+            panel->running_ = false;
+        }
+    };
+    running_ = true;
+    EnablePanelButtons(false);
+    Guard guard{this};
+    if (runner) runner(this);
+}
+
+void CJSmartPanel::OpenSettingsHub() {
+    const SettingsHubRunner hub = PanelFactories::instance().settingsHub();
+    if (hub) hub(this);
+}
+
+void CJSmartPanel::EnablePanelButtons(bool enable) {
+    for (int id : kEnableOrder) controls_.at(id)->setEnabled(enable);
+}
+
+void CJSmartPanel::onSkinHover(int notice, int controlId) {
+    if (notice == kSkinHoverEntered) {
+        const Caption* shown = nullptr;
+        for (const auto& c : kCaptions)
+            if (c.shownFor == controlId) shown = &c;
+        if (!shown) return;  // the close button and the captions themselves show nothing
+        for (const auto& c : kCaptions) controls_.at(c.id)->setVisible(&c == shown);
+    } else if (notice == kSkinHoverLeft) {
+        for (const auto& c : kCaptions) controls_.at(c.id)->hide();
+    }
+}
+
+void CJSmartPanel::systemCommand(int command) {
+    if ((command & ~0xF) == kScAbout) {
+        showAboutBox();
+    } else if ((command & ~0xF) == kScRestore) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void CJSmartPanel::showAboutBox() {
+    platform::PromptService::instance().message(
+        this, QStringLiteral("HotKey_Q9X3 1.0 版\nPelorix Q9X3 扫描仪按键程序"),
+        QStringLiteral("关于 HotKey_Q9X3"), platform::PromptIcon::Information,
+        platform::PromptButtons::Ok);
+}
 
 bool CJSmartPanel::event(QEvent* e) {
     if (e->type() == ScannerButtonEvent::kType) {
@@ -33,6 +204,33 @@ bool CJSmartPanel::event(QEvent* e) {
 
 void CJSmartPanel::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!launchPosted_ && launchButton_ >= 1 && launchButton_ <= 5) postScannerButton(launchButton_);
+    // The launch button is handled only once the panel is on the screen.
+    if (!launchPosted_ && launchButton_ >= 1 && launchButton_ <= 5)
+        postScannerButton(launchButton_);
     launchPosted_ = true;
+}
+
+void CJSmartPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, background_);
+}
+
+void CJSmartPanel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        QWindow* window = windowHandle();
+        if (!window || !window->startSystemMove())
+            dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QDialog::mousePressEvent(e);
+}
+
+void CJSmartPanel::mouseMoveEvent(QMouseEvent* e) {
+    if (dragOffset_ && (e->buttons() & Qt::LeftButton))
+        move(e->globalPosition().toPoint() - *dragOffset_);
+    QDialog::mouseMoveEvent(e);
+}
+
+void CJSmartPanel::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) dragOffset_.reset();
+    QDialog::mouseReleaseEvent(e);
 }

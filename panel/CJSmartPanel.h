@@ -3,14 +3,27 @@
 #include "panel/FunctionHost.h"
 
 #include <QDialog>
+#include <QPixmap>
+#include <QPoint>
 
 #include <functional>
+#include <map>
+#include <optional>
 
-// The main panel. (Minimal for now: the skinned panel replaces the body.)
+class CSkinButton;
+
+// The main panel: a borderless 600 x 114 strip with one skinned button per
+// function, a settings button, a close button and a hover caption along the
+// bottom. Closing it ends the program.
 class CJSmartPanel : public QDialog, public FunctionHost {
     Q_OBJECT
-public:
+  public:
+    // System commands the panel answers (the low four bits are ignored).
+    static constexpr int kScAbout = 0x0010;
+    static constexpr int kScRestore = 0xF120;
+
     explicit CJSmartPanel(int launchButton, QWidget* parent = nullptr);
+    ~CJSmartPanel() override;
 
     // Receives every WM_SCANNER_BUTTON the panel handles.
     void setScannerButtonHandler(std::function<void(int button)> handler);
@@ -21,13 +34,34 @@ public:
     void OpenSettingsHub() override;
     bool isFunctionRunning() const override { return running_; }
 
-protected:
+    // Enables or disables the nine buttons, in the order the panel uses.
+    void EnablePanelButtons(bool enable);
+    // WM_SYSCOMMAND: the about box, or the default handling (restore).
+    void systemCommand(int command);
+
+    // A button or caption by control ID (nullptr if the panel has none).
+    CSkinButton* control(int id) const;
+
+  protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
-private:
+  private:
+    void createControls();
+    void onCommand(int id);
+    void onSkinHover(int notice, int controlId);
+    void showAboutBox();
+
     int launchButton_;
     bool launchPosted_ = false;
     bool running_ = false;
     std::function<void(int)> scannerButtonHandler_;
+    QPixmap background_;
+    std::map<int, CSkinButton*> controls_;
+    // Where a manual drag started, when the window system cannot move the window itself.
+    std::optional<QPoint> dragOffset_;
 };

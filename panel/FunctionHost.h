@@ -4,7 +4,7 @@
 
 // What the button dispatch asks of the main panel.
 class FunctionHost {
-public:
+  public:
     virtual ~FunctionHost() = default;
     // Runs a profile with its stored settings; returns when it has finished.
     virtual void RunFunction(resources::Function function) = 0;

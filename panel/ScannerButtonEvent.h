@@ -8,11 +8,12 @@
 inline constexpr int WM_SCANNER_BUTTON = 0x464;
 
 class ScannerButtonEvent final : public QEvent {
-public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + WM_SCANNER_BUTTON);
+  public:
+    static constexpr QEvent::Type kType =
+        static_cast<QEvent::Type>(QEvent::User + WM_SCANNER_BUTTON);
     explicit ScannerButtonEvent(int button) : QEvent(kType), button_(button) {}
     int button() const { return button_; }
 
-private:
+  private:
     int button_;
 };

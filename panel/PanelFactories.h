@@ -1,0 +1,58 @@
+#pragma once
+
+// How the main panel reaches the profile pages and the settings hub without
+// depending on their classes: the program registers one runner per scan
+// function and one for the hub at start-up; a function without a runner does
+// nothing when its button is clicked.
+
+#include "resources/FunctionTable.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+
+// Runs one profile's Scan on a page that is never shown, created as a child
+// of `host`; returns when the scan has finished and the page is gone.
+using ProfileRunner = std::function<void(QWidget* host)>;
+// Runs the settings hub modally, owned by `owner`; returns when it is closed.
+using SettingsHubRunner = std::function<void(QWidget* owner)>;
+
+class PanelFactories {
+  public:
+    static PanelFactories& instance() {
+        static PanelFactories factories;
+        return factories;
+    }
+
+    void setProfileRunner(resources::Function function, ProfileRunner runner) {
+        runners_[static_cast<std::size_t>(function)] = std::move(runner);
+    }
+    // Empty when nothing is registered for the function.
+    const ProfileRunner& profileRunner(resources::Function function) const {
+        return runners_[static_cast<std::size_t>(function)];
+    }
+
+    void setSettingsHub(SettingsHubRunner runner) { hub_ = std::move(runner); }
+    const SettingsHubRunner& settingsHub() const { return hub_; }
+
+    void clear() { *this = PanelFactories(); }
+
+  private:
+    std::array<ProfileRunner, resources::kFunctions.size()> runners_;
+    SettingsHubRunner hub_;
+};
+
+// The usual runner for a page class: `Page(QWidget* parent)` builds and
+// initialises the page (it stays hidden, as a child that is never shown),
+// `OnScan()` scans with the stored settings; the page is destroyed after.
+template <class Page>
+ProfileRunner hiddenPageRunner() {
+    return [](QWidget* host) {
+        auto page = std::make_unique<Page>(host);
+        page->hide();
+        page->OnScan();
+    };
+}
