@@ -1,0 +1,153 @@
+#include "acquisition/CLead.h"
+
+#include "acquisition/RasterOps.h"
+#include "acquisition/writers/Writers.h"
+#include "imaging/Encoders.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+
+namespace acquisition {
+
+namespace {
+constexpr double kMmPerTwip = 25.4 / 1440.0;
+
+imaging::WriteResult writeOwn(const imaging::Raster& image, const std::string& path,
+                              bool (*writer)(const imaging::Raster&, FileSink&)) {
+    FileSink sink(path);
+    if (!sink.open() || !writer(image, sink) || !sink.commit()) return {false, sink.error()};
+    return {true, {}};
+}
+}  // namespace
+
+std::int16_t CLead::fail(std::int16_t code, std::string message) {
+    lastError_ = std::move(message);
+    return code;
+}
+
+void CLead::setPixelMode(int mode) {
+    request_.mode = mode >= 0 && mode <= 2 ? static_cast<PixelMode>(mode) : PixelMode::None;
+}
+
+void CLead::setDeviceOption(const std::string& name, const std::string& value) {
+    for (auto& option : request_.deviceOptions)
+        if (option.first == name) {
+            option.second = value;
+            return;
+        }
+    request_.deviceOptions.emplace_back(name, value);
+}
+
+int CLead::jpegQuality(int factor) {
+    if (factor < 2 || factor > 255) return 75;
+    return static_cast<int>(std::lround(100.0 - (factor - 2) * 99.0 / 253.0));
+}
+
+std::int16_t CLead::changeIntensity(std::int16_t amount) {
+    lastError_.clear();
+    if (!hasImage()) return fail(kLeadNoImage, "There is no image.");
+    acquisition::changeIntensity(image_, amount);
+    if (autoRepaint_ && repaint_) repaint_();
+    return kLeadOk;
+}
+
+std::int16_t CLead::refresh() {
+    if (repaint_) repaint_();
+    return kLeadOk;
+}
+
+std::int16_t CLead::acquire(ScanMonitor& monitor) {
+    lastError_.clear();
+    // The old page goes first, so two pages never share the memory.
+    image_ = {};
+    ScanRequest request = request_;
+    request.sourceName = sourceName_;
+    request.widthMm = areaTwips_.first > 0 ? areaTwips_.first * kMmPerTwip : 0;
+    request.heightMm = areaTwips_.second > 0 ? areaTwips_.second * kMmPerTwip : 0;
+    ScanOutcome outcome;
+    try {
+        outcome = scanPage(request, monitor);
+    } catch (const std::bad_alloc&) {
+        return fail(kLeadScanFailed, "Out of memory");
+    } catch (const std::exception& e) {
+        return fail(kLeadScanFailed, e.what());
+    }
+    deviceTitle_ = outcome.deviceTitle;
+    deviceName_ = outcome.deviceName;
+    using Status = ScanOutcome::Status;
+    switch (outcome.status) {
+        case Status::Ok:
+            image_ = std::move(outcome.image);
+            return kLeadOk;
+        case Status::Cancelled:
+            return fail(kLeadCancelled, {});
+        case Status::NoDevice:
+            return fail(kLeadNoDevice, outcome.message);
+        case Status::DeviceError:
+            return fail(kLeadDeviceError, outcome.message);
+        case Status::Failed:
+            break;
+    }
+    return fail(kLeadScanFailed, outcome.message);
+}
+
+std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
+                         std::int16_t bitsPerPixel, std::int16_t quality, std::int16_t multipage) {
+    (void)multipage;
+    lastError_.clear();
+    if (!hasImage()) return fail(kLeadNoImage, "There is no image to save.");
+    int bits = bitsPerPixel == 0 ? image_.bitsPerPixel : bitsPerPixel;
+    if (bits != 1 && bits != 8 && bits != 24)
+        return fail(kLeadBadArgument, "Unsupported bits per pixel: " + std::to_string(bits));
+    // JPEG has no bilevel form.
+    if (formatCode == format::kJpeg && bits == 1) bits = 8;
+
+    imaging::Raster converted;
+    const bool convert = bits != image_.bitsPerPixel;
+    if (convert) converted = convertDepth(image_, bits);
+    const imaging::Raster& image = convert ? converted : image_;
+    std::string why;
+    if (!fitsFormat(image, formatCode, &why)) return fail(kLeadBadArgument, why);
+
+    imaging::WriteResult result;
+    switch (formatCode) {
+        case format::kPcx:
+            result = writeOwn(image, path, writePcx);
+            break;
+        case format::kTiff:
+            result = imaging::writeTiff(image, path);
+            break;
+        case format::kTga:
+            result = writeOwn(image, path, writeTga);
+            break;
+        case format::kBmp:
+            result = imaging::writeBmp(image, path);
+            break;
+        case format::kJpeg:
+            result = imaging::writeJpeg(image, path, jpegQuality(quality));
+            break;
+        case format::kWmf:
+            result = writeOwn(image, path, writeWmf);
+            break;
+        case format::kPng:
+            result = imaging::writePng(image, path);
+            break;
+        case format::kEmf:
+            result = writeOwn(image, path, writeEmf);
+            break;
+        default:
+            return fail(kLeadBadArgument, "Unknown file type code " + std::to_string(formatCode));
+    }
+    if (!result) return fail(kLeadWriteFailed, result.message);
+    return kLeadOk;
+}
+
+std::int16_t CLead::draw(DrawTarget& target, float left, float top, float width,
+                         float height) const {
+    if (!hasImage()) return kLeadNoImage;
+    target.drawRaster(image_, left, top, width, height);
+    return kLeadOk;
+}
+
+}  // namespace acquisition

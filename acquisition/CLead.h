@@ -1,0 +1,159 @@
+#pragma once
+
+// The imaging control: holds one image, acquires it from the scanner, writes
+// it by format code, changes its intensity and draws it through a target
+// the caller supplies. Each member of the control's interface is a named,
+// typed operation here; the numbers are kept beside them for reference.
+
+#include "acquisition/ScanTypes.h"
+#include "imaging/Raster.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace acquisition {
+
+// Format codes of save().
+namespace format {
+inline constexpr int kPcx = 1;
+inline constexpr int kTiff = 3;
+inline constexpr int kTga = 4;
+inline constexpr int kBmp = 6;
+inline constexpr int kJpeg = 10;
+inline constexpr int kWmf = 15;
+inline constexpr int kPng = 75;
+inline constexpr int kEmf = 116;
+}  // namespace format
+
+// Results of the methods: 0 is success.
+enum LeadResult : std::int16_t {
+    kLeadOk = 0,
+    kLeadNoImage = 1,
+    kLeadCancelled = 2,
+    kLeadNoDevice = 3,
+    kLeadDeviceError = 4,
+    kLeadScanFailed = 5,
+    kLeadBadArgument = 6,
+    kLeadWriteFailed = 7,
+};
+
+// Where draw() puts the image: a printer page or a window, adapted by the
+// caller. The rectangle is in the target's device pixels.
+class DrawTarget {
+  public:
+    virtual ~DrawTarget() = default;
+    virtual void drawRaster(const imaging::Raster& image, double left, double top, double width,
+                            double height) = 0;
+};
+
+class CLead {
+  public:
+    CLead() = default;
+
+    // 1: an image is held.
+    bool hasImage() const { return image_.width > 0 && image_.height > 0; }
+    // 2: repaint after changes (the owner's refresh callback runs when set).
+    void setAutoRepaint(bool on) { autoRepaint_ = on; }
+    bool autoRepaint() const { return autoRepaint_; }
+    // 7: append the next pages to the held image; this control always holds
+    // one page, so only false is meaningful.
+    void setAppendPages(bool on) { appendPages_ = on; }
+    bool appendPages() const { return appendPages_; }
+    // 545: show the device's own settings window before scanning; the
+    // scanner interface has none, so the flag is only kept.
+    void setDeviceDialog(bool on) { deviceDialog_ = on; }
+    bool deviceDialog() const { return deviceDialog_; }
+    // 10, 11: size in pixels.
+    float width() const { return static_cast<float>(image_.width); }
+    float height() const { return static_cast<float>(image_.height); }
+    // 12: 1, 8 or 24; 0 without an image.
+    std::int16_t bitsPerPixel() const { return static_cast<std::int16_t>(image_.bitsPerPixel); }
+    // 20: show the image in the owner's window once acquired; saved and
+    // cleared around an acquisition by the scan sequence.
+    void setAutoDisplay(bool on) { autoDisplay_ = on; }
+    bool autoDisplay() const { return autoDisplay_; }
+    // 37, 38: resolution in dpi.
+    std::int16_t xResolution() const { return static_cast<std::int16_t>(image_.xDpi); }
+    std::int16_t yResolution() const { return static_cast<std::int16_t>(image_.yDpi); }
+    // 78, 79: application name, and the device to scan from ("vendor model").
+    void setAppName(std::string name) { appName_ = std::move(name); }
+    const std::string& appName() const { return appName_; }
+    void setSourceName(std::string name) { sourceName_ = std::move(name); }
+    const std::string& sourceName() const { return sourceName_; }
+    // 81, 82: pixel mode and resolution of the next scan.
+    void setPixelMode(PixelMode mode) { request_.mode = mode; }
+    void setPixelMode(int mode);
+    PixelMode pixelMode() const { return request_.mode; }
+    void setResolution(std::int16_t dpi) { request_.resolution = dpi; }
+    int resolution() const { return request_.resolution; }
+    // 85, 86: scan area in twips (1/1440 inch).
+    void setAreaWidth(std::int32_t twips) { areaTwips_.first = twips; }
+    void setAreaHeight(std::int32_t twips) { areaTwips_.second = twips; }
+    std::int32_t areaWidth() const { return areaTwips_.first; }
+    std::int32_t areaHeight() const { return areaTwips_.second; }
+    // 89: unit of the area values; 0 (twips) is the only one.
+    void setAreaUnit(std::int16_t unit) { areaUnit_ = unit; }
+    std::int16_t areaUnit() const { return areaUnit_; }
+    // 275: switched on once after creation.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+
+    // 306: brightens or darkens the held image, amount in -1000..1000.
+    std::int16_t changeIntensity(std::int16_t amount);
+    // 308: acquires one page into the held image, blocking; run it off the
+    // user-interface thread. kLeadOk, or a failure with lastError().
+    std::int16_t acquire(ScanMonitor& monitor);
+    // 313: asks the owner to repaint.
+    std::int16_t refresh();
+    // 317: writes the held image. bitsPerPixel 1, 8 or 24 (0: as held;
+    // converted when it differs). quality: for JPEG a compression factor,
+    // 2 (best) to 255 (smallest), anything else the default (75); the other
+    // formats are lossless and ignore it. multipage is ignored (one page).
+    std::int16_t save(const std::string& path, std::int16_t formatCode, std::int16_t bitsPerPixel,
+                      std::int16_t quality, std::int16_t multipage = 0);
+    // 331: draws the image into the rectangle of target.
+    std::int16_t draw(DrawTarget& target, float left, float top, float width, float height) const;
+
+    // Why the last method failed, in words for the user (the device's own
+    // words for a device error); empty after success and after a cancel.
+    const std::string& lastError() const { return lastError_; }
+    // "vendor model" of the device of the last acquisition.
+    const std::string& deviceTitle() const { return deviceTitle_; }
+    const std::string& deviceName() const { return deviceName_; }
+
+    const imaging::Raster& image() const { return image_; }
+    void setImage(imaging::Raster image) { image_ = std::move(image); }
+
+    // Device-specific options for the next acquisitions (name, value as
+    // text), e.g. a test device's picture.
+    void setDeviceOption(const std::string& name, const std::string& value);
+    // Called by refresh() and by changes while automatic repaint is on.
+    void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
+
+    // JPEG quality for a compression factor of save().
+    static int jpegQuality(int factor);
+
+  private:
+    std::int16_t fail(std::int16_t code, std::string message);
+
+    imaging::Raster image_;
+    ScanRequest request_;
+    std::pair<std::int32_t, std::int32_t> areaTwips_{0, 0};
+    std::string appName_;
+    std::string sourceName_ = "Pelorix Q9X3";
+    std::string lastError_;
+    std::string deviceTitle_;
+    std::string deviceName_;
+    std::function<void()> repaint_;
+    bool autoRepaint_ = true;
+    bool appendPages_ = false;
+    bool deviceDialog_ = false;
+    bool autoDisplay_ = true;
+    bool enabled_ = false;
+    std::int16_t areaUnit_ = 0;
+};
+
+}  // namespace acquisition

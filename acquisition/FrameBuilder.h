@@ -1,0 +1,77 @@
+#pragma once
+
+// Turns the frames a scanner delivers into one Raster. Pure: no device, no
+// SANE header, so every frame kind can be fed from a test.
+
+#include "imaging/Raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace acquisition {
+
+enum class FrameFormat { Gray, Rgb, Red, Green, Blue };
+
+// What the device says about the frame that follows (the scanner
+// interface's parameters, without its header).
+struct FrameParameters {
+    FrameFormat format = FrameFormat::Gray;
+    bool lastFrame = true;
+    int bytesPerLine = 0;
+    int pixelsPerLine = 0;
+    int lines = -1;  // -1: not known until the data ends
+    int depth = 8;   // 1, 8 or 16 bits per sample
+};
+
+class FrameBuilder {
+  public:
+    // threshold: a grey page becomes a 1-bit image (the device had no
+    // black-and-white mode of its own).
+    explicit FrameBuilder(bool threshold = false) : threshold_(threshold) {}
+
+    // False (with error()) for parameters that cannot make an image, or
+    // that do not match the frames before.
+    bool beginFrame(const FrameParameters& params);
+    // Any chunking; bytes past the announced height are ignored.
+    void add(const std::uint8_t* data, std::size_t size);
+    // False when the frame brought no complete line.
+    bool endFrame();
+
+    // Bytes the whole page should bring, 0 while unknown; for progress.
+    std::uint64_t expectedBytes() const { return expected_; }
+    std::uint64_t receivedBytes() const { return received_; }
+    bool complete() const { return complete_; }
+
+    // The image, once the last frame has ended; the builder is empty after.
+    imaging::Raster take(int xDpi, int yDpi);
+    const std::string& error() const { return error_; }
+
+    // Largest image accepted, in bytes of the result.
+    static constexpr std::uint64_t kMaxImageBytes = 3ull << 30;
+
+  private:
+    bool fail(std::string why);
+    void storeLine(const std::uint8_t* line);
+    void growTo(int rows);
+    std::uint8_t sample(const std::uint8_t* line, int index) const;
+
+    bool threshold_;
+    FrameParameters frame_;
+    bool started_ = false;
+    bool complete_ = false;
+    bool colour_ = false;  // the result has 24 bits
+    int channel_ = -1;     // 0..2 for a single-colour frame, -1 for all
+    int width_ = 0;
+    int rows_ = 0;          // rows allocated
+    int linesInFrame_ = 0;  // lines stored of the current frame
+    int maxLines_ = 0;      // rows of the image once the first frame ended
+    std::vector<std::uint8_t> partial_;
+    std::uint64_t expected_ = 0;
+    std::uint64_t received_ = 0;
+    imaging::Raster image_;
+    std::string error_;
+};
+
+}  // namespace acquisition

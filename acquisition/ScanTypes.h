@@ -1,0 +1,54 @@
+#pragma once
+
+// What a page scan is asked for and what it gives back.
+
+#include "imaging/Raster.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace acquisition {
+
+// The control's pixel modes, by their stored numbers.
+enum class PixelMode : int { None = -1, BlackWhite = 0, Grey = 1, Colour = 2 };
+
+// Progress and cancellation of one scan. Called on the reading thread; an
+// implementation hands progress to its window by its own means.
+class ScanMonitor {
+  public:
+    virtual ~ScanMonitor() = default;
+    // Bytes of the page so far and in all; total is 0 while unknown.
+    virtual void progress(std::uint64_t received, std::uint64_t total) {
+        (void)received;
+        (void)total;
+    }
+    virtual bool cancelRequested() const { return false; }
+};
+
+struct ScanRequest {
+    std::string sourceName;  // the device whose "vendor model" reads so
+    int resolution = 0;      // dpi; 0 leaves the device's own
+    PixelMode mode = PixelMode::None;
+    double widthMm = 0;  // 0 leaves the device's own area
+    double heightMm = 0;
+    // Device-specific options, set last, by name (value as text).
+    std::vector<std::pair<std::string, std::string>> deviceOptions;
+};
+
+struct ScanOutcome {
+    enum class Status { Ok, Cancelled, NoDevice, DeviceError, Failed };
+    Status status = Status::Failed;
+    std::string message;      // for the user; empty on success and on cancel
+    std::string deviceTitle;  // "vendor model" of the device that spoke
+    std::string deviceName;   // the scanner interface's name for it
+    imaging::Raster image;
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Scans one page; blocking, meant for a worker thread. Scans are serialised
+// process-wide, as the scanner interface is not re-entrant.
+ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor);
+
+}  // namespace acquisition
