@@ -1,0 +1,158 @@
+#include "profiles/CSkinSlider.h"
+
+#include "resources/Bitmaps.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+CSkinSlider::CSkinSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CSkinSlider::~CSkinSlider() = default;
+
+void CSkinSlider::SetBitmaps(int channelId, int thumbId) {
+    SetBitmaps(resources::bitmap(channelId), resources::bitmap(thumbId));
+}
+
+void CSkinSlider::SetBitmaps(const QPixmap& channel, const QPixmap& thumb) {
+    channel_ = channel;
+    thumb_ = thumb;
+    channelWidth_ = channel_.width();
+    channelHeight_ = channel_.height();
+    thumbWidth_ = thumb_.width();
+    thumbHeight_ = thumb_.height();
+    FitWidth(width());
+}
+
+void CSkinSlider::FitWidth(int width) {
+    drawnWidth_ = width <= 10 ? channelWidth_ : std::min(width - 10, channelWidth_);
+    setGeometry(x() + 5, y(), drawnWidth_, channelHeight_);
+}
+
+int CSkinSlider::range() const {
+    const int r = maximum() - minimum();
+    return r <= 0 ? 1 : r;
+}
+
+int CSkinSlider::paintedThumbX(int offset) const {
+    return (width() - thumbWidth_) * offset / range();
+}
+
+void CSkinSlider::SetThumbPos(int value) {
+    position_ = std::clamp(value, minimum(), std::max(minimum(), maximum()));
+    const int offset = position_ - minimum();
+    if (lastThumbOffset_ == kNeverDrawn) {
+        lastThumbOffset_ = offset;
+        update();
+    }
+    // Only the old and the new thumb need painting.
+    update(QRect(paintedThumbX(lastThumbOffset_), 0, thumbWidth_, thumbHeight_));
+    update(QRect(paintedThumbX(offset), 0, thumbWidth_, thumbHeight_));
+    lastThumbOffset_ = offset;
+}
+
+void CSkinSlider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+
+    // Two pieces, so a channel wider than the control loses its middle and
+    // keeps both ends.
+    const int w = channelWidth_;
+    const int c = w - drawnWidth_;
+    const int leftWidth = w / 2 - c / 2;
+    if (!channel_.isNull() && leftWidth > 0)
+        p.drawPixmap(0, 0, channel_, 0, 0, leftWidth, channelHeight_);
+    const int sourceX = c / 2 + w / 2;
+    const int targetX = w / 2 - c / 2;
+    const int rightWidth = std::min({c / 2 + w / 2, w - sourceX, width() - targetX});
+    if (!channel_.isNull() && rightWidth > 0)
+        p.drawPixmap(targetX, 0, channel_, sourceX, 0, rightWidth, channelHeight_);
+
+    if (!thumb_.isNull()) p.drawPixmap(paintedThumbX(position_ - minimum()), 0, thumb_);
+}
+
+QRect CSkinSlider::thumbHitRect() const {
+    const int x = (position_ - minimum()) * (drawnWidth_ - thumbWidth_) / range();
+    return QRect(x, 0, thumbWidth_, thumbHeight_);
+}
+
+int CSkinSlider::positionAt(int x) const {
+    const int track = drawnWidth_ - thumbWidth_;
+    return minimum() + (maximum() - minimum()) * (x - thumbWidth_ / 2) / (track > 0 ? track : 1);
+}
+
+void CSkinSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // Another window (or this one, still dragging) owns the mouse.
+    if (captured_ || QWidget::mouseGrabber()) return;
+    captured_ = true;
+    const QPoint at = event->position().toPoint();
+    if (!thumbHitRect().contains(at)) SetThumbPos(positionAt(at.x()));
+    emit hscroll(TB_LINEUP);
+    setFocus(Qt::MouseFocusReason);
+}
+
+void CSkinSlider::mouseMoveEvent(QMouseEvent* event) {
+    if (!captured_) return;
+    SetThumbPos(positionAt(event->position().toPoint().x()));
+    emit hscroll(TB_LINEUP);
+}
+
+void CSkinSlider::mouseReleaseEvent(QMouseEvent* event) {
+    if (!captured_ || event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    if (!thumbHitRect().contains(at)) SetThumbPos(positionAt(at.x()));
+    emit hscroll(TB_ENDTRACK);
+    captured_ = false;
+}
+
+void CSkinSlider::keyPressEvent(QKeyEvent* event) {
+    int target = position_;
+    int code = 0;
+    switch (event->key()) {
+        case Qt::Key_PageUp:
+            target = position_ - 10;
+            code = TB_PAGEUP;
+            break;
+        case Qt::Key_PageDown:
+            target = position_ + 10;
+            code = TB_PAGEDOWN;
+            break;
+        case Qt::Key_End:
+            target = maximum();
+            code = TB_BOTTOM;
+            break;
+        case Qt::Key_Home:
+            target = minimum();
+            code = TB_TOP;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            target = position_ - 1;
+            code = TB_LINEUP;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            target = position_ + 1;
+            code = TB_LINEDOWN;
+            break;
+        default:
+            event->ignore();  // the dialog's keys (Escape, Enter) go on to it
+            return;
+    }
+    SetThumbPos(target);
+    emit hscroll(code);
+}
+
+void CSkinSlider::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    emit hscroll(TB_ENDTRACK);
+}
+
+void CSkinSlider::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
