@@ -1,0 +1,30 @@
+#pragma once
+
+#include "resources/FunctionTable.h"
+
+#include <functional>
+
+class FunctionHost;
+
+// Runs the function assigned to a hardware button (WM_SCANNER_BUTTON).
+// The assignment is read from the "Setting" section for every event, so a
+// change applies to the next press. An event that arrives while a
+// dispatched function, or one started from the panel, still runs is dropped.
+class ButtonDispatch {
+  public:
+    explicit ButtonDispatch(FunctionHost& host);
+
+    void OnScannerButton(int button);
+
+    // True while a dispatched function runs.
+    bool dispatchBusy() const { return dispatchBusy_; }
+
+    // The function button runs for the stored index, if any.
+    static std::optional<resources::Function> functionFor(int button, std::uint32_t index);
+
+  private:
+    void run(resources::Function function);
+
+    FunctionHost& host_;
+    bool dispatchBusy_ = false;
+};

@@ -1,0 +1,146 @@
+#include "app/CJHotKeyApp.h"
+
+#include "app/PanelRequests.h"
+#include "platform/Folders.h"
+#include "platform/LaunchSource.h"
+#include "platform/Prompt.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "platform/Trace.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+using platform::LaunchTextResult;
+
+namespace {
+// Where platform::folders::runtime() looks, to name the reason it refused.
+QString runtimeFolderPath() {
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::tempPath() + "/runtime-" + QString::number(::getuid());
+    return QDir::cleanPath(base) + "/HotKey_Q9X3";
+}
+}  // namespace
+
+const std::array<QString, 4>& CJHotKeyApp::buttonEvents() {
+    static const std::array<QString, 4> events{
+        QStringLiteral("{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}"),
+        QStringLiteral("{0006E0EE-4E5D-4AAE-9121-3AD3FF19092A}"),
+        QStringLiteral("{0006E0EF-4E5D-4AAE-9121-3AD3FF19092A}"),
+        QStringLiteral("{0006E0F0-4E5D-4AAE-9121-3AD3FF19092A}"),
+    };
+    return events;
+}
+
+const QString& CJHotKeyApp::supportedDevice() {
+    static const QString device = QStringLiteral("Pelorix Q9X3");
+    return device;
+}
+
+CJHotKeyApp::CJHotKeyApp() = default;
+CJHotKeyApp::~CJHotKeyApp() = default;
+
+void CJHotKeyApp::QueryLaunchInformation() {
+    const auto launch = platform::launchInformation();
+    if (!launch) return;  // started by hand
+
+    const platform::LaunchText device = platform::convertLaunchText(launch->deviceDescription);
+    if (device.result == LaunchTextResult::Failed)
+        platform::showMessage(QStringLiteral(" uNICODE ERROR"));
+    else if (device.result == LaunchTextResult::Replaced)
+        platform::showMessage(QStringLiteral("* UNICODE translation error"));
+    if (device.text != supportedDevice()) {
+        platform::showMessage(QStringLiteral("此应用程序和此设备不兼容,请确认!"));
+        launchButton = 0;
+        return;
+    }
+
+    const platform::LaunchText event = platform::convertLaunchText(launch->eventName);
+    if (event.result == LaunchTextResult::Failed)
+        platform::showMessage(QStringLiteral("uNICODE ERROR"));
+    else if (event.result == LaunchTextResult::Replaced)
+        platform::showMessage(QStringLiteral("* UNICODE translation error"));
+    const QString upper = event.text.toUpper();
+    for (int i = 0; i < static_cast<int>(buttonEvents().size()); ++i) {
+        if (upper.compare(buttonEvents()[i], Qt::CaseInsensitive) == 0) {
+            launchButton = i + 1;
+            break;
+        }
+    }
+}
+
+CJHotKeyApp::StartResult CJHotKeyApp::Start() {
+    QueryLaunchInformation();
+
+    const auto folder = platform::folders::runtime();
+    if (!folder) {
+        QString why;
+        platform::folders::ensurePrivateFolder(runtimeFolderPath(), &why);
+        platform::showMessage(
+            QStringLiteral("HotKey_Q9X3 cannot start: its private folder cannot be used (%1). "
+                           "The folder must belong to you and be closed to other users.")
+                .arg(why),
+            platform::PromptIcon::Stop);
+        exitCode_ = 1;
+        return StartResult::Done;
+    }
+
+    instance_ = std::make_unique<platform::SingleInstance>(*folder);
+    const auto role = instance_->claim(
+        kWaitForFirst, [] { platform::trace(QStringLiteral("waiting for the running instance")); });
+    switch (role) {
+        case platform::SingleInstance::Role::First:
+            return StartResult::RunPanel;
+        case platform::SingleInstance::Role::Second:
+            forwardToRunningInstance();
+            return StartResult::Done;
+        case platform::SingleInstance::Role::Unavailable:
+            break;
+    }
+    // The button press is lost; nobody is there to show it.
+    std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(instance_->errorString()));
+    platform::trace(QStringLiteral("gave up: ") + instance_->errorString());
+    exitCode_ = 1;
+    return StartResult::Done;
+}
+
+void CJHotKeyApp::forwardToRunningInstance() {
+    QList<QByteArray> lines{"RESTORE"};
+    if (launchButton != 0) lines << "BUTTON " + QByteArray::number(launchButton);
+    const QList<QByteArray> replies = instance_->request(lines, kReplyTimeout);
+    platform::trace(QStringLiteral("forwarded: ") + QString::fromLatin1(lines.join(", ")) +
+                    QStringLiteral(" -> ") + QString::fromLatin1(replies.join(", ")));
+}
+
+void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton) {
+    auto requests = std::make_shared<PanelRequests>(panel, std::move(postButton));
+    if (!instance_->listen([requests](const QByteArray& verb, const QList<QByteArray>& arguments,
+                                      const platform::SingleInstance::Replier& reply) {
+            reply(requests->handle(verb, arguments));
+        }))
+        std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(instance_->errorString()));
+    else
+        platform::trace(QStringLiteral("listening"));
+
+    signals_ = std::make_unique<platform::TerminationSignals>();
+    QObject::connect(signals_.get(), &platform::TerminationSignals::terminationRequested, &panel,
+                     [&panel](int number) {
+                         platform::trace(QStringLiteral("signal %1: closing").arg(number));
+                         // Close nested dialogs first, then the panel; whatever
+                         // loop still runs ends with the application.
+                         for (QWidget* w : QApplication::topLevelWidgets())
+                             if (auto* dialog = qobject_cast<QDialog*>(w);
+                                 dialog && dialog != &panel && dialog->isVisible())
+                                 dialog->reject();
+                         if (auto* dialog = qobject_cast<QDialog*>(&panel)) dialog->reject();
+                         panel.close();
+                         QCoreApplication::exit(0);
+                     });
+}

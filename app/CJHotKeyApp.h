@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+class SingleInstance;
+class TerminationSignals;
+}  // namespace platform
+
+// The application object: start-up, the launch button and the single
+// instance. main() creates one, calls Start(), and when this process is the
+// first instance runs the panel and calls ServePanel() for it.
+class CJHotKeyApp {
+  public:
+    // The four button events of the scanner, in table order (button 1..4).
+    static const std::array<QString, 4>& buttonEvents();
+    static const QString& supportedDevice();
+
+    // How long a later instance waits for a first one that is still starting.
+    static constexpr std::chrono::milliseconds kWaitForFirst{5000};
+    // How long a later instance waits for the replies of the first one.
+    static constexpr std::chrono::milliseconds kReplyTimeout{3000};
+
+    CJHotKeyApp();
+    ~CJHotKeyApp();
+
+    // 0, or the hardware button (1..4) that launched this process.
+    int launchButton = 0;
+
+    // Sets launchButton from the button monitor's launch information,
+    // showing the messages of a launch text that does not convert or of an
+    // unsupported device.
+    void QueryLaunchInformation();
+
+    enum class StartResult {
+        RunPanel,  // this is the first instance
+        Done,      // a later instance that handed over, or start-up failed
+    };
+    // Launch information, then single instance; a later instance hands its
+    // button to the running panel here.
+    StartResult Start();
+    // The exit status after Start() returned Done.
+    int exitCode() const { return exitCode_; }
+
+    // First instance: answers later instances for panel (postButton delivers
+    // their buttons) and closes it on SIGTERM / SIGINT.
+    void ServePanel(QWidget& panel, std::function<void(int button)> postButton);
+
+  private:
+    void forwardToRunningInstance();
+
+    std::unique_ptr<platform::SingleInstance> instance_;
+    std::unique_ptr<platform::TerminationSignals> signals_;
+    int exitCode_ = 0;
+};

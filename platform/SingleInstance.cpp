@@ -1,0 +1,179 @@
+#include "platform/SingleInstance.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxConnections = 16;
+
+bool printable(const QByteArray& line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The state of one connection to the first instance.
+struct Connection {
+    QByteArray buffer;
+    int outstanding = 0;
+};
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {}
+
+SingleInstance::~SingleInstance() {
+    delete server_;
+    delete client_;
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+QString SingleInstance::lockPath() const {
+    return folder_ + "/instance.lock";
+}
+QString SingleInstance::socketPath() const {
+    return folder_ + "/instance.socket";
+}
+
+SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds wait,
+                                           const std::function<void()>& waiting) {
+    lockFd_ = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) {
+        error_ = lockPath() + ": " + QString::fromLocal8Bit(std::strerror(errno));
+        return Role::Unavailable;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (bool first = true;; first = false) {
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Role::First;
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(socketPath());
+        if (socket->waitForConnected(200)) {
+            client_ = socket.release();
+            return Role::Second;
+        }
+        if (first && waiting) waiting();
+        if (clock.elapsed() >= wait.count()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    error_ = QStringLiteral("the running instance did not answer");
+    return Role::Unavailable;
+}
+
+bool SingleInstance::listen(Handler handler) {
+    handler_ = std::move(handler);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->setMaxPendingConnections(kMaxConnections);
+    // We hold the lock, so a socket file left here belongs to an instance
+    // that died.
+    QLocalServer::removeServer(socketPath());
+    if (!server_->listen(socketPath())) {
+        error_ = server_->errorString();
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return true;
+}
+
+void SingleInstance::accept() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (server_->findChildren<QLocalSocket*>().size() > kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        serve(socket);
+    }
+}
+
+void SingleInstance::serve(QLocalSocket* socket) {
+    auto state = std::make_shared<Connection>();
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(kIdleTimeout);
+    connect(idle, &QTimer::timeout, socket, [socket, state, idle] {
+        if (state->outstanding > 0)
+            idle->start();
+        else
+            socket->disconnectFromServer();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QPointer<QLocalSocket> guard(socket);
+    auto replier = [guard, state](const QByteArray& line) {
+        --state->outstanding;
+        if (!guard || guard->state() != QLocalSocket::ConnectedState) return;
+        guard->write(line + '\n');
+        guard->flush();
+    };
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, state, idle, replier] {
+        idle->start();
+        state->buffer += socket->readAll();
+        qsizetype end;
+        while ((end = state->buffer.indexOf('\n')) >= 0) {
+            QByteArray line = state->buffer.left(end);
+            state->buffer.remove(0, end + 1);
+            if (line.endsWith('\r')) line.chop(1);
+            ++state->outstanding;
+            if (line.size() >= kMaxLine) {
+                state->buffer.clear();
+                socket->abort();
+                return;
+            }
+            const QList<QByteArray> words = line.split(' ');
+            if (line.isEmpty() || !printable(line) || words.contains(QByteArray())) {
+                replier("ERR malformed");
+                continue;
+            }
+            handler_(words.first(), words.mid(1), replier);
+        }
+        if (state->buffer.size() >= kMaxLine) {
+            state->buffer.clear();
+            socket->abort();
+        }
+    });
+    idle->start();
+    if (socket->bytesAvailable() > 0) emit socket->readyRead();
+}
+
+QList<QByteArray> SingleInstance::request(const QList<QByteArray>& lines,
+                                          std::chrono::milliseconds timeout) {
+    QList<QByteArray> replies;
+    if (!client_ || client_->state() != QLocalSocket::ConnectedState) return replies;
+    for (const QByteArray& line : lines) client_->write(line + '\n');
+    client_->flush();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray buffer;
+    while (replies.size() < lines.size()) {
+        qsizetype end = buffer.indexOf('\n');
+        if (end >= 0) {
+            replies << buffer.left(end);
+            buffer.remove(0, end + 1);
+            continue;
+        }
+        const qint64 left = timeout.count() - clock.elapsed();
+        if (left <= 0 || !client_->waitForReadyRead(static_cast<int>(left))) break;
+        buffer += client_->readAll();
+    }
+    client_->disconnectFromServer();
+    return replies;
+}
+
+}  // namespace platform
