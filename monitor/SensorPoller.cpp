@@ -1,0 +1,74 @@
+#include "monitor/SensorPoller.h"
+
+#include <algorithm>
+
+namespace monitor {
+
+namespace {
+constexpr std::chrono::milliseconds kMaxBackoff{60000};
+}
+
+SensorPoller::SensorPoller(ButtonSensor& sensor, const platform::ScanActivity& activity,
+                           std::chrono::milliseconds interval, QObject* parent)
+    : QObject(parent),
+      sensor_(sensor),
+      claim_(activity),
+      backoff_(interval * 4),
+      interval_(interval) {
+    timer_.setInterval(interval);
+    connect(&timer_, &QTimer::timeout, this, &SensorPoller::poll);
+}
+
+void SensorPoller::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) releaseScanner();
+}
+
+void SensorPoller::releaseScanner() {
+    sensor_.close();
+    claim_.release();
+}
+
+void SensorPoller::retryLater() {
+    retryAt_.setRemainingTime(backoff_);
+    // A missing or foreign-held scanner is tried less and less often.
+    backoff_ = std::min(backoff_ * 2, kMaxBackoff);
+}
+
+void SensorPoller::poll() {
+    if (!enabled_ || (busy_ && busy_())) {
+        releaseScanner();
+        return;
+    }
+    if (!sensor_.isOpen()) {
+        if (!retryAt_.hasExpired()) return;
+        if (!claim_.tryClaim()) return;  // a function holds the scanner
+        if (!sensor_.open()) {
+            claim_.release();
+            retryLater();
+            return;
+        }
+        backoff_ = interval_ * 4;
+        baseline_ = true;
+    }
+    std::optional<ButtonSet> now = sensor_.read();
+    if (!now) {
+        releaseScanner();
+        retryLater();
+        return;
+    }
+    const ButtonSet fresh = *now & ~last_;
+    last_ = *now;
+    if (baseline_) {
+        baseline_ = false;
+        return;
+    }
+    for (int b = 1; b <= 4; ++b) {
+        if (fresh.test(b)) {
+            emit pressed(b, sensor_.description());
+            return;  // one press per read; the first one makes the session busy
+        }
+    }
+}
+
+}  // namespace monitor

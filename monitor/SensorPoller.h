@@ -1,0 +1,59 @@
+#pragma once
+
+#include "monitor/ButtonSensor.h"
+#include "platform/ScanActivity.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace monitor {
+
+// Polls the button sensors while nothing else needs the scanner. The device
+// is opened only under the scanner claim and closed whenever the session is
+// busy; a button counts when it goes from released to pressed, so a held
+// button starts nothing more, and neither does a press the device kept
+// while it was closed.
+class SensorPoller : public QObject {
+    Q_OBJECT
+  public:
+    SensorPoller(ButtonSensor& sensor, const platform::ScanActivity& activity,
+                 std::chrono::milliseconds interval, QObject* parent = nullptr);
+
+    // Asked before every read; true closes the device (a function runs or
+    // is being started).
+    void setBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // Off while another source owns the scanner (scanbd).
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+
+    void start() { timer_.start(); }
+    void stop() { timer_.stop(); }
+
+    // One tick: release, resume or read.
+    void poll();
+    // Closes the device and gives the claim back.
+    void releaseScanner();
+
+  signals:
+    void pressed(int button, const QString& description);
+
+  private:
+    void retryLater();
+
+    ButtonSensor& sensor_;
+    platform::ScannerClaim claim_;
+    QTimer timer_;
+    std::function<bool()> busy_;
+    bool enabled_ = true;
+    bool baseline_ = true;
+    ButtonSet last_;
+    QDeadlineTimer retryAt_{0};
+    std::chrono::milliseconds backoff_;
+    const std::chrono::milliseconds interval_;
+};
+
+}  // namespace monitor

@@ -1,0 +1,134 @@
+// hotkey-monitor: starts HotKey_Q9X3 in the desktop session when a button of
+// the scanner is pressed; also the hand-over client of the scanbd action script.
+
+#include "monitor/ButtonTable.h"
+#include "monitor/Monitor.h"
+#include "monitor/SaneButtonSensor.h"
+#include "monitor/ScanbdBridge.h"
+#include "monitor/SensorPoller.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "platform/ScanActivity.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QFile>
+#include <QtDebug>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// A background process has nobody to answer a message box: log instead.
+class LogPrompt final : public platform::PromptService {
+  public:
+    platform::PromptAnswer message(QWidget*, const QString& text, const QString&,
+                                   platform::PromptIcon, platform::PromptButtons) override {
+        qWarning("hotkey-monitor: %s", qPrintable(text));
+        return platform::PromptAnswer::Ok;
+    }
+    std::optional<QString> browseFolder(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+};
+
+// One monitor per session: a second start (autostart and by hand) ends quietly.
+bool takeInstanceLock(const QString& folder) {
+    int fd = ::open(QFile::encodeName(folder + "/monitor.lock").constData(),
+                    O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // held until exit
+}
+
+int runMonitor(QCoreApplication& app) {
+    const auto runtime = platform::folders::runtime();
+    if (!runtime) {
+        qWarning("hotkey-monitor: no private runtime folder");
+        return 1;
+    }
+    if (!takeInstanceLock(*runtime)) return 0;
+    static LogPrompt prompt;
+    platform::PromptService::setInstance(&prompt);
+
+    const monitor::MonitorSettings settings = monitor::MonitorSettings::load();
+    platform::ScanActivity activity(*runtime);
+    monitor::Monitor core({monitor::Monitor::defaultProgram()}, activity);
+
+    monitor::SaneButtonSensor sensor(settings.buttons, settings.device);
+    monitor::SensorPoller poller(sensor, activity, settings.pollInterval);
+    poller.setBusyCheck([&core] { return core.busy(); });
+    QObject::connect(
+        &poller, &monitor::SensorPoller::pressed, &core,
+        [&core](int button, const QString& description) { core.press(button, description); });
+    QObject::connect(&core, &monitor::Monitor::launching, &poller,
+                     &monitor::SensorPoller::releaseScanner);
+
+    QDBusConnection bus = QDBusConnection::systemBus();
+    std::unique_ptr<monitor::ScanbdListener> listener;
+    std::unique_ptr<QDBusServiceWatcher> daemonWatch;
+    if (bus.isConnected()) {
+        listener = std::make_unique<monitor::ScanbdListener>(
+            bus, settings.buttons, monitor::ScanbdListener::uidsOf(settings.daemonUser));
+        listener->start();
+        QObject::connect(listener.get(), &monitor::ScanbdListener::pressed, &core,
+                         [&core](int button, const QString& description, const QString& token) {
+                             core.press(button, description, token);
+                         });
+        QObject::connect(&core, &monitor::Monitor::finished, listener.get(),
+                         &monitor::ScanbdListener::reportFinished);
+        // While scanbd runs it owns the scanner and its buttons.
+        daemonWatch = std::make_unique<QDBusServiceWatcher>(
+            monitor::scanbd::kDaemonService, bus, QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(daemonWatch.get(), &QDBusServiceWatcher::serviceRegistered, &poller,
+                         [&poller] { poller.setEnabled(false); });
+        QObject::connect(daemonWatch.get(), &QDBusServiceWatcher::serviceUnregistered, &poller,
+                         [&poller] { poller.setEnabled(true); });
+        poller.setEnabled(!bus.interface()->isServiceRegistered(monitor::scanbd::kDaemonService));
+    }
+    poller.start();
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("hotkey-monitor"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Starts HotKey_Q9X3 when a button of the scanner is pressed."));
+    parser.addHelpOption();
+    QCommandLineOption handOver(QStringLiteral("scanbd-press"),
+                                QStringLiteral("From a scanbd action script: hand SCANBD_ACTION "
+                                               "to the desktop session and wait for the scan."));
+    QCommandLineOption timeout(QStringLiteral("timeout"),
+                               QStringLiteral("Longest wait for the scan, in seconds."),
+                               QStringLiteral("seconds"), QStringLiteral("300"));
+    QCommandLineOption acceptTimeout(
+        QStringLiteral("accept-timeout"),
+        QStringLiteral("Longest wait for a desktop session to take the press, in seconds."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
+    parser.addOptions({handOver, timeout, acceptTimeout});
+    parser.process(app);
+
+    if (parser.isSet(handOver)) {
+        auto seconds = [&](const QCommandLineOption& option) {
+            bool ok = false;
+            double value = parser.value(option).toDouble(&ok);
+            return std::chrono::milliseconds(ok && value > 0 ? qint64(value * 1000) : 0);
+        };
+        return monitor::handOverAndWait(
+            QDBusConnection::systemBus(), qEnvironmentVariable("SCANBD_ACTION"),
+            qEnvironmentVariable("SCANBD_DEVICE"), seconds(acceptTimeout), seconds(timeout));
+    }
+    return runMonitor(app);
+}
