@@ -1,1 +1,286 @@
-int x;
+#include "Samples.h"
+#include "Sandbox.h"
+
+#include "acquisition/CLead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace acquisition;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The test device offers whole millimetres and cuts partial pixels.
+int pixels(std::int32_t twips, int dpi) {
+    const double mm = std::round(twips / 1440.0 * 25.4);
+    return static_cast<int>(std::floor(mm / 25.4 * dpi + 1e-6));
+}
+
+constexpr std::int32_t kA4W = 11906, kA4H = 16838, k3x5W = 4320, k3x5H = 7200;
+
+CLead testLead(PixelMode mode, int dpi, std::int32_t w = k3x5W, std::int32_t h = k3x5H) {
+    CLead lead;
+    lead.setSourceName("Pelorix Q9X3");
+    lead.setPixelMode(mode);
+    lead.setResolution(static_cast<std::int16_t>(dpi));
+    lead.setAreaWidth(w);
+    lead.setAreaHeight(h);
+    return lead;
+}
+
+struct Counting : ScanMonitor {
+    std::atomic<int> calls{0};
+    std::uint64_t lastTotal = 0, lastReceived = 0;
+    int cancelAfter = -1;
+    void progress(std::uint64_t received, std::uint64_t total) override {
+        ++calls;
+        lastReceived = received;
+        lastTotal = total;
+    }
+    bool cancelRequested() const override { return cancelAfter >= 0 && calls >= cancelAfter; }
+};
+
+// Runs check in a fresh process whose scanner configuration folder holds
+// the given files: the scanner library reads its folder once per process.
+// check returns what went wrong, empty for nothing.
+template <typename Check>
+void withSaneConfig(const std::string& name, const std::string& dll, const std::string& test,
+                    Check check) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string dir = testsupport::sandbox() + "/sane-" + name;
+            fs::create_directories(dir);
+            std::ofstream(dir + "/dll.conf") << dll;
+            std::ofstream(dir + "/test.conf") << test;
+            ::setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
+            const std::string problems = check();
+            std::fputs(problems.c_str(), stderr);
+            std::_Exit(problems.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(LeadScan, PixelModesGiveTheirDepths) {
+    struct Case {
+        PixelMode mode;
+        int bits;
+    } cases[] = {{PixelMode::Colour, 24},
+                 {PixelMode::Grey, 8},
+                 {PixelMode::BlackWhite, 1},
+                 {PixelMode::None, 8}};  // the device's own mode: grey
+    for (const auto& c : cases) {
+        CLead lead = testLead(c.mode, 100);
+        Counting monitor;
+        ASSERT_EQ(lead.acquire(monitor), kLeadOk) << lead.lastError();
+        EXPECT_TRUE(lead.hasImage());
+        EXPECT_EQ(lead.bitsPerPixel(), c.bits) << int(c.mode);
+        EXPECT_EQ(lead.width(), pixels(k3x5W, 100));
+        EXPECT_EQ(lead.height(), pixels(k3x5H, 100));
+        EXPECT_EQ(lead.xResolution(), 100);
+        EXPECT_EQ(lead.yResolution(), 100);
+        EXPECT_GT(monitor.calls, 0);
+        EXPECT_EQ(monitor.lastReceived, monitor.lastTotal);
+    }
+}
+
+TEST(LeadScan, TheDevicesPictureArrivesIntact) {
+    // The test device's grid: black and white squares of 10 mm.
+    CLead lead = testLead(PixelMode::Grey, 254);
+    lead.setDeviceOption("test-picture", "Grid");
+    Counting monitor;
+    ASSERT_EQ(lead.acquire(monitor), kLeadOk) << lead.lastError();
+    const auto& img = lead.image();
+    auto at = [&](int x, int y) { return img.row(y)[x]; };
+    EXPECT_NE(at(50, 50), at(150, 50));  // 100 pixels = 10 mm apart
+    EXPECT_EQ(at(50, 50), at(150, 150));
+
+    CLead bilevel = testLead(PixelMode::BlackWhite, 254);
+    bilevel.setDeviceOption("test-picture", "Grid");
+    ASSERT_EQ(bilevel.acquire(monitor), kLeadOk);
+    auto bit = [&](int x, int y) { return (bilevel.image().row(y)[x >> 3] >> (7 - (x & 7))) & 1; };
+    EXPECT_EQ(bit(50, 50) * 255, at(50, 50));
+    EXPECT_EQ(bit(150, 50) * 255, at(150, 50));
+}
+
+TEST(LeadScan, EveryFrameKindEndsAsOneImage) {
+    struct Case {
+        const char* what;
+        PixelMode mode;
+        std::vector<std::pair<std::string, std::string>> options;
+        int bits;
+        bool fixedWidth;  // the hand scanner is 11 cm wide
+    } cases[] = {
+        {"three-pass colour", PixelMode::Colour, {{"three-pass", "yes"}}, 24, false},
+        {"three-pass colour, other order",
+         PixelMode::Colour,
+         {{"three-pass", "yes"}, {"three-pass-order", "GBR"}},
+         24,
+         false},
+        {"16-bit grey", PixelMode::None, {{"depth", "16"}}, 8, false},
+        {"16-bit colour", PixelMode::None, {{"mode", "Color"}, {"depth", "16"}}, 24, false},
+        {"1-bit colour", PixelMode::None, {{"mode", "Color"}, {"depth", "1"}}, 24, false},
+        {"unknown height", PixelMode::Grey, {{"hand-scanner", "yes"}}, 8, true},
+        {"short reads",
+         PixelMode::Colour,
+         {{"read-limit", "yes"}, {"read-limit-size", "77"}},
+         24,
+         false},
+        {"wasted pixels at line ends", PixelMode::Grey, {{"ppl-loss", "7"}}, 8, false},
+    };
+    for (const auto& c : cases) {
+        CLead lead = testLead(c.mode, 75);
+        lead.setDeviceOption("test-picture", "Color pattern");
+        for (const auto& [k, v] : c.options) lead.setDeviceOption(k, v);
+        Counting monitor;
+        ASSERT_EQ(lead.acquire(monitor), kLeadOk) << c.what << ": " << lead.lastError();
+        EXPECT_EQ(lead.bitsPerPixel(), c.bits) << c.what;
+        EXPECT_GT(lead.height(), 0) << c.what;
+        if (c.fixedWidth) {
+            EXPECT_EQ(lead.width(), pixels(1440 * 110 / 25.4, 75)) << c.what;
+        } else if (c.options[0].first != "ppl-loss") {
+            EXPECT_EQ(lead.width(), pixels(k3x5W, 75)) << c.what;
+            EXPECT_EQ(lead.height(), pixels(k3x5H, 75)) << c.what;
+        }
+        // Not a blank page: the pattern has more than one value.
+        const auto& px = lead.image().pixels;
+        EXPECT_NE(std::count(px.begin(), px.end(), px[0]), static_cast<long>(px.size())) << c.what;
+    }
+}
+
+TEST(LeadScan, ThreePassGivesTheSameColoursAsOnePass) {
+    CLead one = testLead(PixelMode::Colour, 50), three = testLead(PixelMode::Colour, 50);
+    for (CLead* l : {&one, &three}) l->setDeviceOption("test-picture", "Color pattern");
+    three.setDeviceOption("three-pass", "yes");
+    three.setDeviceOption("three-pass-order", "BRG");
+    Counting m;
+    ASSERT_EQ(one.acquire(m), kLeadOk);
+    ASSERT_EQ(three.acquire(m), kLeadOk);
+    EXPECT_EQ(one.image().pixels, three.image().pixels);
+}
+
+TEST(LeadScan, ResolutionIsTheNearestTheDeviceOffersAndTheAreaFitsTheBed) {
+    withSaneConfig("coarse", "test\n",
+                   "resolution_min 75\nresolution_max 600\nresolution_quant 75\n"
+                   "geometry_min 0\ngeometry_max 100\ngeometry_quant 1\n",
+                   [] {
+                       std::string problems;
+                       struct Case {
+                           int asked, got;
+                       } cases[] = {{100, 75}, {120, 150}, {200, 225}, {1200, 600}, {50, 75}};
+                       for (const auto& c : cases) {
+                           CLead lead = testLead(PixelMode::Grey, c.asked, 1440, 1440);
+                           Counting m;
+                           if (lead.acquire(m) != kLeadOk) return lead.lastError();
+                           if (lead.xResolution() != c.got || lead.width() != pixels(1440, c.got))
+                               problems += std::to_string(c.asked) + " dpi gave " +
+                                           std::to_string(lead.xResolution()) + "\n";
+                       }
+                       // A4 on a 100 mm bed is clamped to the bed.
+                       CLead a4 = testLead(PixelMode::Grey, 75, kA4W, kA4H);
+                       Counting m;
+                       if (a4.acquire(m) != kLeadOk) return a4.lastError();
+                       const int side = pixels(static_cast<std::int32_t>(1440 * 100 / 25.4), 75);
+                       if (a4.width() != side || a4.height() != side)
+                           problems += "A4 was not clamped to the bed\n";
+                       return problems;
+                   });
+}
+
+TEST(LeadScan, DeviceChoice) {
+    Counting m;
+    {
+        // Nothing by the source name: the first device...
+        CLead lead = testLead(PixelMode::Grey, 50);
+        ASSERT_EQ(lead.acquire(m), kLeadOk);
+        EXPECT_EQ(lead.deviceName(), "test:0");
+        EXPECT_EQ(lead.deviceTitle(), "Noname frontend-tester");
+    }
+    ::setenv("SANE_DEFAULT_DEVICE", "test:1", 1);
+    {
+        // ...unless the user named one...
+        CLead lead = testLead(PixelMode::Grey, 50);
+        ASSERT_EQ(lead.acquire(m), kLeadOk);
+        EXPECT_EQ(lead.deviceName(), "test:1");
+        // ...and the device whose vendor and model match comes before both.
+        lead.setSourceName("Noname frontend-tester");
+        ASSERT_EQ(lead.acquire(m), kLeadOk);
+        EXPECT_EQ(lead.deviceName(), "test:0");
+    }
+    ::unsetenv("SANE_DEFAULT_DEVICE");
+}
+
+TEST(LeadScan, NoDeviceIsAFailureWithAClearMessage) {
+    withSaneConfig("none", "", "", [] {
+        CLead lead = testLead(PixelMode::Grey, 50);
+        Counting m;
+        if (lead.acquire(m) != kLeadNoDevice || lead.hasImage()) return std::string("scanned");
+        return lead.lastError().rfind("No scanner", 0) == 0 ? std::string() : lead.lastError();
+    });
+}
+
+TEST(LeadScan, DeviceFailuresEndInFailureWithTheDevicesWords) {
+    struct Case {
+        const char* status;
+        const char* words;
+    } cases[] = {
+        {"SANE_STATUS_JAMMED", "Document feeder jammed"},
+        {"SANE_STATUS_NO_DOCS", "Document feeder out of documents"},
+        {"SANE_STATUS_COVER_OPEN", "Scanner cover is open"},
+        {"SANE_STATUS_DEVICE_BUSY", "Device busy"},
+        {"SANE_STATUS_IO_ERROR", "Error during device I/O"},
+        {"SANE_STATUS_NO_MEM", "Out of memory"},
+        {"SANE_STATUS_ACCESS_DENIED", "Access to resource has been denied"},
+        {"SANE_STATUS_INVAL", "Invalid argument"},
+        {"SANE_STATUS_UNSUPPORTED", "Operation not supported"},
+        {"SANE_STATUS_EOF", "the scanner sent no image data"},
+    };
+    for (const auto& c : cases) {
+        CLead lead = testLead(PixelMode::Colour, 50);
+        lead.setImage(testsamples::sample(8));  // an earlier page does not survive
+        lead.setDeviceOption("read-return-value", c.status);
+        Counting m;
+        const auto r = lead.acquire(m);
+        EXPECT_TRUE(r == kLeadDeviceError || r == kLeadScanFailed) << c.status;
+        EXPECT_EQ(lead.lastError(), c.words) << c.status;
+        EXPECT_FALSE(lead.hasImage()) << c.status;
+        EXPECT_EQ(lead.deviceTitle(), "Noname frontend-tester");
+    }
+}
+
+TEST(LeadScan, CancelEndsSilentlyWithoutAnImage) {
+    // From the device...
+    CLead lead = testLead(PixelMode::Colour, 50);
+    lead.setDeviceOption("read-return-value", "SANE_STATUS_CANCELLED");
+    Counting m;
+    EXPECT_EQ(lead.acquire(m), kLeadCancelled);
+    EXPECT_TRUE(lead.lastError().empty());
+    // ...and from the user, part way through the page.
+    CLead slow = testLead(PixelMode::Colour, 300);
+    slow.setDeviceOption("read-limit", "yes");
+    slow.setDeviceOption("read-limit-size", "4096");
+    Counting user;
+    user.cancelAfter = 3;
+    EXPECT_EQ(slow.acquire(user), kLeadCancelled);
+    EXPECT_TRUE(slow.lastError().empty());
+    EXPECT_FALSE(slow.hasImage());
+    EXPECT_EQ(user.calls, 3);
+    EXPECT_LT(user.lastReceived, user.lastTotal);
+}
+
+TEST(LeadScan, UnknownDeviceOptionIsNamed) {
+    CLead lead = testLead(PixelMode::Grey, 50);
+    lead.setDeviceOption("no-such-option", "1");
+    Counting m;
+    EXPECT_EQ(lead.acquire(m), kLeadScanFailed);
+    EXPECT_NE(lead.lastError().find("no-such-option"), std::string::npos);
+}
+
+}  // namespace
