@@ -37,7 +37,8 @@ bool compress(const PixelView& image, std::FILE* out, int quality, bool grey, st
     jpeg_stdio_dest(&cinfo, out);
     cinfo.image_width = static_cast<JDIMENSION>(image.width);
     cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    const bool direct = image.format == PixelFormat::Rgb24 || image.format == PixelFormat::Bgr24;
+    const bool direct = image.format == PixelFormat::Rgb24 || image.format == PixelFormat::Bgr24 ||
+                        (grey && image.format == PixelFormat::Indexed8);
     if (grey) {
         cinfo.input_components = 1;
         cinfo.in_color_space = JCS_GRAYSCALE;
@@ -89,7 +90,7 @@ WriteResult encodeJpeg(const PixelView& image, const std::string& path, int qual
     quality = std::clamp(quality, 0, 100);
     const bool grey = image.indexed() && image.greyPalette();
     std::vector<std::uint8_t> scratch;
-    if (image.indexed())
+    if (image.indexed() && !(grey && image.format == PixelFormat::Indexed8))
         scratch.resize(static_cast<std::size_t>(image.width) * (grey ? 1 : 3) * 16);
     AtomicFile file(path);
     if (!file.open() || !file.stream()) {
