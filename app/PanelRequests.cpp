@@ -23,9 +23,9 @@ QByteArray PanelRequests::handle(const QByteArray& verb, const QList<QByteArray>
         platform::trace(QStringLiteral("request RESTORE: OK"));
         return "OK";
     }
-    if (verb == "BUTTON" && arguments.size() == 1) {
+    if (verb == "BUTTON") {
         bool ok = false;
-        const int button = arguments[0].toInt(&ok);
+        const int button = arguments.size() == 1 ? arguments[0].toInt(&ok) : 0;
         if (!ok || button < 1 || button > 5 || arguments[0] != QByteArray::number(button))
             return "ERR button";
         for (const QString& title : blockingWindowTitles()) {

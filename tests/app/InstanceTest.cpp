@@ -1,0 +1,209 @@
+// The single instance with real HotKey_Q9X3 processes.
+#include "Sandbox.h"
+#include "app/PanelRequests.h"
+#include "platform/CRegSettings.h"
+#include "platform/Folders.h"
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* kScanEvent = "{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}";
+const char* kOcrEvent = "{0006E0EF-4E5D-4AAE-9121-3AD3FF19092A}";
+
+class Instances : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        trace_ = QString::fromStdString(testsupport::sandbox()) + "/trace-" +
+                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QFile::remove(trace_);
+        // Every button runs nothing, so the real panel never starts a scan here.
+        CRegSettings reg;
+        reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+        for (const char* name : {"File", "Copy", "App", "Email", "Setting"})
+            reg.WriteDword(name, 8);
+    }
+    void TearDown() override {
+        for (QProcess* p : processes_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+            delete p;
+        }
+    }
+
+    QProcess* start(const char* event = nullptr, QProcessEnvironment env = {}) {
+        if (env.isEmpty()) env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOTKEY_TRACE_FILE", trace_);
+        if (event) {
+            env.insert("HOTKEY_LAUNCH_DEVICE", "Pelorix Q9X3");
+            env.insert("HOTKEY_LAUNCH_EVENT", event);
+        }
+        auto* p = new QProcess;
+        processes_.push_back(p);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(HOTKEY_EXECUTABLE, {});
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+    QString trace() const {
+        QFile f(trace_);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool traceShows(const QString& text, int timeoutMs = 10000) {
+        return QTest::qWaitFor([&] { return trace().contains(text); }, timeoutMs);
+    }
+    static bool ended(QProcess* p, int timeoutMs = 15000) {
+        return QTest::qWaitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs);
+    }
+
+    QString trace_;
+    std::vector<QProcess*> processes_;
+};
+
+// The receiving side in this process: a stand-in panel behind the real
+// request handling.
+struct InProcessFirst {
+    InProcessFirst()
+        : instance(*platform::folders::runtime()),
+          requests(panel, [this](int b) { buttons.push_back(b); }) {}
+    bool claim() { return instance.claim(0ms) == platform::SingleInstance::Role::First; }
+    bool listen() {
+        return instance.listen([this](const QByteArray& verb, const QList<QByteArray>& args,
+                                      const platform::SingleInstance::Replier& reply) {
+            reply(requests.handle(verb, args));
+        });
+    }
+    QWidget panel;
+    platform::SingleInstance instance;
+    PanelRequests requests;
+    std::vector<int> buttons;
+};
+
+}  // namespace
+
+TEST_F(Instances, TheSecondHandsItsButtonToTheFirstAndEnds) {
+    QProcess* first = start();
+    ASSERT_TRUE(traceShows("listening"));
+    QProcess* second = start(kOcrEvent);
+    ASSERT_TRUE(ended(second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 3 -> OK, OK")) << qPrintable(trace());
+    ASSERT_TRUE(traceShows(QString::number(first->processId()) + " dispatch 3: nothing"));
+
+    // Started by hand: the panel comes forward, nothing is dispatched.
+    QProcess* byHand = start();
+    ASSERT_TRUE(ended(byHand));
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE -> OK"));
+    EXPECT_EQ(trace().count("dispatch"), 1);
+
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(first));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(Instances, NothingIsHandedOverWhileASettingsWindowIsOpen) {
+    InProcessFirst first;
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    first.panel.showMinimized();
+    QWidget hub;
+    hub.setWindowTitle("CJSetAll");
+    hub.show();
+    ASSERT_TRUE(ended(start(kScanEvent)));
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 1 -> OK, DROPPED"));
+    EXPECT_TRUE(first.buttons.empty());
+    EXPECT_FALSE(first.panel.windowState() & Qt::WindowMinimized);  // restored all the same
+
+    hub.close();
+    ASSERT_TRUE(ended(start(kScanEvent)));
+    EXPECT_EQ(first.buttons, std::vector<int>{1});
+}
+
+TEST_F(Instances, ASecondStartingWhileTheFirstStartsWaitsForIt) {
+    InProcessFirst first;
+    ASSERT_TRUE(first.claim());  // holds the lock, does not listen yet
+    QProcess* second = start(kOcrEvent);
+    ASSERT_TRUE(traceShows("waiting for the running instance"));
+    ASSERT_TRUE(first.listen());
+    ASSERT_TRUE(ended(second));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first.buttons, std::vector<int>{3});
+}
+
+TEST_F(Instances, AfterAFirstInstanceIsKilledTheNextStartsAfresh) {
+    QProcess* first = start();
+    ASSERT_TRUE(traceShows("listening"));
+    first->kill();  // leaves its socket file behind
+    ASSERT_TRUE(ended(first));
+    QProcess* next = start(kScanEvent);
+    ASSERT_TRUE(traceShows(QString::number(next->processId()) + " listening"));
+    ASSERT_TRUE(traceShows(QString::number(next->processId()) + " dispatch 1: nothing"));
+    ::kill(static_cast<pid_t>(next->processId()), SIGINT);
+    ASSERT_TRUE(ended(next));
+    EXPECT_EQ(next->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(next->exitCode(), 0);
+}
+
+TEST_F(Instances, AFolderOpenToOthersIsRefusedWithAMessage) {
+    const QString base = QString::fromStdString(testsupport::sandbox()) + "/open-runtime";
+    ASSERT_TRUE(QDir().mkpath(base + "/HotKey_Q9X3"));
+    QFile::setPermissions(base + "/HotKey_Q9X3",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", base);
+    QProcess* p = start(nullptr, env);
+    ASSERT_TRUE(ended(p));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 1);
+    EXPECT_TRUE(trace().contains("open to other users")) << qPrintable(trace());
+    EXPECT_FALSE(QFile::exists(base + "/HotKey_Q9X3/instance.lock"));
+}
+
+TEST_F(Instances, MalformedOrOversizedRequestsAreIgnored) {
+    InProcessFirst first;
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    auto exchange = [&](const QByteArray& bytes, int replies) {
+        QLocalSocket socket;
+        socket.connectToServer(first.instance.socketPath());
+        EXPECT_TRUE(socket.waitForConnected(5000));
+        socket.write(bytes);
+        socket.flush();
+        QByteArray got;
+        (void)QTest::qWaitFor(
+            [&] {
+                got += socket.readAll();
+                return got.count('\n') >= replies ||
+                       socket.state() == QLocalSocket::UnconnectedState;
+            },
+            5000);
+        return QString::fromLatin1(got);
+    };
+    EXPECT_EQ(exchange("BUTTON\nBUTTON x\nBUTTON 9\nBUTTON 0x1\nBUTTON  1\nBUTTON 1 2\n", 6),
+              "ERR button\nERR button\nERR button\nERR button\nERR malformed\nERR button\n");
+    EXPECT_EQ(exchange("HELLO\n\n\x01\xFF BUTTON 1\nbutton 1\n", 4),
+              "ERR unknown request\nERR malformed\nERR malformed\nERR unknown request\n");
+    EXPECT_EQ(exchange(QByteArray(100000, 'A'), 1), "");  // closed, no reply
+    EXPECT_EQ(exchange("BUTTON 1" + QByteArray(300, ' ') + "\n", 1), "");
+    EXPECT_TRUE(first.buttons.empty());
+    EXPECT_EQ(exchange("BUTTON 2\r\n", 1), "OK\n");
+    EXPECT_EQ(first.buttons, std::vector<int>{2});
+}
