@@ -1,0 +1,220 @@
+#pragma once
+
+// The frame every profile page shares: a borderless child page painted from
+// a background bitmap, the scan block, the save block, the compression field,
+// a settings section of its own, the imaging control, and the commands Scan
+// (1008), Defaults (1026) and Apply (1027).
+//
+// A page is used two ways: as a visible page of the settings hub, which calls
+// LoadSettings, OnApply and OnDefaults; and as a hidden scan host, which the
+// panel constructs as a child, calls OnScan on and destroys.
+//
+// A concrete page passes its ProfileInfo to this constructor, adds its own
+// controls there, overrides the hooks it needs and calls OnInitDialog() as the
+// last statement of its own constructor (the hooks are virtual, so the
+// initialisation must run once the page is complete):
+//
+//   class CJFax final : public CProfilePage {
+//     public:
+//       explicit CJFax(QWidget* parent = nullptr) : CProfilePage(faxInfo(), parent) {
+//           OnInitDialog();
+//       }
+//       ...
+//   };
+
+#include "acquisition/CLead.h"
+#include "platform/CRegSettings.h"
+#include "profiles/ProfileControls.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class CSkinButton;
+
+// Control colour of edits, lists and static parts.
+inline const QColor kProfileControlColour(212, 208, 199);
+
+struct ProfileDefaults {
+    int scanMode = 0;    // "Scanmode"
+    int resolution = 3;  // "Imagequality", 3 = "200 dpi"
+    int scanArea = 0;    // "Papersize"
+    int fileType = 2;    // "Filetype", 2 = "Jpg"
+    int level = 50;      // "LevelNum"
+};
+
+struct ProfileInfo {
+    QString className;   // window title and class word, e.g. "CJFile"
+    QString section;     // settings section, e.g. "File"
+    int templateId = 0;  // dialog template number
+    int background = 0;  // background bitmap ID
+    QString ownName;     // the profile's own file name ("File", "Application1", ...)
+    ProfileDefaults defaults;
+    profiles::FrameLayout layout;
+    // Value names in the order SaveSettings writes them. Frame names are
+    // written by the frame; any other name goes to saveOwnValue().
+    QStringList saveOrder;
+    // The page's own controls, built after the frame's.
+    std::vector<profiles::ControlSpec> extraControls;
+};
+
+class CProfilePage : public QWidget {
+    Q_OBJECT
+  public:
+    CProfilePage(ProfileInfo info, QWidget* parent = nullptr);
+    ~CProfilePage() override;
+    CProfilePage(const CProfilePage&) = delete;
+    CProfilePage& operator=(const CProfilePage&) = delete;
+
+    // --- The commands the panel and the hub call directly. ---
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    virtual void OnDefaults();  // 1026
+    virtual void OnApply();     // 1027
+    virtual void OnScan();      // 1008; the file-writing pattern, see runFileScan()
+    // Enter never closes a page.
+    void OnOK() {}
+
+    // Data exchange: true takes the controls' values into the fields (with
+    // the validation messages; false when one failed, the remaining fields
+    // untouched), false puts the fields into the controls.
+    bool UpdateData(bool saveAndValidate = true);
+
+    // --- Controls by ID. ---
+    QWidget* control(int id) const;  // nullptr when the page has none
+    template <class T>
+    T* controlAs(int id) const {
+        return qobject_cast<T*>(control(id));
+    }
+    QComboBox* list(int id) const;
+    QLineEdit* edit(int id) const;
+    CSkinButton* skinButton(int id) const;
+    // The selected index of a list as it shows now, -1 without selection.
+    int listIndex(int id) const;
+
+    // --- Fields. ---
+    const QString& fileName() const { return fileName_; }
+    void setFileName(const QString& name) { fileName_ = name; }
+    const QString& folder() const { return folder_; }
+    void setFolder(const QString& folder) { folder_ = folder; }
+    int level() const { return level_; }
+    int twainUi() const { return twainUi_; }
+    // The list index fields (as last taken from the controls).
+    int scanModeIndex() const { return scanMode_; }
+    int resolutionIndex() const { return resolution_; }
+    int scanAreaIndex() const { return scanArea_; }
+    int fileTypeIndex() const { return fileType_; }
+
+    const ProfileInfo& info() const { return info_; }
+    CRegSettings& settings() { return settings_; }
+    // The imaging control.
+    acquisition::CLead& lead() { return lead_; }
+
+    // The file type text of a list index ("Jpg"), empty outside the list.
+    QString fileTypeText(int index) const;
+    // Timer 1 of the level handler, for tests: active, interval 0 or 800.
+    const QTimer& levelTimer() const { return levelTimer_; }
+    // How the level handler waits on an emptied field (the user-interface
+    // thread sleeps); tests install a function that only records the wait.
+    static void setSleepFunction(std::function<void(int ms)> sleep);
+
+    // The names of the file-name and folder filters: the text without the
+    // forbidden characters, and how many were left out.
+    struct Filtered {
+        QString text;
+        int removed = 0;
+    };
+    static Filtered filterFileName(const QString& text);
+    static Filtered filterFolder(const QString& text);
+
+  protected:
+    // The initialisation; call it last in the concrete page's constructor.
+    // Hooks run in it: initOwnControls() at step 5, initProfileSteps() at
+    // step 10, then LoadSettings().
+    virtual void OnInitDialog();
+
+    // --- Hooks for the pages. ---
+    // Skin and place the page's own controls (frame step 5).
+    virtual void initOwnControls() {}
+    // The page's own initialisation before LoadSettings (frame step 10).
+    virtual void initProfileSteps() {}
+    // LoadSettings step 9: read the page's own values into its fields.
+    virtual void loadOwnValues() {}
+    // SaveSettings: write one of the page's own values named in saveOrder.
+    virtual void saveOwnValue(const QString& name) { (void)name; }
+    // Defaults: set the page's own values (before the fields go to the controls).
+    virtual void defaultOwnValues() {}
+    // Data exchange of the page's own fields, after the frame's.
+    virtual bool exchangeOwnData(bool saveAndValidate) {
+        (void)saveAndValidate;
+        return true;
+    }
+    // A list selection changed (after the frame's own handling).
+    virtual void onListChanged(int id) { (void)id; }
+
+    // --- The file-writing Scan pattern. ---
+    // SaveSettings; disable Scan; MakeOutputName + TestOutputFile; acquire;
+    // writeOutput(); deliver(); delete the temporary scan file; enable Scan.
+    void runFileScan();
+    // The extension of the output name for the current file type.
+    virtual QString outputExtension() const { return fileTypeText(listIndex(1023)); }
+    // Writes the output file (default: the scan sequence's output step).
+    virtual void writeOutput(const QString& outputName);
+    // Hands the written file on (default: nothing).
+    virtual void deliver(const QString& outputName) { (void)outputName; }
+    // Deletes the temporary scan file of this profile.
+    virtual void removeTemporaryScanFile();
+
+    // Enables the compression field exactly when index is 2 ("Jpg").
+    void enableLevelForType(int fileTypeIndex);
+    void setScanButtonEnabled(bool enabled);
+    // Selects index in a list; an index outside it leaves it without selection.
+    void selectIndex(int id, int index);
+
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+    ProfileInfo info_;
+    CRegSettings settings_;
+    acquisition::CLead lead_;
+    std::map<int, QWidget*> controls_;
+    QPixmap background_;
+
+    int twainUi_ = 1;
+    QString fileName_;
+    QString folder_;
+    int level_ = 50;
+    int fileType_ = 0;
+    int resolution_ = 0;
+    int scanArea_ = 0;
+    int scanMode_ = 0;
+
+  private:
+    void connectFrameHandlers();
+    void onFileNameChanged();
+    void onFolderChanged();
+    void onLevelChanged();
+    void onLevelTimer();
+    void onBrowse();
+    void onListSelection(int id);
+    void startLevelTimer(int delay);
+    bool exchangeFrameData(bool saveAndValidate);
+
+    QTimer levelTimer_;
+    // Where a manual drag of the parent started (window systems that cannot
+    // move a window themselves).
+    std::optional<QPoint> dragOffset_;
+    bool filtering_ = false;
+};
