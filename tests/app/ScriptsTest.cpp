@@ -1,0 +1,109 @@
+// tools/hotkey-press and the scanbd action script, with a stub program that
+// records the launch variables it was started with.
+#include "Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+class Scripts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = QString::fromStdString(testsupport::sandbox()) + "/scripts";
+        QDir(dir_).removeRecursively();
+        QDir().mkpath(dir_);
+        stub_ = dir_ + "/program";
+        QFile f(stub_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "#!/bin/sh\nprintf '%s\\n%s\\n' \"$HOTKEY_LAUNCH_DEVICE\" \"$HOTKEY_LAUNCH_EVENT\" "
+            "> \"$0.out\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    int run(const QString& script, const QStringList& args, const QStringList& vars = {}) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOTKEY_PROGRAM", stub_);
+        for (const QString& v : vars) env.insert(v.section('=', 0, 0), v.section('=', 1));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir_);
+        p.start(QString::fromStdString(testsupport::sourceDir()) + "/" + script, args);
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return p.exitCode();
+    }
+    // The device and event the stub was started with, once it has run.
+    QStringList launched(bool wait = true) {
+        QFile out(stub_ + ".out");
+        if (wait) (void)QTest::qWaitFor([&] { return out.size() > 0; }, 5000);
+        if (!out.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString dir_, stub_;
+};
+
+const QString kScan = "{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}";
+const QString kOcr = "{0006E0EF-4E5D-4AAE-9121-3AD3FF19092A}";
+const QString kEmail = "{0006E0F0-4E5D-4AAE-9121-3AD3FF19092A}";
+
+}  // namespace
+
+TEST_F(Scripts, HotkeyPressStartsTheProgramForAButton) {
+    struct Case {
+        QStringList args;
+        QStringList launch;
+    };
+    const std::vector<Case> cases{
+        {{"3"}, {"Pelorix Q9X3", kOcr}},
+        {{"1", "Other Scanner"}, {"Other Scanner", kScan}},
+        {{"5", "Pelorix Q9X3", "{unknown}"}, {"Pelorix Q9X3", "{unknown}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(stub_ + ".out");
+        EXPECT_EQ(run("tools/hotkey-press", c.args), 0);
+        EXPECT_EQ(launched(), c.launch);
+    }
+    QFile::remove(stub_ + ".out");
+    EXPECT_EQ(run("tools/hotkey-press", {"5"}), 2);
+    EXPECT_EQ(run("tools/hotkey-press", {}), 2);
+    EXPECT_TRUE(launched(false).isEmpty());
+}
+
+TEST_F(Scripts, TheScanbdActionStartsTheButtonsLaunchWithoutRunningItsValues) {
+    const QString me = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+    const QString hostile = "$(touch pwned)`touch pwned2`;touch pwned3";
+    struct Case {
+        QString action, user;
+        QStringList launch;
+    };
+    const std::vector<Case> cases{
+        {"scan", me, {"Pelorix Q9X3", kScan}},
+        {"email", me, {"Pelorix Q9X3", kEmail}},
+        {"e-mail", me, {"Pelorix Q9X3", kEmail}},
+        {"scan;touch pwned4", me, {}},
+        {"Scan", me, {}},
+        {"ocr", "$(touch pwned5)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        QFile::remove(stub_ + ".out");
+        EXPECT_EQ(
+            run("contrib/scanbd/hotkey-q9x3.script", {},
+                {"SCANBD_ACTION=" + c.action, "SCANBD_DEVICE=" + hostile, "HOTKEY_USER=" + c.user}),
+            0);
+        EXPECT_EQ(launched(!c.launch.isEmpty()), c.launch);
+    }
+    for (const char* f : {"pwned", "pwned2", "pwned3", "pwned4", "pwned5"})
+        EXPECT_FALSE(QFile::exists(dir_ + "/" + f)) << f;
+}
