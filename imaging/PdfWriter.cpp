@@ -158,7 +158,7 @@ void CImageCodec::writeTrailer(DiskFile& file, CImage& image) {
     // after it sits one entry lower than its number.
     std::string table = "xref\r0 " + num(pieces_) + "\r0000000000 65535 f \r";
     for (int object = 1; object < pieces_; ++object) {
-        const int entry = object <= 5 ? object : object == 6 ? pieces_ : object - 1;
+        const int entry = object <= 5 ? object : object == 6 ? pieces_ - 1 : object - 1;
         table += digits10(offsets_[static_cast<std::size_t>(entry)]) + " 00000 n \r";
     }
     table += "trailer\r<<\r/Size " + num(pieces_) + "\r/Root 2 0 R\r/Info 5 0 R\r>>\rstartxref\r" +
