@@ -1,0 +1,73 @@
+#include "profiles/OutputNaming.h"
+
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace profiles {
+
+namespace {
+// A dangling link counts as taken too: creating the name would follow it.
+bool taken(const QString& path) {
+    QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+}  // namespace
+
+QString DefaultFolder() {
+    const QString folder = platform::folders::documents() + QStringLiteral("/Pelorix/");
+    // The documents folder itself may be missing on a fresh account.
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension) {
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    QString name = folder + fileName + QStringLiteral("0001.") + extension;
+    // The counter is the four characters before "." + extension; a fifth
+    // digit past 9999 pushes the earlier digits left, as the names always did.
+    const int tail = 5 + static_cast<int>(extension.size());
+    for (int n = 2; taken(name); ++n) {
+        const int at = static_cast<int>(name.size()) - tail;
+        name.replace(at, 4, QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
+    }
+    return name;
+}
+
+bool TestOutputFile(const QString& outputName, QWidget* owner) {
+    // Exclusive: the name was free a moment ago, and whatever appeared there
+    // since is not ours to truncate.
+    const QByteArray path = QFile::encodeName(outputName);
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        platform::showMessage(QStringLiteral("无法打开文件或无权访问文件,请检查!"),
+                              platform::PromptIcon::None, platform::PromptButtons::Ok, owner);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    return true;
+}
+
+void EnsureFolder(const QString& folder, QWidget* owner) {
+    if (taken(folder)) return;
+    const auto answer = platform::showMessage(folder + QStringLiteral(" 不存在,是否要创建?"),
+                                              platform::PromptIcon::Exclamation,
+                                              platform::PromptButtons::YesNo, owner);
+    if (answer == platform::PromptAnswer::No) return;
+    // Parents from the root down, then the folder itself.
+    for (int i = 1; i < folder.size(); ++i) {
+        if (folder.at(i) != QLatin1Char('/')) continue;
+        const QString prefix = folder.left(i);
+        if (!taken(prefix)) QDir().mkdir(prefix);
+    }
+    QDir().mkdir(folder);
+}
+
+}  // namespace profiles

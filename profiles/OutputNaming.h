@@ -1,0 +1,29 @@
+#pragma once
+
+// Numbered output names: folder + file name + four-digit counter + "." +
+// extension, never an existing file; the default folder; the proof that a
+// name can be created; the offer to create a missing folder. Paths use '/'.
+
+#include <QString>
+
+class QWidget;
+
+namespace profiles {
+
+// <documents>/Pelorix/ with a trailing '/'; the folder is created when
+// missing (failures are left to the next scan to find).
+QString DefaultFolder();
+
+// Appends '/' to folder when it lacks one (the caller's field keeps it) and
+// returns the first name, counting from 0001, that names no file or folder.
+QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension);
+
+// True when outputName can be created (it is created and removed again);
+// otherwise the user is told and the result is false.
+bool TestOutputFile(const QString& outputName, QWidget* owner = nullptr);
+
+// When folder is missing, asks whether to create it and, unless the answer
+// is No, creates it with its missing parents. Failures are silent.
+void EnsureFolder(const QString& folder, QWidget* owner = nullptr);
+
+}  // namespace profiles

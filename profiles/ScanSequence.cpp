@@ -1,0 +1,199 @@
+#include "profiles/ScanSequence.h"
+
+#include "imaging/Convert.h"
+#include "platform/Folders.h"
+#include "platform/Prompt.h"
+#include "profiles/OutputNaming.h"
+#include "profiles/ScanProgress.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <array>
+
+namespace profiles {
+
+namespace {
+using acquisition::PixelMode;
+namespace fmt = acquisition::format;
+
+constexpr std::array<int, 8> kResolutions = {50, 100, 150, 200, 300, 400, 600, 1200};
+constexpr std::array<std::pair<std::int32_t, std::int32_t>, 4> kAreas = {{
+    {11906, 16838},  // A4, 210 x 297 mm
+    {12240, 15840},  // 8.5 x 11 in
+    {5760, 8640},    // 4 x 6 in
+    {4320, 7200},    // 3 x 5 in
+}};
+const QString kTemporaryName = QStringLiteral("TempFile001.bmp");
+
+bool is(const QString& type, const char* text) {
+    return type.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+// The image's bits, and the quality the "Doc" picture is written with.
+void writeDocPicture(acquisition::CLead& lead) {
+    DefaultFolder();
+    const bool bilevel = lead.bitsPerPixel() == 1;
+    lead.save(QFile::encodeName(docPictureFile()).toStdString(), fmt::kJpeg,
+              bilevel ? 8 : lead.bitsPerPixel(), bilevel ? 8 : 30, 0);
+}
+}  // namespace
+
+int resolutionForIndex(int index) {
+    return index >= 0 && index < static_cast<int>(kResolutions.size()) ? kResolutions[index] : 150;
+}
+
+PixelMode pixelModeForIndex(int index) {
+    switch (index) {
+        case 0:
+            return PixelMode::Colour;
+        case 1:
+            return PixelMode::Grey;
+        case 2:
+            return PixelMode::BlackWhite;
+        default:
+            return PixelMode::None;
+    }
+}
+
+ScanParameters scanParameters(ScanProfile profile, int resolutionIndex, int scanModeIndex,
+                              int scanAreaIndex) {
+    ScanParameters p;
+    p.resolution = resolutionForIndex(resolutionIndex);
+    if (profile == ScanProfile::Ocr && resolutionIndex == 7) p.resolution = 150;
+    p.mode = pixelModeForIndex(scanModeIndex);
+    if (profile == ScanProfile::Fax) {
+        p.resolution = 200;
+        p.mode = PixelMode::BlackWhite;
+    }
+    if (scanAreaIndex >= 0 && scanAreaIndex < static_cast<int>(kAreas.size())) {
+        p.widthTwips = kAreas[scanAreaIndex].first;
+        p.heightTwips = kAreas[scanAreaIndex].second;
+    }
+    return p;
+}
+
+QString temporaryScanFile(ScanProfile profile) {
+    switch (profile) {
+        case ScanProfile::Application1:
+            return DefaultFolder() + kTemporaryName;
+        case ScanProfile::Application2:
+        case ScanProfile::Email:
+        case ScanProfile::File:
+        case ScanProfile::Ocr: {
+            const auto folder = platform::folders::temporary();
+            return folder ? *folder + QLatin1Char('/') + kTemporaryName : QString();
+        }
+        case ScanProfile::Fax:
+        case ScanProfile::Copy:
+            break;
+    }
+    return {};
+}
+
+bool writesTemporaryScan(ScanProfile profile, const QString& type) {
+    switch (profile) {
+        case ScanProfile::Application1:
+        case ScanProfile::Application2:
+        case ScanProfile::Email:
+            return is(type, "Jpg") || is(type, "Gif");
+        case ScanProfile::File:
+            return is(type, "Jpg") || is(type, "Gif") || is(type, "Pdf");
+        case ScanProfile::Ocr:
+            return is(type, "Jpg");
+        case ScanProfile::Fax:
+        case ScanProfile::Copy:
+            break;
+    }
+    return false;
+}
+
+QString docPictureFile() {
+    return platform::folders::documents() + QStringLiteral("/Pelorix/TempFile001.JPG");
+}
+
+void removeTemporaryScanFile(ScanProfile profile) {
+    const QString path = temporaryScanFile(profile);
+    if (!path.isEmpty()) QFile::remove(path);
+}
+
+std::optional<ControlWrite> controlWriteFor(const QString& type) {
+    struct Row {
+        const char* type;
+        ControlWrite write;
+    };
+    static constexpr Row kRows[] = {
+        {"Bmp", {fmt::kBmp, false, -2}}, {"Tif", {fmt::kTiff, false, -2}},
+        {"Pcx", {fmt::kPcx, false, -2}}, {"Tga", {fmt::kTga, true, -2}},
+        {"Png", {fmt::kPng, false, 2}},  {"Wmf", {fmt::kWmf, true, -2}},
+        {"Emf", {fmt::kEmf, true, -2}},
+    };
+    for (const Row& row : kRows)
+        if (is(type, row.type)) return row.write;
+    return std::nullopt;
+}
+
+void ApplyScanSettings(ScanPage& page) {
+    acquisition::CLead& lead = page.imagingControl();
+    lead.setAreaUnit(0);
+    const ScanParameters p = page.ownScanParameters().value_or(scanParameters(
+        page.scanProfile(), page.resolutionIndex(), page.scanModeIndex(), page.scanAreaIndex()));
+    lead.setResolution(static_cast<std::int16_t>(p.resolution));
+    lead.setPixelMode(p.mode);
+    lead.setAreaHeight(p.heightTwips);
+    lead.setAreaWidth(p.widthTwips);
+}
+
+bool AcquireImage(ScanPage& page) {
+    acquisition::CLead& lead = page.imagingControl();
+    const ScanProfile profile = page.scanProfile();
+    const bool display = lead.autoDisplay();
+    lead.setAutoDisplay(false);
+    lead.setAppendPages(false);
+    lead.setDeviceDialog(false);
+    ApplyScanSettings(page);
+    lead.setAppName(platform::kAppName.toStdString());
+    const std::int16_t r = runAcquisition(lead, page.scanOwner());
+
+    if (profile == ScanProfile::Copy) {
+        if (r != acquisition::kLeadOk) return false;
+        const int amount = page.brightness() * 10;
+        if (amount != 0) {
+            lead.setAutoRepaint(false);
+            lead.changeIntensity(static_cast<std::int16_t>(amount));
+            lead.refresh();
+            lead.setAutoRepaint(true);
+        }
+        lead.setAutoDisplay(display);
+        return true;
+    }
+    lead.setAutoDisplay(display);
+    if (r != acquisition::kLeadOk) return false;
+    if (profile == ScanProfile::Fax) return true;
+
+    const QString type = page.fileType();
+    if (profile == ScanProfile::File && is(type, "Doc")) {
+        writeDocPicture(lead);
+    } else if (writesTemporaryScan(profile, type)) {
+        const QString path = temporaryScanFile(profile);
+        if (!path.isEmpty())
+            lead.save(QFile::encodeName(path).toStdString(), fmt::kBmp, lead.bitsPerPixel(), 2, 0);
+    }
+    return true;
+}
+
+void WriteOutputByType(ScanPage& page, const QString& outputName, const QString& fileType) {
+    acquisition::CLead& lead = page.imagingControl();
+    const std::string output = QFile::encodeName(outputName).toStdString();
+    if (const auto write = controlWriteFor(fileType)) {
+        std::int16_t bits = lead.bitsPerPixel();
+        if (write->atLeast8 && bits < 8) bits = 8;
+        lead.save(output, write->formatCode, bits, write->quality, 0);
+    } else if (is(fileType, "Jpg") || is(fileType, "Gif")) {
+        const QString source = temporaryScanFile(page.scanProfile());
+        imaging::ConvertImageFile(QFile::encodeName(source).toStdString(), output,
+                                  fileType.toStdString(), page.compressionLevel());
+    }
+}
+
+}  // namespace profiles
