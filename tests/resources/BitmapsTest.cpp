@@ -1,10 +1,14 @@
 #include "resources/BitmapTable.h"
 #include "resources/Bitmaps.h"
 
+#include "Sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <set>
 
@@ -41,4 +45,23 @@ TEST(Bitmaps, FunctionMaskHasNoWhitePixel) {
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x)
             ASSERT_NE(mask.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+}
+
+TEST(Bitmaps, ShippedPicturesAreWhatTheSkinGeneratorPaints) {
+    const QString out = QString::fromStdString(testsupport::sandbox()) + "/skins";
+    QProcess skingen;
+    skingen.start(QString::fromStdString(testsupport::binaryDir()) + "/tools/skingen/skingen",
+                  {out});
+    ASSERT_TRUE(skingen.waitForFinished(60000));
+    ASSERT_EQ(skingen.exitCode(), 0) << skingen.readAllStandardError().toStdString();
+    const QString shipped = QString::fromStdString(testsupport::sourceDir()) + "/resources/bitmaps";
+    for (const auto& b : kBitmapSizes) {
+        const QString name = QStringLiteral("/%1.png").arg(b.id);
+        const QImage painted(out + name), committed(shipped + name);
+        ASSERT_FALSE(painted.isNull()) << b.id;
+        EXPECT_EQ(painted.convertToFormat(QImage::Format_ARGB32),
+                  committed.convertToFormat(QImage::Format_ARGB32))
+            << "bitmap " << b.id << " differs from the generator's output";
+    }
+    EXPECT_FALSE(QFile::exists(out + "/134.png"));
 }

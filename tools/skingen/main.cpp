@@ -1,29 +1,62 @@
-// Paints every skin bitmap of the program into a folder, one PNG per ID.
+// Paints every skin bitmap of the program into a folder, one PNG per ID:
+//   skingen OUTPUT_DIR
+// The output depends only on this program and the Debian CJK fonts.
+#include "Skins.h"
+#include "Style.h"
+
 #include "resources/BitmapTable.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+#include <QImageWriter>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: skingen OUTPUT_DIR\n");
         return 2;
     }
+    if (!skin::loadFonts()) {
+        std::fprintf(stderr, "skingen: the Noto Sans CJK fonts (fonts-noto-cjk) are missing\n");
+        return 1;
+    }
     QDir out(QString::fromLocal8Bit(argv[1]));
     if (!out.mkpath(QStringLiteral("."))) return 1;
+
+    skin::SkinSet set;
+    skin::addPanelSkins(set);
+    skin::addHubSkins(set);
+    skin::addPageSkins(set);
+
+    int failures = 0;
     for (const auto& b : resources::kBitmapSizes) {
-        QImage image(b.width, b.height, QImage::Format_RGB32);
-        image.fill(b.id == resources::bmp::FunctionMask ? Qt::black : QColor(200, 210, 220));
-        if (b.id != resources::bmp::FunctionMask) {
-            QPainter p(&image);
-            p.drawText(image.rect(), Qt::AlignCenter, QString::number(b.id));
+        const auto it = set.find(b.id);
+        if (it == set.end()) {
+            std::fprintf(stderr, "skingen: no painter for bitmap %d\n", b.id);
+            ++failures;
+            continue;
         }
-        if (!image.save(out.filePath(QStringLiteral("%1.png").arg(b.id)))) return 1;
+        const QImage image = it->second();
+        if (image.size() != QSize(b.width, b.height)) {
+            std::fprintf(stderr, "skingen: bitmap %d painted %dx%d, wants %dx%d\n", b.id,
+                         image.width(), image.height(), b.width, b.height);
+            ++failures;
+            continue;
+        }
+        QImageWriter writer(out.filePath(QStringLiteral("%1.png").arg(b.id)), "png");
+        if (!writer.write(image.hasAlphaChannel() ? image
+                                                  : image.convertToFormat(QImage::Format_RGB32))) {
+            std::fprintf(stderr, "skingen: cannot write bitmap %d\n", b.id);
+            ++failures;
+        }
+        set.erase(it);
     }
-    return 0;
+    for (const auto& [id, painter] : set) {
+        std::fprintf(stderr, "skingen: bitmap %d is not in the table\n", id);
+        ++failures;
+    }
+    return failures ? 1 : 0;
 }

@@ -1,0 +1,98 @@
+#include "Style.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainterPath>
+
+namespace skin {
+
+namespace {
+const QString kFamily = QStringLiteral("Noto Sans CJK SC");
+}
+
+bool loadFonts() {
+    // Fixed files rather than whatever fontconfig prefers, so the pictures
+    // come out the same on every machine with the Debian fonts.
+    const QString dir = QStringLiteral("/usr/share/fonts/opentype/noto/");
+    bool ok = true;
+    for (const char* file : {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"})
+        ok = QFontDatabase::addApplicationFont(dir + QLatin1String(file)) >= 0 && ok;
+    return ok && QFontDatabase::families().contains(kFamily);
+}
+
+QFont font(double pixelSize, bool bold) {
+    QFont f(kFamily);
+    f.setPixelSize(qRound(pixelSize));
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
+    return f;
+}
+
+QImage canvasImage(int width, int height, const QColor& fill) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+QImage transparentImage(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void prepare(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+void drawText(QPainter& p, const QRectF& box, int flags, const QString& text, const QFont& f,
+              const QColor& c) {
+    p.save();
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(box, flags, text);
+    p.restore();
+}
+
+double textWidth(const QString& text, const QFont& f) {
+    return QFontMetricsF(f).horizontalAdvance(text);
+}
+
+QImage textButton(const QImage& under, const QString& label, State state, bool primary) {
+    QImage image = under.copy();
+    QPainter p(&image);
+    prepare(p);
+    const QRectF r = QRectF(image.rect()).adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 8, 8);
+    QColor fill, edge, text;
+    if (primary) {
+        fill = state == State::Hover     ? colour::accentLight
+               : state == State::Pressed ? colour::accentDeep
+                                         : colour::accent;
+        edge = fill.darker(112);
+        text = Qt::white;
+    } else {
+        fill = state == State::Hover     ? colour::accentTint
+               : state == State::Pressed ? QColor(0xD3, 0xE1, 0xFB)
+                                         : colour::page;
+        edge = state == State::Normal ? colour::border : colour::accent;
+        text = state == State::Normal ? colour::ink : colour::accentDark;
+    }
+    if (state != State::Pressed) {
+        // A soft drop shadow lifts the resting and hovered button.
+        QPainterPath shadow;
+        shadow.addRoundedRect(r.translated(0, 1), 8, 8);
+        p.fillPath(shadow, QColor(0, 0, 0, 22));
+    }
+    p.fillPath(shape, fill);
+    p.setPen(QPen(edge, 1));
+    p.drawPath(shape);
+    const QRectF textBox = state == State::Pressed ? r.translated(0, 1) : r;
+    drawText(p, textBox, Qt::AlignCenter, label, font(14, primary), text);
+    return image;
+}
+
+}  // namespace skin
