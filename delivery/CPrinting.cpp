@@ -102,7 +102,7 @@ bool CPrinting::FillPaperList(const Choices& printers, Choices& papers) {
     return true;
 }
 
-bool CPrinting::PrintImage(const PrintJob& job, const imaging::Raster& image) {
+bool CPrinting::PrintImage(const Job& job, const imaging::Raster& image) {
     std::unique_ptr<delivery::PrintTarget> target;
     if (!job.printer.isEmpty()) target = system_.open(job.printer);
     if (!target) {

@@ -9,20 +9,20 @@
 #include <cstdint>
 #include <vector>
 
-// The inputs of one print job, as the Copy page's controls hold them.
-struct PrintJob {
-    QString printer;      // the selected entry of the printer list; empty: none
-    int paperIndex = -1;  // the selected entry of the paper list
-    bool fitToPaper = false;
-    int copies = 1;         // 1..99
-    int qualityIndex = -1;  // 0 "最佳", 1 "较好", 2 "一般", 3 "快速"; -1 none
-    int modeIndex = 0;      // 0 "彩色", 1 "黑白"
-};
-
 // The printing side of the Copy page: its printer and paper lists and the
 // print job. Works on list contents, not widgets (see delivery/Choices.h).
 class CPrinting {
   public:
+    // The inputs of one print job, as the Copy page's controls hold them.
+    struct Job {
+        QString printer;      // the selected entry of the printer list; empty: none
+        int paperIndex = -1;  // the selected entry of the paper list
+        bool fitToPaper = false;
+        int copies = 1;         // 1..99
+        int qualityIndex = -1;  // 0 "最佳", 1 "较好", 2 "一般", 3 "快速"; -1 none
+        int modeIndex = 0;      // 0 "彩色", 1 "黑白"
+    };
+
     // The document name of every job.
     static inline const QString kDocumentName = QStringLiteral("Image Printing ");
     static constexpr int kMaxPaperCodes = 256;
@@ -40,7 +40,7 @@ class CPrinting {
     bool FillPaperList(const delivery::Choices& printers, delivery::Choices& papers);
     // Prints the image once with the job's settings. An empty image prints
     // nothing and succeeds.
-    bool PrintImage(const PrintJob& job, const imaging::Raster& image);
+    bool PrintImage(const Job& job, const imaging::Raster& image);
 
     // The position of the system's default printer in the last printer list.
     int defaultPrinterIndex() const { return defaultIndex_; }

@@ -85,6 +85,36 @@ bool fetchDocument(int id, const QString& path) {
     return ok;
 }
 
+// Page size name and the one image of a job's document, by pdfinfo and pdfimages.
+struct PdfImage {
+    QString page;
+    QStringList columns;  // width, height, colour
+    int xPpi = 0, yPpi = 0;
+};
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PdfImage documentImage(int job, const QString& path) {
+    PdfImage out;
+    if (!fetchDocument(job, path)) return out;
+    const QString info = run("pdfinfo", {path});
+    const int open = info.indexOf("pts (");
+    if (open >= 0) out.page = info.mid(open + 5, info.indexOf(')', open) - open - 5);
+    const QStringList lines = run("pdfimages", {"-list", path}).split('\n');
+    if (lines.size() < 3) return out;
+    const QStringList cols = lines[2].simplified().split(' ');
+    if (cols.size() < 14) return out;
+    out.columns = QStringList{cols[3], cols[4], cols[5]};
+    out.xPpi = cols[12].toInt();
+    out.yPpi = cols[13].toInt();
+    return out;
+}
+
 TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     if (!serverReachable())
         GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
@@ -115,7 +145,7 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
         for (int x = 0; x < 200; ++x) image.row(y)[x] = static_cast<std::uint8_t>((x + y) & 0xff);
 
     const int before = newestJob();
-    PrintJob job{printers.selectedText(), papers.selected, false, 2, 0, 1};
+    CPrinting::Job job{printers.selectedText(), papers.selected, false, 2, 0, 1};
     ASSERT_TRUE(printing.PrintImage(job, image));
     EXPECT_TRUE(prompt.records().empty());
 
@@ -133,27 +163,32 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     EXPECT_EQ(info.copies, 2);
     EXPECT_EQ(info.colorMode, "monochrome");
 
-    // The page holds the picture at its physical size: 100 pixels per inch.
+    // Actual size: the page holds the picture at its physical size, 100 pixels per inch.
     QTemporaryDir dir(QString::fromStdString(testsupport::sandbox()) + "/doc-XXXXXX");
-    const QString pdf = dir.filePath("job.pdf");
-    ASSERT_TRUE(fetchDocument(id, pdf)) << "the server kept no document for the job";
-    QProcess list;
-    list.start("pdfimages", {"-list", pdf});
-    ASSERT_TRUE(list.waitForFinished(30000));
-    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
-    ASSERT_GE(lines.size(), 3) << lines.join('\n').toStdString();
-    const QStringList cols = lines[2].simplified().split(' ');
-    ASSERT_GE(cols.size(), 14) << lines[2].toStdString();
-    EXPECT_EQ(cols[3], "200");   // width
-    EXPECT_EQ(cols[4], "300");   // height
-    EXPECT_EQ(cols[5], "gray");  // colour mode
-    EXPECT_EQ(cols[12], "100");  // x-ppi
-    EXPECT_EQ(cols[13], "100");  // y-ppi
+    const PdfImage actual = documentImage(id, dir.filePath("actual.pdf"));
+    EXPECT_EQ(actual.page, "A4");
+    EXPECT_EQ(actual.columns, QStringList({"200", "300", "gray"}));
+    EXPECT_EQ(actual.xPpi, 100);
+    EXPECT_EQ(actual.yPpi, 100);
 
-    QProcess info2;
-    info2.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info2.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info2.readAllStandardOutput()).contains("(A4)"));
+    // Fit to paper on A5, in colour: the printer's paper changes and the
+    // picture grows to the printable height (A5 is 8.27 inches high).
+    const int a5 = papers.entries.indexOf("A5");
+    ASSERT_GE(a5, 0);
+    job = CPrinting::Job{printers.selectedText(), a5, true, 1, 3, 0};
+    ASSERT_TRUE(printing.PrintImage(job, image));
+    const int second = newestJob();
+    ASSERT_GT(second, id);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return jobInfo(second).state >= IPP_JSTATE_CANCELED; }, 120000));
+    EXPECT_EQ(jobInfo(second).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(jobInfo(second).colorMode, "color");
+    const PdfImage fitted = documentImage(second, dir.filePath("fitted.pdf"));
+    EXPECT_EQ(fitted.page, "A5");
+    EXPECT_EQ(fitted.columns, QStringList({"200", "300", "rgb"}));
+    EXPECT_GT(fitted.yPpi, 300 / 8.27);  // within the margins
+    EXPECT_LT(fitted.yPpi, 300 / 7.5);
+    EXPECT_EQ(fitted.xPpi, fitted.yPpi);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_P(Placement, DrawsTheImageWhereTheRulesSay) {
     system.printers[2].horzRes = c.horz;
     system.printers[2].vertRes = c.vert;
     fillLists();
-    PrintJob job{printers.selectedText(), papers.selected, c.fit, 1, 0, 0};
+    CPrinting::Job job{printers.selectedText(), papers.selected, c.fit, 1, 0, 0};
     ASSERT_TRUE(printing.PrintImage(job, raster(c.w, c.h, c.xDpi, c.yDpi)));
     ASSERT_EQ(system.jobs.size(), 1u);
     ASSERT_EQ(system.jobs[0].draws.size(), 1u);
@@ -119,7 +119,7 @@ TEST(PlacementRules, ZeroResolutionNeverDividesByZero) {
 
 TEST_F(Printing, OneJobWithOnePageAndTheChosenSettings) {
     fillLists();
-    PrintJob job{printers.selectedText(), papers.selected, false, 3, 0, 0};
+    CPrinting::Job job{printers.selectedText(), papers.selected, false, 3, 0, 0};
     ASSERT_TRUE(printing.PrintImage(job, raster(100, 100, 300, 300)));
     ASSERT_EQ(system.jobs.size(), 1u);
     const FakeJob& j = system.jobs[0];
@@ -147,7 +147,7 @@ TEST(PrintTables, QualityAndModeIndices) {
 
 TEST_F(Printing, PaperIsAppliedOnlyWithFitToPaper) {
     fillLists();
-    PrintJob job{printers.selectedText(), 2, false, 1, 1, 1};
+    CPrinting::Job job{printers.selectedText(), 2, false, 1, 1, 1};
     ASSERT_TRUE(printing.PrintImage(job, raster(10, 10, 300, 300)));
     EXPECT_EQ(system.jobs[0].mode.paperSize, 1);  // the printer's own Letter
     EXPECT_EQ(system.jobs[0].mode.page.id(), QPageSize::Letter);
@@ -267,7 +267,7 @@ TEST_F(Printing, UnreadablePrinterKeepsThePaperList) {
 
 TEST_F(Printing, FailedJobsAreReportedNeverCrash) {
     fillLists();
-    PrintJob job{printers.selectedText(), papers.selected, true, 1, 0, 0};
+    CPrinting::Job job{printers.selectedText(), papers.selected, true, 1, 0, 0};
 
     // The printer vanished between listing and printing.
     system.printers.removeAt(2);
@@ -288,7 +288,7 @@ TEST_F(Printing, FailedJobsAreReportedNeverCrash) {
 
 TEST_F(Printing, NoImagePrintsNothingAndSucceeds) {
     fillLists();
-    PrintJob job{printers.selectedText(), papers.selected, false, 2, 0, 0};
+    CPrinting::Job job{printers.selectedText(), papers.selected, false, 2, 0, 0};
     EXPECT_TRUE(printing.PrintImage(job, imaging::Raster{}));
     ASSERT_EQ(system.jobs.size(), 1u);
     EXPECT_TRUE(system.jobs[0].configured);
