@@ -99,7 +99,7 @@ TEST_F(Scripts, TheScanbdActionStartsTheButtonsLaunchWithoutRunningItsValues) {
         SCOPED_TRACE(c.action.toStdString());
         QFile::remove(stub_ + ".out");
         EXPECT_EQ(
-            run("contrib/scanbd/hotkey-q9x3.script", {},
+            run("contrib/scanbd/hotkey-q9x3-direct.script", {},
                 {"SCANBD_ACTION=" + c.action, "SCANBD_DEVICE=" + hostile, "HOTKEY_USER=" + c.user}),
             0);
         EXPECT_EQ(launched(!c.launch.isEmpty()), c.launch);
