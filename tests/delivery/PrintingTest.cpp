@@ -1,8 +1,12 @@
 #include "FakePrintSystem.h"
 
 #include "delivery/CPrinting.h"
+#include "delivery/Choices.h"
 #include "delivery/PrintPlacement.h"
 #include "platform/RecordingPrompt.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +298,23 @@ TEST_F(Printing, NoImagePrintsNothingAndSucceeds) {
     EXPECT_TRUE(system.jobs[0].configured);
     EXPECT_EQ(system.jobs[0].pages, 0);
     EXPECT_TRUE(system.jobs[0].draws.empty());
+}
+
+TEST(ChoicesInWidgets, ComboBoxTakesAndGivesTheListQuietly) {
+    QComboBox box;
+    box.addItem("old");
+    QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
+    delivery::fillComboBox(box, Choices{{"Laser", "Inkjet", "Office"}, 2});
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.currentText(), "Office");
+    EXPECT_EQ(changed.count(), 0);  // filling is not a user's choice
+
+    box.setCurrentIndex(1);
+    const Choices read = delivery::choicesOf(box);
+    EXPECT_EQ(read.entries, QStringList({"Laser", "Inkjet", "Office"}));
+    EXPECT_EQ(read.selectedText(), "Inkjet");
+    delivery::fillComboBox(box, Choices{{"A4"}, 5});  // out of range: nothing selected
+    EXPECT_EQ(box.currentIndex(), -1);
 }
 
 }  // namespace
