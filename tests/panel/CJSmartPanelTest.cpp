@@ -168,7 +168,7 @@ TEST_F(PanelTest, EnterOnTheFocusedCloseButtonEndsThePanel) {
 TEST_F(PanelTest, EscapeAndTheCloseButtonEndThePanel) {
     showPanel();
     QSignalSpy finished(&panel, &QDialog::finished);
-    QTest::keyClick(&panel, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(panel.isVisible());
 
