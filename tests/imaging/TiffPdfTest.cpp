@@ -228,8 +228,9 @@ std::uint32_t scene(int x, int y) {
 // image pixel, so the renderer's placement rounding does not matter.
 Decoded render(const std::string& pdf, bool grey) {
     const std::string out = sandboxPath("render");
-    const Run r = run("pdftoppm -r 288 -singlefile " + std::string(grey ? "-gray " : "") + "'" +
-                      pdf + "' '" + out + "' 2>&1");
+    const imagingtest::Run r =
+        run("pdftoppm -r 288 -singlefile " + std::string(grey ? "-gray " : "") + "'" + pdf + "' '" +
+            out + "' 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
     const Decoded big = decodePnm(readFile(out + (grey ? ".pgm" : ".ppm")));
     Decoded d;
@@ -247,7 +248,7 @@ Decoded render(const std::string& pdf, bool grey) {
 }
 
 void expectQpdfAccepts(const std::string& pdf) {
-    const Run r = run("qpdf --check '" + pdf + "' 2>&1");
+    const imagingtest::Run r = run("qpdf --check '" + pdf + "' 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
 }
