@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Gives the print tests a real CUPS server: starts cupsd and adds a PDF queue
-# ("PDF", cups-pdf), made the default printer when the machine has none.
+# ("PDF", cups-pdf), made the default printer when the machine has none, and
+# a PDF queue that refuses jobs ("PDF-refusing").
 # Safe to run again. Without root it only reports and changes nothing.
 set -uo pipefail
 
@@ -42,6 +43,12 @@ fi
 # A queue left disabled or rejecting by an earlier run would fail every job.
 cupsenable PDF >/dev/null 2>&1 || true
 cupsaccept PDF >/dev/null 2>&1 || true
+
+# A queue that refuses every job, for the failed-job test.
+if ! lpstat -p PDF-refusing >/dev/null 2>&1; then
+  lpadmin -p PDF-refusing -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null || true
+fi
+cupsreject PDF-refusing >/dev/null 2>&1 || true
 
 if ! lpstat -d 2>/dev/null | grep -q 'system default destination:'; then
   lpadmin -d PDF

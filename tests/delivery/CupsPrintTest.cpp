@@ -6,6 +6,7 @@
 #include "delivery/QtPrintSystem.h"
 #include "platform/RecordingPrompt.h"
 
+#include <QDir>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -189,6 +190,33 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     EXPECT_GT(fitted.yPpi, 300 / 8.27);  // within the margins
     EXPECT_LT(fitted.yPpi, 300 / 7.5);
     EXPECT_EQ(fitted.xPpi, fitted.yPpi);
+}
+
+TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
+    if (!serverReachable()) GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
+    const QString queue = "PDF-refusing";
+    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+        GTEST_SKIP() << "no queue PDF-refusing (scripts/cups-test-setup.sh adds it as root)";
+
+    platform::RecordingPrompt prompt;
+    delivery::QtPrintSystem system;
+    CPrinting printing(&system);
+    delivery::Choices printers, papers;
+    ASSERT_TRUE(printing.FillPrinterList(printers));
+    printers.selected = printers.entries.indexOf(queue);
+    ASSERT_TRUE(printing.FillPaperList(printers, papers));
+
+    imaging::Raster image;
+    image.width = image.height = 8;
+    image.bitsPerPixel = 1;
+    image.xDpi = image.yDpi = 300;
+    image.stride = 1;
+    image.pixels.assign(8, 0x55);
+    EXPECT_FALSE(printing.PrintImage({queue, papers.selected, true, 1, 0, 1}, image));
+    EXPECT_TRUE(prompt.records().empty());  // the Copy page reports it
+    EXPECT_EQ(QDir(QString::fromStdString(testsupport::sandbox()) + "/runtime/HotKey_Q9X3/tmp")
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
 }
 
 }  // namespace
