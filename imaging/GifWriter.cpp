@@ -3,6 +3,7 @@
 #include "imaging/ViewEncoders.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <gif_lib.h>
@@ -72,9 +73,15 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
         ok = writeGif(
             file.stream(), image.width, image.height, image.palette, image.paletteSize,
             [&image](int y, GifPixelType* line) -> const GifPixelType* {
+                // giflib masks the line in place, and the source may be a
+                // read-only mapping: always hand it a copy.
                 const std::uint8_t* in = image.row(y);
-                if (image.format == PixelFormat::Indexed8) return in;
-                for (int x = 0; x < image.width; ++x) line[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
+                if (image.format == PixelFormat::Indexed8) {
+                    std::memcpy(line, in, static_cast<std::size_t>(image.width));
+                } else {
+                    for (int x = 0; x < image.width; ++x)
+                        line[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
+                }
                 return line;
             },
             result.message);
