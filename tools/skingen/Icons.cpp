@@ -117,17 +117,18 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c) {
         case Glyph::Settings:
             gear(p);
             break;
-        case Glyph::Scanner:
-            p.drawRoundedRect(QRectF(2, 9, 20, 11), 2.5, 2.5);
-            p.drawLine(QPointF(2.5, 13.5), QPointF(21.5, 13.5));
-            p.drawLine(QPointF(4, 8), QPointF(20, 4));
-            p.drawLine(QPointF(6, 17), QPointF(11, 17));
+        case Glyph::Scanner: {
+            // A flatbed with its lid raised over the glass, and the lamp's light.
+            p.drawRoundedRect(QRectF(2, 13, 20, 7.5), 2, 2);
+            p.drawPolygon(QPolygonF{{3.5, 11}, {18.5, 3}, {19.8, 5.3}, {5.2, 13}});
+            p.drawLine(QPointF(5, 16.8), QPointF(11, 16.8));
             p.save();
             p.setPen(Qt::NoPen);
             p.setBrush(c);
-            p.drawEllipse(QPointF(18, 17), 1.1, 1.1);
+            p.drawEllipse(QPointF(18, 16.8), 1.1, 1.1);
             p.restore();
             break;
+        }
         case Glyph::Close:
             p.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
             p.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
