@@ -25,6 +25,7 @@
 #include "acquisition/CLead.h"
 #include "platform/CRegSettings.h"
 #include "profiles/ProfileControls.h"
+#include "profiles/ScanSequence.h"
 
 #include <QPixmap>
 #include <QString>
@@ -58,6 +59,7 @@ struct ProfileInfo {
     int templateId = 0;  // dialog template number
     int background = 0;  // background bitmap ID
     QString ownName;     // the profile's own file name ("File", "Application1", ...)
+    profiles::ScanProfile profile = profiles::ScanProfile::File;  // its scan sequence variant
     ProfileDefaults defaults;
     profiles::FrameLayout layout;
     // Value names in the order SaveSettings writes them. Frame names are
@@ -67,7 +69,7 @@ struct ProfileInfo {
     std::vector<profiles::ControlSpec> extraControls;
 };
 
-class CProfilePage : public QWidget {
+class CProfilePage : public QWidget, public profiles::ScanPage {
     Q_OBJECT
   public:
     CProfilePage(ProfileInfo info, QWidget* parent = nullptr);
@@ -108,16 +110,23 @@ class CProfilePage : public QWidget {
     void setFolder(const QString& folder) { folder_ = folder; }
     int level() const { return level_; }
     int twainUi() const { return twainUi_; }
-    // The list index fields (as last taken from the controls).
-    int scanModeIndex() const { return scanMode_; }
-    int resolutionIndex() const { return resolution_; }
-    int scanAreaIndex() const { return scanArea_; }
-    int fileTypeIndex() const { return fileType_; }
+    // The list index fields (as last taken from the controls), by list ID
+    // (1018, 1019, 1020, 1023); -1 for no selection.
+    int indexField(int listId) const;
+
+    // --- ScanPage: what the scan sequence reads, from the lists as they
+    // show now. ---
+    profiles::ScanProfile scanProfile() const override { return info_.profile; }
+    acquisition::CLead& imagingControl() override { return lead_; }
+    QWidget* scanOwner() override { return this; }
+    int resolutionIndex() const override { return listIndex(1019); }
+    int scanModeIndex() const override { return listIndex(1018); }
+    int scanAreaIndex() const override { return listIndex(1020); }
+    QString fileType() const override { return fileTypeText(listIndex(1023)); }
+    int compressionLevel() const override { return level_; }
 
     const ProfileInfo& info() const { return info_; }
     CRegSettings& settings() { return settings_; }
-    // The imaging control.
-    acquisition::CLead& lead() { return lead_; }
 
     // The file type text of a list index ("Jpg"), empty outside the list.
     QString fileTypeText(int index) const;

@@ -1,0 +1,495 @@
+#include "profiles/CProfilePage.h"
+
+#include "panel/CSkinButton.h"
+#include "platform/Prompt.h"
+#include "profiles/CUpDown.h"
+#include "profiles/OutputNaming.h"
+#include "resources/Bitmaps.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPageWidth = 550;
+constexpr int kPageHeight = 372;
+constexpr int kFileNameLimit = 100;
+constexpr int kFolderLimit = 255;
+constexpr int kLevelDelayMs = 800;
+
+// Ids of the frame's controls.
+constexpr int kScanner = 1011, kScanMode = 1018, kResolution = 1019, kScanArea = 1020;
+constexpr int kFileName = 1022, kFileType = 1023, kFolder = 1024, kBrowse = 1025;
+constexpr int kLevel = 1056, kLevelSpin = 1057, kScan = 1008, kDefaults = 1026, kApply = 1027;
+constexpr int kJpgIndex = 2;
+
+const QString kFileNameMessage = QStringLiteral("文件名不能包括以下字符:\\/*?:><|\" .");
+const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:/*?><|\" .");
+const QString kTooLongMessage = QStringLiteral("“请填入不多于%1个的字符。”");
+const QString kNotIntegerMessage = QStringLiteral("请键入一个整数。");
+const QString kLevelRangeMessage = QStringLiteral("请输入0--100间的整数.");
+const QString kEmptyNameMessage = QStringLiteral("请输入文件名或路径名...");
+const QString kBrowseTitle = QStringLiteral("请选择路径:");
+
+std::function<void(int)>& sleepFunction() {
+    static std::function<void(int)> sleep = [](int ms) { QThread::msleep(ms); };
+    return sleep;
+}
+
+CProfilePage::Filtered filtered(const QString& text, const QString& forbidden) {
+    CProfilePage::Filtered out;
+    out.text.reserve(text.size());
+    for (QChar c : text) {
+        if (forbidden.contains(c))
+            ++out.removed;
+        else
+            out.text += c;
+    }
+    return out;
+}
+
+void paintControl(QWidget* w) {
+    QPalette pal = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, kProfileControlColour);
+        pal.setColor(group, QPalette::Window, kProfileControlColour);
+        pal.setColor(group, QPalette::Button, kProfileControlColour);
+    }
+    w->setPalette(pal);
+}
+
+}  // namespace
+
+CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
+    : QWidget(parent), info_(std::move(info)) {
+    settings_.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
+                   QStringLiteral("HotKey_Q9X3"), info_.section);
+    settings_.ReadDword(QStringLiteral("TwainUI"), twainUi_, 1);
+    setObjectName(info_.className);
+
+    std::vector<profiles::ControlSpec> specs = profiles::frameControls(info_.layout);
+    specs.insert(specs.end(), info_.extraControls.begin(), info_.extraControls.end());
+    controls_ = profiles::buildControls(this, specs);
+    if (auto* name = edit(kFileName)) name->setMaxLength(kFileNameLimit);
+    for (auto& [id, w] : controls_)
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) paintControl(w);
+
+    levelTimer_.setSingleShot(true);
+    connect(&levelTimer_, &QTimer::timeout, this, &CProfilePage::onLevelTimer);
+    connectFrameHandlers();
+}
+
+CProfilePage::~CProfilePage() {
+    settings_.Close();
+}
+
+void CProfilePage::setSleepFunction(std::function<void(int)> sleep) {
+    sleepFunction() = sleep ? std::move(sleep) : [](int ms) { QThread::msleep(ms); };
+}
+
+QWidget* CProfilePage::control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QComboBox* CProfilePage::list(int id) const {
+    return controlAs<QComboBox>(id);
+}
+QLineEdit* CProfilePage::edit(int id) const {
+    return controlAs<QLineEdit>(id);
+}
+CSkinButton* CProfilePage::skinButton(int id) const {
+    return controlAs<CSkinButton>(id);
+}
+
+int CProfilePage::listIndex(int id) const {
+    const QComboBox* l = list(id);
+    return l ? l->currentIndex() : -1;
+}
+
+int CProfilePage::indexField(int listId) const {
+    switch (listId) {
+        case kScanMode:
+            return scanMode_;
+        case kResolution:
+            return resolution_;
+        case kScanArea:
+            return scanArea_;
+        case kFileType:
+            return fileType_;
+        default:
+            return -1;
+    }
+}
+
+QString CProfilePage::fileTypeText(int index) const {
+    const QComboBox* types = list(kFileType);
+    if (!types || index < 0 || index >= types->count()) return {};
+    return types->itemText(index);
+}
+
+void CProfilePage::selectIndex(int id, int index) {
+    if (QComboBox* l = list(id)) l->setCurrentIndex(index >= 0 && index < l->count() ? index : -1);
+}
+
+void CProfilePage::enableLevelForType(int fileTypeIndex) {
+    if (QWidget* level = control(kLevel)) level->setEnabled(fileTypeIndex == kJpgIndex);
+}
+
+void CProfilePage::setScanButtonEnabled(bool enabled) {
+    if (QWidget* scan = control(kScan)) scan->setEnabled(enabled);
+}
+
+CProfilePage::Filtered CProfilePage::filterFileName(const QString& text) {
+    return filtered(text, QStringLiteral("\\/*?<>|:\""));
+}
+
+// On this system '/' separates folders, so it stays and '\' goes instead.
+CProfilePage::Filtered CProfilePage::filterFolder(const QString& text) {
+    Filtered out = filtered(text, QStringLiteral("\\*?<>|\"."));
+    out.text.truncate(kFolderLimit);
+    return out;
+}
+
+void CProfilePage::connectFrameHandlers() {
+    for (int id : {kScanMode, kResolution, kFileType, kScanner, kScanArea}) {
+        if (QComboBox* l = list(id))
+            connect(l, &QComboBox::activated, this, [this, id] { onListSelection(id); });
+    }
+    // The filters correct what the user types; texts the program puts there
+    // (stored settings, the default folder, a browsed folder) are real paths.
+    if (QLineEdit* name = edit(kFileName))
+        connect(name, &QLineEdit::textEdited, this, &CProfilePage::onFileNameChanged);
+    if (QLineEdit* folder = edit(kFolder))
+        connect(folder, &QLineEdit::textEdited, this, &CProfilePage::onFolderChanged);
+    if (QLineEdit* level = edit(kLevel))
+        connect(level, &QLineEdit::textChanged, this, &CProfilePage::onLevelChanged);
+    if (auto* browse = skinButton(kBrowse))
+        connect(browse, &CSkinButton::clicked, this, &CProfilePage::onBrowse);
+    const std::pair<int, void (CProfilePage::*)()> commands[] = {
+        {kDefaults, &CProfilePage::OnDefaults},
+        {kApply, &CProfilePage::OnApply},
+        {kScan, &CProfilePage::OnScan}};
+    for (const auto& [id, handler] : commands) {
+        if (auto* button = controlAs<QPushButton>(id))
+            connect(button, &QPushButton::clicked, this, handler);
+    }
+}
+
+void CProfilePage::OnInitDialog() {
+    UpdateData(false);
+
+    resize(kPageWidth, kPageHeight);
+    if (QWidget* parent = parentWidget()) {
+        move((parent->width() - kPageWidth) / 2, (parent->height() - kPageHeight) / 2);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.width() / 2 - kPageWidth / 2, s.height() / 2 - kPageHeight / 2);
+    }
+
+    background_ = resources::bitmap(info_.background);
+
+    if (CSkinButton* browse = skinButton(kBrowse)) {
+        browse->SetSkin(200, 199, 201, 200, 201, 0, 0, 0, 0);
+        browse->setGeometry(278, 217, 110, 33);
+    }
+    initOwnControls();
+
+    if (auto* spin = controlAs<CUpDown>(kLevelSpin)) {
+        spin->setGeometry(368, 157, 146, 19);
+        edit(kLevel)->setGeometry(368, 157, 146, 19);
+        spin->setBuddy(edit(kLevel));
+        spin->setRange(0, 100);
+        edit(kLevel)->setText(QString::number(level_));
+    }
+
+    setWindowTitle(info_.className);
+    lead_.setEnabled(true);
+    selectIndex(kScanner, 0);
+    lead_.setSourceName("Pelorix Q9X3");
+    initProfileSteps();
+    LoadSettings();
+}
+
+bool CProfilePage::exchangeFrameData(bool save) {
+    const std::pair<int, int*> lists[] = {{kScanMode, &scanMode_},
+                                          {kResolution, &resolution_},
+                                          {kScanArea, &scanArea_},
+                                          {kFileType, &fileType_}};
+    if (!save) {
+        for (const auto& [id, field] : lists) selectIndex(id, *field);
+        const std::pair<int, QString*> texts[] = {{kFileName, &fileName_}, {kFolder, &folder_}};
+        for (const auto& [id, field] : texts) {
+            if (QLineEdit* e = edit(id); e && e->text() != *field) e->setText(*field);
+        }
+        if (QLineEdit* e = edit(kLevel)) {
+            const QString text = QString::number(level_);
+            if (e->text() != text) e->setText(text);
+        }
+        return true;
+    }
+    for (const auto& [id, field] : lists) {
+        if (list(id)) *field = listIndex(id);
+    }
+    if (QLineEdit* e = edit(kFileName)) {
+        if (e->text().size() > kFileNameLimit) {
+            platform::showMessage(kTooLongMessage.arg(kFileNameLimit),
+                                  platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
+                                  this);
+            e->setFocus();
+            return false;
+        }
+        fileName_ = e->text();
+    }
+    if (QLineEdit* e = edit(kFolder)) folder_ = e->text();
+    if (QLineEdit* e = edit(kLevel)) {
+        bool ok = false;
+        const int value = e->text().trimmed().toInt(&ok);
+        if (!ok) {
+            platform::showMessage(kNotIntegerMessage, platform::PromptIcon::Exclamation,
+                                  platform::PromptButtons::Ok, this);
+            e->setFocus();
+            return false;
+        }
+        level_ = value;
+    }
+    return true;
+}
+
+bool CProfilePage::UpdateData(bool saveAndValidate) {
+    if (!exchangeFrameData(saveAndValidate)) return false;
+    return exchangeOwnData(saveAndValidate);
+}
+
+void CProfilePage::LoadSettings() {
+    int scanMode = info_.defaults.scanMode, resolution = info_.defaults.resolution;
+    int scanArea = info_.defaults.scanArea, fileType = info_.defaults.fileType;
+    settings_.ReadDword(QStringLiteral("Scanmode"), scanMode, scanMode);
+    selectIndex(kScanMode, scanMode);
+    settings_.ReadDword(QStringLiteral("Imagequality"), resolution, resolution);
+    selectIndex(kResolution, resolution);
+    settings_.ReadDword(QStringLiteral("Papersize"), scanArea, scanArea);
+    selectIndex(kScanArea, scanArea);
+    if (info_.layout.saveBlock) {
+        settings_.ReadDword(QStringLiteral("Filetype"), fileType, fileType);
+        selectIndex(kFileType, fileType);
+        if (info_.layout.compression) enableLevelForType(fileType);
+    }
+    UpdateData(true);
+    if (info_.layout.compression)
+        settings_.ReadDword(QStringLiteral("LevelNum"), level_, info_.defaults.level);
+    if (info_.layout.saveBlock) {
+        settings_.ReadString(QStringLiteral("Filename"), fileName_, info_.ownName);
+        // The default folder is made whether or not the section holds one.
+        const QString defaultFolder = profiles::DefaultFolder();
+        settings_.ReadString(QStringLiteral("Filepath"), folder_, defaultFolder);
+    }
+    loadOwnValues();
+    UpdateData(false);
+}
+
+void CProfilePage::SaveSettings() {
+    auto dword = [this](const char* name, int value) {
+        settings_.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+    };
+    for (const QString& name : info_.saveOrder) {
+        if (name == QLatin1String("Scanmode"))
+            dword("Scanmode", listIndex(kScanMode));
+        else if (name == QLatin1String("Imagequality"))
+            dword("Imagequality", listIndex(kResolution));
+        else if (name == QLatin1String("Papersize"))
+            dword("Papersize", listIndex(kScanArea));
+        else if (name == QLatin1String("Filetype"))
+            dword("Filetype", listIndex(kFileType));
+        else if (name == QLatin1String("TwainUI"))
+            dword("TwainUI", twainUi_);
+        else if (name == QLatin1String("LevelNum"))
+            dword("LevelNum", level_);
+        else if (name == QLatin1String("Filename"))
+            settings_.WriteString(name, fileName_);
+        else if (name == QLatin1String("Filepath"))
+            settings_.WriteString(name, folder_);
+        else
+            saveOwnValue(name);
+    }
+}
+
+void CProfilePage::OnApply() {
+    if (fileName_.isEmpty() || folder_.isEmpty()) {
+        platform::showMessage(kEmptyNameMessage, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+        return;
+    }
+    SaveSettings();
+    profiles::EnsureFolder(folder_, this);
+}
+
+void CProfilePage::OnDefaults() {
+    const ProfileDefaults& d = info_.defaults;
+    selectIndex(kScanMode, d.scanMode);
+    selectIndex(kResolution, d.resolution);
+    selectIndex(kScanArea, d.scanArea);
+    selectIndex(kScanner, 0);
+    selectIndex(kFileType, d.fileType);
+    twainUi_ = 1;
+    UpdateData(true);
+    if (info_.layout.saveBlock) {
+        fileName_ = info_.ownName;
+        folder_ = profiles::DefaultFolder();
+    }
+    if (info_.layout.compression) {
+        level_ = d.level;
+        enableLevelForType(d.fileType);
+    }
+    defaultOwnValues();
+    UpdateData(false);
+    SaveSettings();
+}
+
+void CProfilePage::OnScan() {
+    runFileScan();
+}
+
+void CProfilePage::runFileScan() {
+    SaveSettings();
+    setScanButtonEnabled(false);
+    const QString extension = outputExtension();
+    if (extension.isEmpty()) {
+        // A stored type outside the list: there is no name to write under.
+        setScanButtonEnabled(true);
+        return;
+    }
+    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
+    const QString outputName = profiles::MakeOutputName(folder_, fileName_, extension);
+    if (!profiles::TestOutputFile(outputName, this)) return;
+    if (!profiles::AcquireImage(*this)) {
+        setScanButtonEnabled(true);
+        QFile::remove(outputName);
+        return;
+    }
+    writeOutput(outputName);
+    deliver(outputName);
+    removeTemporaryScanFile();
+    setScanButtonEnabled(true);
+}
+
+void CProfilePage::writeOutput(const QString& outputName) {
+    profiles::WriteOutputByType(*this, outputName, fileType());
+}
+
+void CProfilePage::removeTemporaryScanFile() {
+    profiles::removeTemporaryScanFile(info_.profile);
+}
+
+void CProfilePage::onListSelection(int id) {
+    if (id == kScanMode || id == kResolution || id == kFileType) UpdateData(true);
+    if (id == kFileType && info_.layout.compression) enableLevelForType(listIndex(kFileType));
+    onListChanged(id);
+}
+
+void CProfilePage::onFileNameChanged() {
+    UpdateData(true);
+    if (fileName_.isEmpty()) return;
+    const Filtered kept = filterFileName(fileName_);
+    for (int i = 0; i < kept.removed; ++i) platform::showMessage(kFileNameMessage);
+    fileName_ = kept.text;
+    UpdateData(false);
+}
+
+void CProfilePage::onFolderChanged() {
+    UpdateData(true);
+    if (folder_.isEmpty()) return;
+    const Filtered kept = filterFolder(folder_);
+    for (int i = 0; i < kept.removed; ++i) platform::showMessage(kFolderMessage);
+    folder_ = kept.text;
+    UpdateData(false);
+}
+
+void CProfilePage::startLevelTimer(int delay) {
+    levelTimer_.start(delay);
+}
+
+void CProfilePage::onLevelChanged() {
+    const QLineEdit* e = edit(kLevel);
+    const qsizetype n = e ? e->text().size() : 0;
+    if (n > 3) {
+        startLevelTimer(0);
+    } else if (n >= 1) {
+        startLevelTimer(kLevelDelayMs);
+    } else {
+        level_ = 0;
+        sleepFunction()(kLevelDelayMs);
+        UpdateData(false);
+    }
+}
+
+void CProfilePage::onLevelTimer() {
+    if (!UpdateData(true)) return;
+    if (level_ < 0 || level_ > 100) {
+        platform::showMessage(kLevelRangeMessage, platform::PromptIcon::None,
+                              platform::PromptButtons::Ok, this);
+    }
+    level_ = std::clamp(level_, 0, 100);
+    UpdateData(false);
+}
+
+void CProfilePage::onBrowse() {
+    const auto chosen =
+        platform::PromptService::instance().browseFolder(this, kBrowseTitle, folder_);
+    if (chosen && !chosen->isEmpty()) {
+        folder_ = *chosen;
+        UpdateData(false);
+        if (QLineEdit* e = edit(kFolder)) e->setText(folder_);
+    }
+    setFocus();
+}
+
+void CProfilePage::paintEvent(QPaintEvent*) {
+    if (background_.isNull()) return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, background_);
+}
+
+void CProfilePage::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        // Pressing the background moves the window the page sits in, as its caption would.
+        QWidget* target = parentWidget() ? parentWidget()->window() : window();
+        QWindow* handle = target->windowHandle();
+        if (!handle || !handle->startSystemMove())
+            dragOffset_ = e->globalPosition().toPoint() - target->frameGeometry().topLeft();
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void CProfilePage::mouseMoveEvent(QMouseEvent* e) {
+    if (dragOffset_ && (e->buttons() & Qt::LeftButton)) {
+        QWidget* target = parentWidget() ? parentWidget()->window() : window();
+        target->move(e->globalPosition().toPoint() - *dragOffset_);
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void CProfilePage::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) dragOffset_.reset();
+    QWidget::mouseReleaseEvent(e);
+}
+
+void CProfilePage::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        OnOK();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,115 @@
+#include "profiles/ProfileControls.h"
+
+#include "panel/CSkinButton.h"
+#include "profiles/CUpDown.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace profiles {
+
+QStringList scannerEntries() {
+    return {QStringLiteral("Pelorix Q9X3")};
+}
+
+QStringList scanModeEntries() {
+    return {QStringLiteral("彩色"), QStringLiteral("灰阶"), QStringLiteral("黑白")};
+}
+
+QStringList resolutionEntries() {
+    return {QStringLiteral("50 dpi"),  QStringLiteral("100 dpi"), QStringLiteral("150 dpi"),
+            QStringLiteral("200 dpi"), QStringLiteral("300 dpi"), QStringLiteral("400 dpi"),
+            QStringLiteral("600 dpi")};
+}
+
+QStringList scanAreaEntries() {
+    return {QStringLiteral("A4")};
+}
+
+QStringList nineFileTypes() {
+    return {QStringLiteral("Bmp"), QStringLiteral("Tif"), QStringLiteral("Jpg"),
+            QStringLiteral("Gif"), QStringLiteral("Pcx"), QStringLiteral("Tga"),
+            QStringLiteral("Png"), QStringLiteral("Wmf"), QStringLiteral("Emf")};
+}
+
+std::vector<ControlSpec> frameControls(const FrameLayout& layout) {
+    using K = ControlKind;
+    std::vector<ControlSpec> specs{
+        {1011, K::List, QRect(112, 97, 146, 17), scannerEntries()},
+        {1018, K::List, QRect(368, 97, 146, 17), layout.scanModes},
+        {1019, K::List, QRect(112, 127, 146, 17), layout.resolutions},
+        {1020, K::List, QRect(368, 127, 146, 17), scanAreaEntries()},
+    };
+    if (layout.compression) {
+        specs.push_back({1056, K::NumberEdit, QRect(368, 157, 146, 19), {}});
+        specs.push_back({1057, K::UpDown, QRect(368, 157, 146, 19), {}});
+    }
+    if (layout.saveBlock) {
+        specs.push_back({1022, K::Edit, QRect(112, 187, 146, 21), {}});
+        specs.push_back({1023, K::List, QRect(368, 187, 146, 17), layout.fileTypes});
+        specs.push_back({1024, K::Edit, QRect(12, 221, 246, 21), {}});
+        specs.push_back({1025, K::SkinButton, QRect(278, 217, 110, 33), {}});
+    }
+    // Defaults, Apply, cancel, Scan, close: commands, never shown on a page.
+    for (int id : {1026, 1027, 2, 1008, 1000})
+        specs.push_back({id, K::HiddenButton, QRect(0, 0, 1, 1), {}});
+    return specs;
+}
+
+namespace {
+
+QWidget* makeControl(QWidget* page, const ControlSpec& spec) {
+    switch (spec.kind) {
+        case ControlKind::List: {
+            auto* list = new QComboBox(page);
+            list->addItems(spec.entries);
+            list->setFocusPolicy(Qt::StrongFocus);
+            return list;
+        }
+        case ControlKind::Edit:
+            return new QLineEdit(page);
+        case ControlKind::NumberEdit: {
+            auto* edit = new QLineEdit(page);
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            return edit;
+        }
+        case ControlKind::ReadOnlyEdit: {
+            auto* edit = new QLineEdit(page);
+            edit->setReadOnly(true);
+            return edit;
+        }
+        case ControlKind::UpDown:
+            return new CUpDown(page);
+        case ControlKind::SkinButton:
+            return new CSkinButton(spec.id, page, CSkinButton::Kind::PushButton);
+        case ControlKind::SkinCheckBox:
+            return new CSkinButton(spec.id, page, CSkinButton::Kind::CheckBox);
+        case ControlKind::HiddenButton: {
+            auto* button = new QPushButton(page);
+            button->setAutoDefault(false);
+            button->setEnabled(false);
+            button->hide();
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::map<int, QWidget*> buildControls(QWidget* page, const std::vector<ControlSpec>& specs) {
+    std::map<int, QWidget*> controls;
+    for (const auto& spec : specs) {
+        QWidget* w = makeControl(page, spec);
+        if (!w) continue;
+        w->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
+        w->setGeometry(spec.rect);
+        controls[spec.id] = w;
+    }
+    return controls;
+}
+
+}  // namespace profiles
