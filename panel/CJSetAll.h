@@ -1,0 +1,110 @@
+#pragma once
+
+#include "panel/CJSetting.h"
+#include "resources/FunctionTable.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <map>
+
+class CSkinButton;
+
+// One page of the settings hub: its window, a child of the hub, and the
+// three routines the hub calls on it directly.
+struct HubPage {
+    QWidget* widget = nullptr;
+    std::function<void()> load;      // fill the controls from the settings section
+    std::function<void()> apply;     // command 1027
+    std::function<void()> defaults;  // command 1026
+};
+
+// Builds a page as a visible child of `hub`.
+using HubPageFactory = std::function<HubPage(QWidget* hub)>;
+
+// The profile pages the hub can show, keyed by function. A function without
+// a factory gets an empty page area. The button-assignment page needs none.
+class HubPages {
+  public:
+    static HubPages& instance() {
+        static HubPages pages;
+        return pages;
+    }
+    void set(resources::Function function, HubPageFactory factory) {
+        factories_[static_cast<std::size_t>(function)] = std::move(factory);
+    }
+    const HubPageFactory& factory(resources::Function function) const {
+        return factories_[static_cast<std::size_t>(function)];
+    }
+    void clear() { factories_ = {}; }
+
+  private:
+    std::array<HubPageFactory, resources::kFunctions.size()> factories_;
+};
+
+// The usual factory for a profile page class: `Page(QWidget* parent)` builds
+// and initialises the page, which offers LoadSettings, OnApply and OnDefaults.
+template <class Page>
+HubPageFactory hubPage() {
+    return [](QWidget* hub) {
+        auto* page = new Page(hub);
+        return HubPage{page, [page] { page->LoadSettings(); }, [page] { page->OnApply(); },
+                       [page] { page->OnDefaults(); }};
+    };
+}
+
+// The settings hub: a borderless 700 x 460 window with eight page buttons on
+// the left, the selected page on the right and Apply, Defaults and Close at
+// the bottom. Pages are built on first use, reloaded on every selection and
+// destroyed with the hub; Apply and Defaults act on the page shown.
+class CJSetAll : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kPageCount = 8;
+    static constexpr QRect kPageRect{144, 36, 550, 368};
+
+    explicit CJSetAll(QWidget* owner = nullptr);
+    ~CJSetAll() override;
+
+    // Selects page 1..8 (File, Application 1, Application 2, Fax, OCR, Copy,
+    // Email, Settings).
+    void ShowPage(int page);
+    void UpdateSideButtons();
+    int currentPage() const { return current_; }
+
+    // The page's window, or nullptr while it does not exist.
+    QWidget* page(int page) const;
+    // The assignment page, once it exists.
+    CJSetting* settingPage() const;
+    // A button by control ID, or nullptr.
+    CSkinButton* control(int id) const;
+    // The side button of page 1..8.
+    static int sideButtonId(int page);
+
+    void done(int result) override;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    void createButtons();
+    void onCommand(int id);
+    HubPage createPage(int page);
+    void destroyPages();
+
+    QPixmap background_;
+    std::map<int, CSkinButton*> controls_;
+    std::array<HubPage, kPageCount> pages_;
+    int current_ = 1;
+    BackgroundDrag drag_;
+};
+
+// Makes the panel's settings button, and a button event assigned to
+// Settings, open the hub.
+void registerSettingsHub();
