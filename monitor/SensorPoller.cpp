@@ -17,6 +17,12 @@ SensorPoller::SensorPoller(ButtonSensor& sensor, const platform::ScanActivity& a
       interval_(interval) {
     timer_.setInterval(interval);
     connect(&timer_, &QTimer::timeout, this, &SensorPoller::poll);
+    // The program waits for the scanner when it starts a function: let go as
+    // soon as the state changes, not at the next tick.
+    watcher_.addPath(activity.folder());
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (sensor_.isOpen() && busy_ && busy_()) releaseScanner();
+    });
 }
 
 void SensorPoller::setEnabled(bool enabled) {

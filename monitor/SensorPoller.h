@@ -4,6 +4,7 @@
 #include "platform/ScanActivity.h"
 
 #include <QDeadlineTimer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -47,6 +48,7 @@ class SensorPoller : public QObject {
     ButtonSensor& sensor_;
     platform::ScannerClaim claim_;
     QTimer timer_;
+    QFileSystemWatcher watcher_;
     std::function<bool()> busy_;
     bool enabled_ = true;
     bool baseline_ = true;

@@ -48,7 +48,7 @@ bool takeInstanceLock(const QString& folder) {
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // held until exit
 }
 
-int runMonitor(QCoreApplication& app) {
+int runMonitor(QCoreApplication& app, const QString& program) {
     const auto runtime = platform::folders::runtime();
     if (!runtime) {
         qWarning("hotkey-monitor: no private runtime folder");
@@ -60,7 +60,8 @@ int runMonitor(QCoreApplication& app) {
 
     const monitor::MonitorSettings settings = monitor::MonitorSettings::load();
     platform::ScanActivity activity(*runtime);
-    monitor::Monitor core({monitor::Monitor::defaultProgram()}, activity);
+    monitor::Monitor core({program.isEmpty() ? monitor::Monitor::defaultProgram() : program},
+                          activity);
 
     monitor::SaneButtonSensor sensor(settings.buttons, settings.device);
     monitor::SensorPoller poller(sensor, activity, settings.pollInterval);
@@ -94,6 +95,8 @@ int runMonitor(QCoreApplication& app) {
         poller.setEnabled(!bus.interface()->isServiceRegistered(monitor::scanbd::kDaemonService));
     }
     poller.start();
+    qInfo("hotkey-monitor: watching the buttons (scanbd hand-over %s, sensors %s)",
+          listener ? "on" : "off", poller.isEnabled() ? "on" : "off");
     return app.exec();
 }
 
@@ -117,7 +120,11 @@ int main(int argc, char** argv) {
         QStringLiteral("accept-timeout"),
         QStringLiteral("Longest wait for a desktop session to take the press, in seconds."),
         QStringLiteral("seconds"), QStringLiteral("10"));
-    parser.addOptions({handOver, timeout, acceptTimeout});
+    QCommandLineOption program(QStringLiteral("program"),
+                               QStringLiteral("The program to start (default: HotKey_Q9X3 beside "
+                                              "the monitor, else on PATH)."),
+                               QStringLiteral("path"));
+    parser.addOptions({handOver, timeout, acceptTimeout, program});
     parser.process(app);
 
     if (parser.isSet(handOver)) {
@@ -130,5 +137,5 @@ int main(int argc, char** argv) {
             QDBusConnection::systemBus(), qEnvironmentVariable("SCANBD_ACTION"),
             qEnvironmentVariable("SCANBD_DEVICE"), seconds(acceptTimeout), seconds(timeout));
     }
-    return runMonitor(app);
+    return runMonitor(app, parser.value(program));
 }

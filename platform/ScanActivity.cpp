@@ -46,6 +46,14 @@ ScanActivity* ScanActivity::forSession() {
     return instance;
 }
 
+void ScanActivity::dispatchStarted() {
+    if (ScanActivity* activity = forSession()) activity->begin();
+}
+
+void ScanActivity::dispatchEnded() {
+    if (ScanActivity* activity = forSession()) activity->end();
+}
+
 QString ScanActivity::stateFile() const {
     return folder_ + "/scan-activity";
 }
@@ -97,11 +105,12 @@ void ScanActivity::begin(std::chrono::milliseconds releaseWait) {
 
 void ScanActivity::end() {
     if (depth_ == 0 || --depth_ > 0) return;
-    writeState(false, generation_);
+    // Scanner first, so that whoever sees the idle state can take it at once.
     if (lockFd_ >= 0) {
         ::close(lockFd_);  // drops the lock
         lockFd_ = -1;
     }
+    writeState(false, generation_);
 }
 
 bool ScanActivity::waitUntilIdle(std::chrono::milliseconds limit) const {

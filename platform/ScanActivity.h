@@ -31,6 +31,10 @@ class ScanActivity {
     // The program's instance, on folders::runtime(); null when that folder
     // cannot be made private (then nothing is reported).
     static ScanActivity* forSession();
+    // What the dispatch calls around a function it runs: begin() and end()
+    // of forSession(), when there is one.
+    static void dispatchStarted();
+    static void dispatchEnded();
 
     // Program side. begin() marks the session busy, then waits up to
     // releaseWait for the monitor to let go of the scanner and holds the

@@ -1,3 +1,4 @@
+#include "PrivateBus.h"
 #include "ProgramStub.h"
 #include "Sandbox.h"
 #include "monitor/ButtonTable.h"
@@ -20,51 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A bus with the system bus's policy (anyone may send signals, nobody may
-// own names), so that other users can take part when the test runs as root.
-class PrivateSystemBus {
-  public:
-    PrivateSystemBus() {
-        const QString config = QString::fromStdString(testsupport::sandbox()) + "/system-bus.conf";
-        QFile f(config);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <deny own="*"/>
-    <deny send_type="method_call"/>
-    <allow send_type="signal"/>
-    <allow send_requested_reply="true" send_type="method_return"/>
-    <allow send_requested_reply="true" send_type="error"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-    <allow receive_type="signal"/>
-    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus"/>
-  </policy>
-</busconfig>
-)");
-        f.close();
-        daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateSystemBus() {
-        daemon_.terminate();
-        daemon_.waitForFinished();
-    }
-    const QString& address() const { return address_; }
-
-  private:
-    QProcess daemon_;
-    QString address_;
-};
-
 const bool kRoot = ::geteuid() == 0;
 uint uidOf(const char* user) {
     const struct passwd* pw = ::getpwnam(user);
@@ -82,9 +38,9 @@ class ScanbdHandOver : public ::testing::Test {
           core({stub.program(), 15s, 20ms}, activity) {}
 
     void SetUp() override {
-        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        ASSERT_FALSE(systemBus().address().isEmpty()) << "dbus-daemon did not start";
         connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            bus.address(),
+            systemBus().address(),
             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         ASSERT_TRUE(connection->isConnected());
         listen({kDaemonUid});
@@ -114,7 +70,7 @@ class ScanbdHandOver : public ::testing::Test {
         env.insert("PATH", "/usr/sbin:/usr/bin:/sbin:/bin");
         env.insert("SCANBD_ACTION", action);
         env.insert("SCANBD_DEVICE", "pelorix:libusb:001:004");
-        env.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus().address());
         env.insert("HOTKEY_MONITOR",
                    QString::fromStdString(testsupport::binaryDir()) + "/hotkey-monitor");
         env.insert("HOTKEY_SCAN_TIMEOUT", timeLimit);
@@ -138,7 +94,6 @@ class ScanbdHandOver : public ::testing::Test {
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    static PrivateSystemBus bus;
     ProgramStub stub;
     platform::ScanActivity activity;
     monitor::Monitor core;
@@ -146,7 +101,6 @@ class ScanbdHandOver : public ::testing::Test {
     std::unique_ptr<monitor::ScanbdListener> listener;
     bool sessionActive = true;
 };
-PrivateSystemBus ScanbdHandOver::bus;
 
 TEST_F(ScanbdHandOver, EachButtonStartsTheProgramOnceAndTheScriptReturnsAfterTheScan) {
     const struct {

@@ -65,7 +65,12 @@ class SensorSource : public ::testing::Test {
     // The button goes down after at least one read with it up.
     void pressOnly(int button) {
         sensor.buttons.reset();
-        poller.poll();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                poller.poll();
+                return sensor.isOpen();
+            },
+            5000));
         sensor.buttons.set(button);
         poller.poll();
     }
@@ -145,12 +150,8 @@ TEST_F(SensorSource, AFunctionStartedInTheProgramMakesTheMonitorLetGo) {
         program.begin(10s);
         begun = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            poller.poll();
-            return begun.load();
-        },
-        10000));
+    // No tick runs here: the change of state alone makes the monitor let go.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return begun.load(); }, 5000));
     dispatch.join();
     EXPECT_FALSE(sensor.isOpen());
     poller.poll();
