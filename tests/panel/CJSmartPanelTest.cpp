@@ -2,6 +2,7 @@
 #include "panel/CSkinButton.h"
 #include "panel/PanelFactories.h"
 #include "platform/RecordingPrompt.h"
+#include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,33 @@ TEST_F(PanelTest, LaysOutNineButtonsAndHiddenCaptions) {
     EXPECT_EQ(panel.control(ids::Close)->toolTip(), "关闭");
     EXPECT_TRUE(panel.control(ids::Close)->maskRegion().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), panel.control(ids::Close));
+}
+
+TEST_F(PanelTest, ShowsTheSkinAsAPersonSeesIt) {
+    showPanel();
+    const auto part = [](const QImage& image, const QRect& r) {
+        return image.copy(r).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto picture = [](int id) {
+        return bitmapImage(id).convertToFormat(QImage::Format_RGB32);
+    };
+    QImage shot = panel.grab().toImage();
+    EXPECT_EQ(part(shot, {0, 0, 560, 20}), part(picture(bmp::PanelBackground), {0, 0, 560, 20}));
+    EXPECT_EQ(part(shot, {3, 27, 64, 64}), picture(bmp::FileNormal));
+    EXPECT_EQ(part(shot, {528, 29, 64, 64}), picture(bmp::SettingsNormal));
+    EXPECT_EQ(part(shot, {576, 5, 16, 19}), picture(bmp::CloseNormal));
+    EXPECT_EQ(part(shot, {2, 93, 596, 19}), part(picture(bmp::PanelBackground), {2, 93, 596, 19}));
+
+    QTest::mouseMove(&panel, {300, 10});
+    QTest::mouseMove(&panel, centreOf(ids::Email));
+    shot = panel.grab().toImage();
+    EXPECT_EQ(part(shot, {303, 27, 64, 64}), picture(bmp::EmailHover));
+    EXPECT_EQ(part(shot, {2, 93, 596, 19}), picture(bmp::CaptionEmail));
+
+    panel.EnablePanelButtons(false);
+    shot = panel.grab().toImage();
+    EXPECT_EQ(part(shot, {303, 27, 64, 64}),
+              picture(bmp::EmailNormal));  // disabled: the normal one
 }
 
 TEST_F(PanelTest, HoverCaptionsFollowTheMouse) {
