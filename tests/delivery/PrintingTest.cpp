@@ -1,8 +1,7 @@
-#include "FakePrintSystem.h"
-
 #include "delivery/CPrinting.h"
 #include "delivery/Choices.h"
 #include "delivery/PrintPlacement.h"
+#include "delivery/RecordingPrintSystem.h"
 #include "platform/RecordingPrompt.h"
 
 #include <QComboBox>
@@ -31,8 +30,8 @@ imaging::Raster raster(int w, int h, int xDpi, int yDpi) {
     return r;
 }
 
-FakePrinter printer(const char* name) {
-    FakePrinter p;
+delivery::FakePrinter printer(const char* name) {
+    delivery::FakePrinter p;
     p.name = QString::fromUtf8(name);
     p.papers = {paper("Letter", 1), paper("A4", 9), paper("A5", 11), paper("Legal", 5)};
     p.current.paperSize = 1;
@@ -53,7 +52,7 @@ class Printing : public ::testing::Test {
         ASSERT_TRUE(printing.FillPrinterList(printers));
         ASSERT_TRUE(printing.FillPaperList(printers, papers));
     }
-    FakePrintSystem system;
+    delivery::RecordingPrintSystem system;
     platform::RecordingPrompt prompt;
     CPrinting printing{&system};
     Choices printers, papers;
@@ -126,7 +125,7 @@ TEST_F(Printing, OneJobWithOnePageAndTheChosenSettings) {
     CPrinting::Job job{printers.selectedText(), papers.selected, false, 3, 0, 0};
     ASSERT_TRUE(printing.PrintImage(job, raster(100, 100, 300, 300)));
     ASSERT_EQ(system.jobs.size(), 1u);
-    const FakeJob& j = system.jobs[0];
+    const delivery::FakeJob& j = system.jobs[0];
     EXPECT_EQ(j.printer, "Office");
     EXPECT_EQ(j.document, "Image Printing ");
     EXPECT_EQ(j.pages, 1);
@@ -170,6 +169,9 @@ TEST_F(Printing, DefaultPrinterIsPreselected) {
     EXPECT_EQ(printers.selected, 2);
     EXPECT_EQ(printing.defaultPrinterIndex(), 2);
     EXPECT_EQ(CPrinting::currentPrinterName(), "Office");
+    Choices viaInstance;  // the double stands in for the machine's printers
+    ASSERT_TRUE(CPrinting().FillPrinterList(viaInstance));
+    EXPECT_EQ(viaInstance.selected, 2);
 
     system.defaultName = "office";  // names compare exactly
     Choices again;

@@ -6,8 +6,11 @@
 
 #include <vector>
 
-// A print system in memory: printers the test describes, and a record of
-// every job with the device settings it got and where it drew the image.
+namespace delivery {
+
+// Test double: a print system in memory with printers the test describes,
+// recording every job with the device settings it got and where it drew the
+// image. Installs itself as PrintSystem::instance() for its lifetime.
 struct FakePrinter {
     QString name;
     QList<delivery::Paper> papers;
@@ -28,7 +31,7 @@ struct FakeJob {
     bool ended = false;
 };
 
-class FakePrintSystem final : public delivery::PrintSystem {
+class RecordingPrintSystem final : public delivery::PrintSystem {
   public:
     QList<FakePrinter> printers;
     QString defaultName;
@@ -68,7 +71,7 @@ class FakePrintSystem final : public delivery::PrintSystem {
 
 class FakeTarget final : public delivery::PrintTarget {
   public:
-    FakeTarget(FakePrintSystem& system, FakePrinter printer) : sys_(system), p_(printer) {
+    FakeTarget(RecordingPrintSystem& system, FakePrinter printer) : sys_(system), p_(printer) {
         sys_.jobs.push_back({});
         index_ = sys_.jobs.size() - 1;
         job().printer = p_.name;
@@ -99,13 +102,15 @@ class FakeTarget final : public delivery::PrintTarget {
 
   private:
     FakeJob& job() { return sys_.jobs[index_]; }
-    FakePrintSystem& sys_;
+    RecordingPrintSystem& sys_;
     FakePrinter p_;
     std::size_t index_ = 0;
 };
 
-inline std::unique_ptr<delivery::PrintTarget> FakePrintSystem::open(const QString& printer) {
+inline std::unique_ptr<delivery::PrintTarget> RecordingPrintSystem::open(const QString& printer) {
     FakePrinter* p = find(printer);
     if (!p) return nullptr;
     return std::make_unique<FakeTarget>(*this, *p);
 }
+
+}  // namespace delivery
