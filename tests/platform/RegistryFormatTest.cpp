@@ -39,16 +39,17 @@ TEST(RegistryFormat, EveryTypeSurvivesARoundTrip) {
     k.set({"Blob", kBinary, QByteArray(100, '\x7F')});
     k.set({"Multi", 7, QByteArray("A\0\0\0", 4)});
     k.set({"Empty", kBinary, {}});
-    doc.addKey("HKEY_CURRENT_USER\\Other");
+    const std::vector<Value> values = k.values;
+    doc.addKey("HKEY_CURRENT_USER\\Other");  // k dangles from here on
     const QByteArray text = serialise(doc);
     auto back = parse(text);
     ASSERT_TRUE(back) << text.toStdString();
     ASSERT_EQ(back->keys.size(), 2u);
-    ASSERT_EQ(back->keys[0].values.size(), k.values.size());
-    for (size_t i = 0; i < k.values.size(); ++i) {
-        EXPECT_EQ(back->keys[0].values[i].name, k.values[i].name);
-        EXPECT_EQ(back->keys[0].values[i].type, k.values[i].type);
-        EXPECT_EQ(back->keys[0].values[i].data, k.values[i].data);
+    ASSERT_EQ(back->keys[0].values.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(back->keys[0].values[i].name, values[i].name);
+        EXPECT_EQ(back->keys[0].values[i].type, values[i].type);
+        EXPECT_EQ(back->keys[0].values[i].data, values[i].data);
     }
     EXPECT_TRUE(text.contains("\"Number\"=dword:deadbeef\n"));
     // Long binary data is wrapped like a registry export.
