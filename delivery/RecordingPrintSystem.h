@@ -33,6 +33,11 @@ struct FakeJob {
 
 class RecordingPrintSystem final : public delivery::PrintSystem {
   public:
+    RecordingPrintSystem() { PrintSystem::setInstance(this); }
+    ~RecordingPrintSystem() override { PrintSystem::setInstance(nullptr); }
+    RecordingPrintSystem(const RecordingPrintSystem&) = delete;
+    RecordingPrintSystem& operator=(const RecordingPrintSystem&) = delete;
+
     QList<FakePrinter> printers;
     QString defaultName;
     int error = 0;
