@@ -8,9 +8,7 @@
 
 namespace delivery {
 
-// Test double: a print system in memory with printers the test describes,
-// recording every job with the device settings it got and where it drew the
-// image. Installs itself as PrintSystem::instance() for its lifetime.
+// One printer of the double below, as the test describes it.
 struct FakePrinter {
     QString name;
     QList<delivery::Paper> papers;
@@ -21,6 +19,7 @@ struct FakePrinter {
     bool refuseEnd = false;
 };
 
+// One job as the double saw it.
 struct FakeJob {
     QString printer;
     delivery::DeviceMode mode;
@@ -28,9 +27,13 @@ struct FakeJob {
     QString document;
     int pages = 0;
     std::vector<QRectF> draws;
+    imaging::Raster image;  // the last image drawn
     bool ended = false;
 };
 
+// Test double: a print system in memory with the printers the test
+// describes, recording every job with the device settings it got and where it
+// drew the image. Installs itself as PrintSystem::instance() for its lifetime.
 class RecordingPrintSystem final : public delivery::PrintSystem {
   public:
     RecordingPrintSystem() { PrintSystem::setInstance(this); }
@@ -97,8 +100,9 @@ class FakeTarget final : public delivery::PrintTarget {
         job().pages = 1;
         return true;
     }
-    void drawImage(const QRectF& place, const imaging::Raster&) override {
+    void drawImage(const QRectF& place, const imaging::Raster& image) override {
         job().draws.push_back(place);
+        job().image = image;
     }
     bool endDocument() override {
         job().ended = !p_.refuseEnd;

@@ -130,6 +130,7 @@ TEST_F(Printing, OneJobWithOnePageAndTheChosenSettings) {
     EXPECT_EQ(j.document, "Image Printing ");
     EXPECT_EQ(j.pages, 1);
     EXPECT_EQ(j.draws.size(), 1u);
+    EXPECT_EQ(j.image.width, 100);
     EXPECT_TRUE(j.ended);
     EXPECT_EQ(j.mode.copies, 3);
     EXPECT_EQ(j.mode.color, 2);
