@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Starts an outside program, detached, with an argument list: file names
+// reach it as single arguments and are never read by a shell. A program
+// without a slash is looked up on PATH. False when it cannot be started.
+bool startProgram(const QString& program, const QStringList& arguments,
+                  const QString& workingDirectory = {});
+
+// Asks the desktop to open a file or folder with the user's own choice of
+// application (xdg-open). False when xdg-open cannot be started.
+bool openWithDesktop(const QString& path);
+
+}  // namespace platform
