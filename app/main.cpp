@@ -2,6 +2,7 @@
 #include "app/CJHotKeyApp.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/Trace.h"
+#include "profiles/ProfileRunners.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     CJHotKeyApp app;
     if (app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
 
+    profiles::registerProfileRunners();
     CJSmartPanel panel(app.launchButton);
     ButtonDispatch dispatch(panel);
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });

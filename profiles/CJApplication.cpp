@@ -1,0 +1,185 @@
+#include "profiles/CJApplication.h"
+
+#include "panel/CSkinButton.h"
+#include "platform/DesktopEntry.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kLinkPath = 1028, kDeleteLink = 1029, kSetLink = 1030;
+
+const QString kDeleteQuestion = QStringLiteral("你想删除此链接吗?");
+const QString kOpenFailed = QStringLiteral("对不起，打开文件错误!");
+
+ProfileInfo applicationInfo(bool second) {
+    ProfileInfo info;
+    info.className = second ? QStringLiteral("CJApplication1") : QStringLiteral("CJApplication");
+    info.section = second ? QStringLiteral("Application1") : QStringLiteral("Application");
+    info.templateId = second ? 239 : 174;
+    info.background = second ? 238 : 215;
+    info.ownName = second ? QStringLiteral("Application2") : QStringLiteral("Application1");
+    info.profile =
+        second ? profiles::ScanProfile::Application2 : profiles::ScanProfile::Application1;
+    info.saveOrder = {
+        QStringLiteral("Scanmode"), QStringLiteral("Imagequality"), QStringLiteral("Papersize"),
+        QStringLiteral("TwainUI"),  QStringLiteral("Filename"),     QStringLiteral("Filetype"),
+        QStringLiteral("Filepath"), QStringLiteral("Linkpath"),     QStringLiteral("LevelNum")};
+    using K = profiles::ControlKind;
+    info.extraControls = {{kLinkPath, K::ReadOnlyEdit, QRect(12, 299, 246, 21), {}},
+                          {kDeleteLink, K::SkinButton, QRect(278, 260, 110, 33), {}},
+                          {kSetLink, K::SkinButton, QRect(278, 293, 110, 33), {}}};
+    return info;
+}
+
+// The desktop's own choice of application opens the picture by default.
+QString desktopOpener() {
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return found.isEmpty() ? QStringLiteral("xdg-open") : found;
+}
+
+}  // namespace
+
+CJApplicationPage::CJApplicationPage(ProfileInfo info, QWidget* parent)
+    : CProfilePage(std::move(info), parent), defaultLink_(desktopOpener()) {
+    if (auto* b = skinButton(kDeleteLink))
+        connect(b, &CSkinButton::clicked, this, &CJApplicationPage::OnDeleteLink);
+    if (auto* b = skinButton(kSetLink))
+        connect(b, &CSkinButton::clicked, this, &CJApplicationPage::OnSetLink);
+    if (QLineEdit* link = edit(kLinkPath))
+        connect(link, &QLineEdit::textChanged, this, [this] { UpdateData(true); });
+}
+
+CJApplicationPage::~CJApplicationPage() = default;
+
+void CJApplicationPage::initOwnControls() {
+    if (auto* b = skinButton(kDeleteLink)) {
+        b->SetSkin(210, 209, 211, 210, 211, 0, 0, 0, 0);
+        b->setGeometry(278, 260, 110, 33);
+    }
+    if (auto* b = skinButton(kSetLink)) {
+        b->SetSkin(213, 212, 214, 213, 214, 0, 0, 0, 0);
+        b->setGeometry(278, 293, 110, 33);
+    }
+    if (QLineEdit* link = edit(kLinkPath)) link->setGeometry(12, 299, 246, 21);
+}
+
+void CJApplicationPage::initProfileSteps() {
+    if (QLineEdit* link = edit(kLinkPath)) {
+        link->setText(linkPath_);
+        link->update();
+    }
+}
+
+void CJApplicationPage::loadOwnValues() {
+    settings_.ReadString(QStringLiteral("Linkpath"), linkPath_, defaultLink_);
+}
+
+void CJApplicationPage::saveOwnValue(const QString& name) {
+    if (name == QLatin1String("Linkpath")) settings_.WriteString(name, linkPath_);
+}
+
+void CJApplicationPage::defaultOwnValues() {
+    linkPath_ = defaultLink_;
+}
+
+bool CJApplicationPage::exchangeOwnData(bool save) {
+    QLineEdit* link = edit(kLinkPath);
+    if (!link) return true;
+    if (save)
+        linkPath_ = link->text();
+    else if (link->text() != linkPath_)
+        link->setText(linkPath_);
+    return true;
+}
+
+void CJApplicationPage::OnDeleteLink() {
+    if (!linkPath_.isEmpty() &&
+        platform::showMessage(kDeleteQuestion, platform::PromptIcon::Question,
+                              platform::PromptButtons::YesNo,
+                              this) == platform::PromptAnswer::Yes) {
+        linkPath_.clear();
+        UpdateData(false);
+        if (QLineEdit* link = edit(kLinkPath)) link->setText(QString());
+    }
+    setFocus();
+}
+
+void CJApplicationPage::OnSetLink() {
+    const auto chosen = platform::PromptService::instance().openFile(
+        this, QStringLiteral("Select Application"), QString(),
+        QStringLiteral("Executable File (*);;Desktop Entry (*.desktop)"));
+    // Only an existing file; a chosen desktop entry stays the entry itself.
+    if (chosen && QFileInfo(*chosen).isFile()) {
+        linkPath_ = QFileInfo(*chosen).absoluteFilePath();
+        UpdateData(false);
+        if (QLineEdit* link = edit(kLinkPath)) link->setText(linkPath_);
+    }
+    setFocus();
+}
+
+CJApplicationPage::Shortcut CJApplicationPage::ResolveShortcut(const QString& path) {
+    Shortcut shortcut;
+    if (!platform::DesktopEntry::looksLikeEntry(path)) return shortcut;
+    const auto entry = platform::DesktopEntry::load(path);
+    if (!entry) return shortcut;
+    shortcut.workingDirectory = entry->workingDirectory();
+    shortcut.description = entry->description();
+    QString longPath;
+    if (ToLongPath(shortcut.workingDirectory, longPath) > shortcut.workingDirectory.size())
+        shortcut.workingDirectory = longPath;
+    return shortcut;
+}
+
+int CJApplicationPage::ToLongPath(const QString& path, QString& longPath) {
+    longPath.clear();
+    if (path.isEmpty()) return 0;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty()) return 0;
+    longPath = canonical;
+    return static_cast<int>(longPath.size());
+}
+
+void CJApplicationPage::LaunchLinkedApplication(const QString& outputName) {
+    const Shortcut shortcut = ResolveShortcut(linkPath_);
+    const QString desc = shortcut.description.toLower();
+    QString program;
+    QStringList arguments{outputName};
+    QString workingDirectory;
+    // Two viewers are started from their own folder rather than through the shortcut.
+    if (desc.contains(QLatin1String("acdsee"))) {
+        program = QDir(shortcut.workingDirectory).filePath(QStringLiteral("acdsee.exe"));
+    } else if (desc.contains(QLatin1String(" coreldraw"))) {
+        program = QDir(shortcut.workingDirectory).filePath(QStringLiteral("coreldrw.exe"));
+    } else if (platform::DesktopEntry::looksLikeEntry(linkPath_)) {
+        const auto entry = platform::DesktopEntry::load(linkPath_);
+        const QStringList command = entry ? entry->commandFor(outputName) : QStringList();
+        if (!command.isEmpty()) {
+            program = command.first();
+            arguments = command.mid(1);
+            workingDirectory = entry->workingDirectory();
+        }
+    } else {
+        program = linkPath_;
+    }
+    if (!platform::startProgram(program, arguments, workingDirectory))
+        platform::showMessage(kOpenFailed, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+}
+
+void CJApplicationPage::deliver(const QString& outputName) {
+    if (!linkPath_.isEmpty()) LaunchLinkedApplication(outputName);
+}
+
+CJApplication::CJApplication(QWidget* parent) : CJApplicationPage(applicationInfo(false), parent) {
+    OnInitDialog();
+}
+
+CJApplication1::CJApplication1(QWidget* parent) : CJApplicationPage(applicationInfo(true), parent) {
+    OnInitDialog();
+}

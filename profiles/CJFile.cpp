@@ -1,0 +1,195 @@
+#include "profiles/CJFile.h"
+
+#include "delivery/CWordDocument.h"
+#include "imaging/Convert.h"
+#include "imaging/ImageCodec.h"
+#include "panel/CSkinButton.h"
+#include "platform/Folders.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Prompt.h"
+#include "profiles/OutputNaming.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kOpenFolder = 1055, kFileType = 1023, kFileName = 1022, kLevel = 1056;
+constexpr int kDocIndex = 10;
+constexpr int kTicked = 195, kEmpty = 196;
+
+const QString kOpenFailed = QStringLiteral("对不起，打开文件错误!");
+
+std::function<bool()>& docAvailable() {
+    static std::function<bool()> available = [] { return CWordDocument::isAvailable(); };
+    return available;
+}
+
+ProfileInfo fileInfo() {
+    ProfileInfo info;
+    info.className = QStringLiteral("CJFile");
+    info.section = QStringLiteral("File");
+    info.templateId = 173;
+    info.background = 174;
+    info.ownName = QStringLiteral("File");
+    info.profile = profiles::ScanProfile::File;
+    info.layout.fileTypes = CJFile::fileTypes();
+    info.saveOrder = {
+        QStringLiteral("Scanmode"), QStringLiteral("Imagequality"), QStringLiteral("Papersize"),
+        QStringLiteral("TwainUI"),  QStringLiteral("Filename"),     QStringLiteral("Filetype"),
+        QStringLiteral("Filepath"), QStringLiteral("LevelNum"),     QStringLiteral("OpenFolder")};
+    info.extraControls = {
+        {kOpenFolder, profiles::ControlKind::SkinCheckBox, QRect(11, 259, 20, 20), {}}};
+    return info;
+}
+
+}  // namespace
+
+QStringList CJFile::fileTypes() {
+    return profiles::nineFileTypes() << QStringLiteral("Pdf") << QStringLiteral("Doc");
+}
+
+void CJFile::setDocAvailableFunction(std::function<bool()> available) {
+    docAvailable() = available ? std::move(available)
+                               : std::function<bool()>([] { return CWordDocument::isAvailable(); });
+}
+
+CJFile::CJFile(QWidget* parent) : CProfilePage(fileInfo(), parent) {
+    fileName_ = QStringLiteral("File");
+    folder_.clear();
+    if (auto* box = skinButton(kOpenFolder))
+        connect(box, &CSkinButton::clicked, this, &CJFile::OnOpenFolderClicked);
+    OnInitDialog();
+}
+
+CJFile::~CJFile() = default;
+
+void CJFile::OnInitDialog() {
+    CProfilePage::OnInitDialog();
+    if (!docAvailable()()) {
+        QComboBox* types = list(kFileType);
+        types->removeItem(kDocIndex);
+        int stored = 0;
+        settings_.ReadDword(QStringLiteral("Filetype"), stored, 0);
+        if (stored == kDocIndex) {
+            selectIndex(kFileType, 0);
+            fileType_ = 0;
+            settings_.WriteDword(QStringLiteral("Filetype"), 0);
+        }
+    }
+    showOpenFolderState();
+    if (auto* box = skinButton(kOpenFolder)) box->setGeometry(11, 259, 20, 20);
+    enableLevelForType(fileTypeText(listIndex(kFileType)).toUpper() == QLatin1String("JPG") ? 2
+                                                                                            : -1);
+}
+
+void CJFile::loadOwnValues() {
+    settings_.ReadDword(QStringLiteral("OpenFolder"), openFolder_, 0);
+    showOpenFolderState();
+}
+
+void CJFile::saveOwnValue(const QString& name) {
+    if (name == QLatin1String("OpenFolder"))
+        settings_.WriteDword(name, static_cast<std::uint32_t>(openFolder_));
+}
+
+void CJFile::defaultOwnValues() {
+    openFolder_ = 0;
+    showOpenFolderState();
+}
+
+void CJFile::showOpenFolderState() {
+    auto* box = skinButton(kOpenFolder);
+    if (!box) return;
+    const int picture = openFolder_ == 1 ? kTicked : kEmpty;
+    box->SetSkin(picture, picture, picture, picture, 0, 0, 0, 0, 0);
+    box->update();
+}
+
+void CJFile::OnOpenFolderClicked() {
+    openFolder_ = 1 - openFolder_;
+    showOpenFolderState();
+}
+
+void CJFile::OnScan() {
+    UpdateData(true);
+    SaveSettings();
+    setScanButtonEnabled(false);
+    if (!folder_.endsWith(u'/')) folder_ += u'/';
+    const QString extension = outputExtension();
+    if (extension.isEmpty()) {
+        // A stored type outside the list: there is no name to write under.
+        setScanButtonEnabled(true);
+        return;
+    }
+    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
+    const QString outputName = profiles::MakeOutputName(folder_, fileName_, extension);
+    if (!profiles::TestOutputFile(outputName, this)) {
+        setScanButtonEnabled(true);
+        QFile::remove(outputName);
+        return;
+    }
+    if (!profiles::AcquireImage(*this)) {
+        setScanButtonEnabled(true);
+        QFile::remove(outputName);
+        return;
+    }
+    writeFileOutput(outputName);
+    removeTemporaryScanFile();
+    setScanButtonEnabled(true);
+    if (openFolder_ == 1) openOutputFolder(outputName);
+}
+
+void CJFile::writeFileOutput(const QString& outputName) {
+    const QString type = fileType();
+    if (type == QLatin1String("Doc")) {
+        CWordDocument().CreateWordDocument(outputName);
+    } else if (type == QLatin1String("Pdf")) {
+        writePdf(outputName);
+    } else {
+        profiles::WriteOutputByType(*this, outputName, type);
+    }
+}
+
+// The PDF by scan mode: a colour page goes through the JPEG intermediate, a
+// grey or black-and-white page is read back from the temporary scan.
+void CJFile::writePdf(const QString& outputName) {
+    const auto folder = platform::folders::temporary();
+    if (!folder) return;
+    const std::string temporaryFolder = folder->toStdString();
+    const std::string scan = profiles::temporaryScanFile(info_.profile).toStdString();
+    const std::string output = outputName.toStdString();
+    try {
+        if (listIndex(1018) == 0) {
+            imaging::CImageCodec codec(temporaryFolder);
+            if (!imaging::SaveImageFile(scan, codec.JpegIntermediatePath(), "image/jpeg", nullptr))
+                return;
+            // The page only carries the size; its pixels come from the JPEG.
+            imaging::CImage page;
+            page.Create(3, 8, static_cast<std::int32_t>(std::trunc(lead_.width())),
+                        static_cast<std::int32_t>(std::trunc(lead_.height())), 50, 50);
+            imaging::WritePdfFile(page, output, temporaryFolder);
+            return;
+        }
+        imaging::DiskFile file;
+        if (!file.Open(scan, imaging::DiskFile::modeRead)) return;
+        imaging::CImageCodec codec(temporaryFolder);
+        std::uint16_t kind = 0;
+        if (codec.DetectFileType(file, kind) != 0) return;
+        std::unique_ptr<imaging::CImage> image;
+        if (codec.ReadBmp(&file, image) != 0 || !image) return;
+        imaging::WritePdfFile(*image, output, temporaryFolder);
+    } catch (const std::exception&) {
+        // An image too large for memory: no PDF, as with any write failure.
+    }
+}
+
+void CJFile::openOutputFolder(const QString& outputName) {
+    const QString folder = outputName.left(outputName.lastIndexOf(u'/'));
+    if (!platform::openWithDesktop(folder))
+        platform::showMessage(kOpenFailed, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+}

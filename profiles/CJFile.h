@@ -1,0 +1,38 @@
+#pragma once
+
+// The File profile: scan and save as a numbered file in one of eleven types,
+// then open the output folder if the user chose so.
+
+#include "profiles/CProfilePage.h"
+
+class CJFile final : public CProfilePage {
+    Q_OBJECT
+  public:
+    explicit CJFile(QWidget* parent = nullptr);
+    ~CJFile() override;
+
+    void OnScan() override;
+    // 1055 clicked.
+    void OnOpenFolderClicked();
+    int openFolder() const { return openFolder_; }
+
+    // The eleven types, "Doc" last.
+    static QStringList fileTypes();
+    // "Doc" is offered exactly when this says the word-processor document can
+    // be written; tests replace it.
+    static void setDocAvailableFunction(std::function<bool()> available);
+
+  protected:
+    void OnInitDialog() override;
+    void loadOwnValues() override;
+    void saveOwnValue(const QString& name) override;
+    void defaultOwnValues() override;
+
+  private:
+    void showOpenFolderState();
+    void writeFileOutput(const QString& outputName);
+    void writePdf(const QString& outputName);
+    void openOutputFolder(const QString& outputName);
+
+    int openFolder_ = 0;
+};
