@@ -1,0 +1,328 @@
+#include "panel/CJSetAll.h"
+
+#include "HubTestSupport.h"
+#include "app/ButtonDispatch.h"
+#include "panel/CJSmartPanel.h"
+#include "panel/CSkinButton.h"
+#include "panel/PanelFactories.h"
+#include "platform/RecordingPrompt.h"
+#include "platform/WindowFinder.h"
+#include "resources/Bitmaps.h"
+#include "resources/ResourceIds.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+using namespace resources;
+using namespace hubtest;
+namespace ids = resources::hub;
+namespace list = resources::setting;
+
+namespace {
+
+// Stands in for a profile page: an edit whose text is "stored" by apply and
+// put back by load, and counters of what the hub called.
+struct FakeSection {
+    int created = 0, loads = 0, applies = 0, defaults = 0;
+    QString stored = "stored";
+};
+
+class FakePages {
+  public:
+    FakePages() {
+        HubPages::instance().clear();
+        for (const auto& f : kFunctions) {
+            if (f.function == Function::Settings) continue;
+            HubPages::instance().set(f.function, [this, fn = f.function](QWidget* hub) {
+                FakeSection& s = sections[fn];
+                ++s.created;
+                auto* page = new QLineEdit(hub);
+                return HubPage{page,
+                               [&s, page] {
+                                   ++s.loads;
+                                   page->setText(s.stored);
+                               },
+                               [&s, page] {
+                                   ++s.applies;
+                                   s.stored = page->text();
+                               },
+                               [&s] { ++s.defaults; }};
+            });
+        }
+    }
+    ~FakePages() { HubPages::instance().clear(); }
+
+    std::map<Function, FakeSection> sections;
+};
+
+void click(CJSetAll& hub, int id) {
+    CSkinButton* button = hub.control(id);
+    ASSERT_TRUE(button) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+class Hub : public ::testing::Test {
+  protected:
+    void SetUp() override { removeSettings(); }
+
+    void show(CJSetAll& hub) {
+        hub.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
+    }
+    static QLineEdit* fake(const CJSetAll& hub, int page) {
+        return qobject_cast<QLineEdit*>(hub.page(page));
+    }
+
+    platform::RecordingPrompt prompt;
+    FakePages fakes;
+};
+
+constexpr int kFilePage = 1, kFaxPage = 4, kCopyPage = 6, kEmailPage = 7, kSettingsPage = 8;
+
+}  // namespace
+
+TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
+    CJSetAll hub;
+    show(hub);
+    EXPECT_EQ(hub.windowTitle(), "CJSetAll");
+    EXPECT_EQ(hub.size(), QSize(700, 460));
+    EXPECT_TRUE(hub.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(hub.currentPage(), kFilePage);
+
+    const std::vector<std::pair<int, QRect>> places{{ids::PageFile, {12, 70, 125, 33}},
+                                                    {ids::PageApplication1, {12, 110, 125, 33}},
+                                                    {ids::PageApplication2, {12, 150, 125, 33}},
+                                                    {ids::PageFax, {12, 190, 125, 33}},
+                                                    {ids::PageOcr, {12, 230, 125, 33}},
+                                                    {ids::PageCopy, {12, 270, 125, 33}},
+                                                    {ids::PageEmail, {12, 310, 125, 33}},
+                                                    {ids::PageSettings, {12, 350, 125, 33}},
+                                                    {ids::Apply, {263, 415, 110, 33}},
+                                                    {ids::Defaults, {393, 415, 110, 33}},
+                                                    {ids::Close, {523, 415, 110, 33}}};
+    for (const auto& [id, rect] : places) {
+        EXPECT_EQ(hub.control(id)->geometry(), rect) << id;
+        EXPECT_EQ(hub.control(id)->isEnabled(), id != ids::PageFile) << id;
+        // Only Apply, Defaults and Close are tab stops.
+        const bool bottom = id == ids::Apply || id == ids::Defaults || id == ids::Close;
+        EXPECT_EQ(bool(hub.control(id)->focusPolicy() & Qt::TabFocus), bottom) << id;
+    }
+    const QImage pressed = bitmapImage(bmp::SideFilePressed).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(hub.control(ids::PageFile)->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              pressed);
+
+    ASSERT_TRUE(hub.page(kFilePage));
+    EXPECT_EQ(hub.page(kFilePage)->geometry(), QRect(144, 36, 550, 368));
+    EXPECT_TRUE(hub.page(kFilePage)->isVisible());
+    EXPECT_EQ(fakes.sections[Function::File].loads, 1);
+    for (int n = 2; n <= CJSetAll::kPageCount; ++n) EXPECT_FALSE(hub.page(n)) << n;
+}
+
+TEST_F(Hub, SelectingAPageAgainReloadsTheSamePage) {
+    CJSetAll hub;
+    show(hub);
+    const QPointer<QWidget> filePage = hub.page(kFilePage);
+    click(hub, ids::PageFax);
+    EXPECT_EQ(hub.currentPage(), kFaxPage);
+    EXPECT_FALSE(filePage->isVisible());
+    EXPECT_FALSE(filePage->isEnabled());
+    EXPECT_FALSE(hub.control(ids::PageFax)->isEnabled());
+    EXPECT_TRUE(hub.control(ids::PageFile)->isEnabled());
+    click(hub, ids::PageFile);
+    click(hub, ids::PageFile);  // disabled now: no effect
+
+    const FakeSection& file = fakes.sections[Function::File];
+    EXPECT_EQ(file.created, 1);
+    EXPECT_EQ(file.loads, 2);
+    EXPECT_EQ(hub.page(kFilePage), filePage.data());
+    EXPECT_TRUE(filePage->isVisible());
+    EXPECT_FALSE(hub.page(kFaxPage)->isVisible());
+    EXPECT_EQ(fakes.sections[Function::Fax].created, 1);
+    EXPECT_EQ(hub.findChildren<QLineEdit*>().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), &hub);
+}
+
+TEST_F(Hub, AnUnappliedEditIsDroppedBySwitchingPages) {
+    CJSetAll hub;
+    show(hub);
+    click(hub, ids::PageCopy);
+    fake(hub, kCopyPage)->setText("edited");
+    click(hub, ids::PageFax);
+    click(hub, ids::PageCopy);
+    EXPECT_EQ(fake(hub, kCopyPage)->text(), "stored");
+
+    click(hub, ids::PageSettings);
+    CJSetting* setting = hub.settingPage();
+    ASSERT_TRUE(setting);
+    pick(setting->list(list::ListScan), 1);
+    EXPECT_EQ(setting->list(list::ListScan)->currentText(), "应用程序1");
+    click(hub, ids::PageFax);
+    click(hub, ids::PageSettings);
+    EXPECT_EQ(hub.settingPage(), setting);
+    EXPECT_EQ(setting->list(list::ListScan)->currentText(), "文件");
+    EXPECT_EQ(readValue("Setting", "File"), 0xDEADBEEF) << "nothing stored";
+}
+
+TEST_F(Hub, ApplyAndDefaultsActOnTheShownPageOnly) {
+    writeValue("File", "Scanmode", 2);
+    writeValue("Email", "Scanmode", 1);
+    writeValue("Setting", "File", 3);
+    writeValue("Setting", "Copy", 2);
+    CJSetAll hub;
+    show(hub);
+    click(hub, ids::PageEmail);
+    fake(hub, kEmailPage)->setText("mail");
+    click(hub, ids::Apply);
+    click(hub, ids::Defaults);
+    for (const auto& [function, s] : fakes.sections) {
+        const bool email = function == Function::Email;
+        EXPECT_EQ(s.applies, email ? 1 : 0) << int(function);
+        EXPECT_EQ(s.defaults, email ? 1 : 0) << int(function);
+    }
+    EXPECT_EQ(fakes.sections[Function::Email].stored, "mail");
+
+    // Defaults on the assignment page stores its own section, nothing else.
+    click(hub, ids::PageSettings);
+    EXPECT_EQ(hub.settingPage()->list(list::ListScan)->currentText(), "邮件");
+    click(hub, ids::Defaults);
+    for (const char* name : {"App", "Copy", "Email", "File", "Setting"})
+        EXPECT_EQ(readValue("Setting", name), 0u) << name;
+    EXPECT_EQ(readValue("File", "Scanmode"), 2u);
+    EXPECT_EQ(readValue("Email", "Scanmode"), 1u);
+    EXPECT_EQ(fakes.sections[Function::Email].defaults, 1);
+}
+
+TEST_F(Hub, CloseStoresNothingAndTakesThePagesWithIt) {
+    CJSetAll hub;
+    show(hub);
+    click(hub, ids::PageSettings);
+    pick(hub.settingPage()->list(list::ListOcr), 5);
+    const QPointer<QWidget> setting = hub.page(kSettingsPage);
+    const QPointer<QWidget> file = hub.page(kFilePage);
+    // Enter on a page changes nothing and leaves the hub open.
+    hub.settingPage()->list(list::ListOcr)->setFocus();
+    QTest::keyClick(hub.settingPage()->list(list::ListOcr), Qt::Key_Return);
+    EXPECT_TRUE(hub.isVisible());
+
+    const QByteArray before = settingsBytes();
+    click(hub, ids::Close);
+    EXPECT_FALSE(hub.isVisible());
+    EXPECT_EQ(hub.result(), QDialog::Rejected);
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_FALSE(setting);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(fakes.sections[Function::File].applies, 0);
+}
+
+TEST_F(Hub, APageWithoutFactoryLeavesAnEmptyArea) {
+    HubPages::instance().clear();
+    CJSetAll hub;
+    show(hub);
+    EXPECT_FALSE(hub.page(kFilePage));
+    click(hub, ids::Apply);
+    click(hub, ids::Defaults);
+    click(hub, ids::PageSettings);
+    EXPECT_TRUE(hub.settingPage());
+    EXPECT_FALSE(hub.control(ids::PageSettings)->isEnabled());
+}
+
+TEST_F(Hub, DraggingTheBackgroundMovesTheHub) {
+    CJSetAll hub;
+    show(hub);
+    const QPoint start = hub.pos();
+    QTest::mousePress(&hub, Qt::LeftButton, {}, {300, 10});
+    QTest::mouseMove(&hub, {280, 50});
+    QTest::mouseRelease(&hub, Qt::LeftButton, {}, {280, 50});
+    EXPECT_EQ(hub.pos(), start + QPoint(-20, 40));
+}
+
+// The panel, the dispatch and the hub together, as the program runs them.
+class HubFromPanel : public Hub {
+  protected:
+    void SetUp() override {
+        Hub::SetUp();
+        PanelFactories::instance().clear();
+        for (const auto& f : kFunctions)
+            if (f.function != Function::Settings)
+                PanelFactories::instance().setProfileRunner(
+                    f.function, [this, fn = f.function](QWidget*) { runs.push_back(fn); });
+        registerSettingsHub();
+        panel.setScannerButtonHandler([this](int button) { dispatch.OnScannerButton(button); });
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    }
+    void TearDown() override { PanelFactories::instance().clear(); }
+
+    // Runs `work` on the hub once its modal loop runs; closes it should the
+    // work leave it open.
+    static void whileHubOpen(std::function<void(CJSetAll&)> work) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, work] {
+            auto* hub = qobject_cast<CJSetAll*>(QApplication::activeModalWidget());
+            if (!hub) return;
+            poll->stop();
+            poll->deleteLater();
+            work(*hub);
+            if (hub->isVisible()) {
+                ADD_FAILURE() << "hub left open";
+                hub->reject();
+            }
+        });
+        poll->start(5);
+    }
+
+    CJSmartPanel panel{0};
+    ButtonDispatch dispatch{panel};
+    std::vector<Function> runs;
+};
+
+TEST_F(HubFromPanel, AppliedAssignmentRunsOnTheNextButtonEvent) {
+    dispatch.OnScannerButton(1);
+    EXPECT_EQ(runs, std::vector<Function>{Function::File});
+
+    bool opened = false;
+    whileHubOpen([&](CJSetAll& hub) {
+        opened = true;
+        EXPECT_EQ(hub.parentWidget(), &panel);
+        click(hub, ids::PageSettings);
+        // Copy may serve one button only: the Copy button takes Fax first.
+        pick(hub.settingPage()->list(list::ListCopy), 3);  // "传真"
+        pick(hub.settingPage()->list(list::ListScan), 4);  // "复印"
+        click(hub, ids::Apply);
+        click(hub, ids::Close);
+    });
+    QTest::mouseClick(panel.control(panel::Settings), Qt::LeftButton, {}, {32, 32});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(readValue("Setting", "File"), 4u);
+    EXPECT_TRUE(prompt.records().empty());
+
+    runs.clear();
+    dispatch.OnScannerButton(1);
+    dispatch.OnScannerButton(2);
+    EXPECT_EQ(runs, (std::vector<Function>{Function::Copy, Function::Fax}));
+}
+
+TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
+    writeValue("Setting", "Email", 6);  // the E-mail button opens the hub
+    int hubs = 0;
+    whileHubOpen([&](CJSetAll& hub) {
+        EXPECT_TRUE(platform::topLevelWindowExists("CJSetAll"));
+        dispatch.OnScannerButton(4);  // a second press while the hub is open
+        for (QWidget* w : QApplication::topLevelWidgets())
+            hubs += w->isVisible() && w->windowTitle() == "CJSetAll";
+        click(hub, ids::Close);
+    });
+    panel.postScannerButton(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hubs > 0; }));
+    EXPECT_EQ(hubs, 1);
+    EXPECT_FALSE(platform::topLevelWindowExists("CJSetAll"));
+    EXPECT_TRUE(runs.empty());
+}
