@@ -64,11 +64,11 @@ void ScanbdListener::onPress(const QDBusMessage& message) {
     }
     if (!sessionActive_()) return;
     const int button = table_.buttonFor(action);
-    if (button == 0) {
+    reportAccepted(token);
+    if (button == 0) {  // not one of ours: nothing to wait for
         reportFinished({token});
         return;
     }
-    reportAccepted(token);
     emit pressed(button, kDeviceDescription, token);
 }
 
@@ -88,31 +88,31 @@ void ScanbdListener::reportFinished(const QStringList& tokens) {
 }
 
 namespace {
-// Collects the monitor's answers for one token.
+// Collects the monitor's answers for one token. Anyone on the bus can see
+// the token, so the end counts only from the monitor that took the press up.
 class Waiter : public QObject {
     Q_OBJECT
   public:
     explicit Waiter(QString token) : token_(std::move(token)) {}
-    bool accepted = false;
+    bool accepted() const { return !monitor_.isEmpty(); }
     bool finished = false;
   signals:
     void changed();
   public slots:
-    void onAccepted(const QString& token) {
-        if (token == token_) {
-            accepted = true;
-            emit changed();
-        }
+    void onAccepted(const QString& token, const QDBusMessage& message) {
+        if (token != token_ || accepted()) return;
+        monitor_ = message.service();
+        emit changed();
     }
-    void onFinished(const QString& token) {
-        if (token == token_) {
-            finished = true;
-            emit changed();
-        }
+    void onFinished(const QString& token, const QDBusMessage& message) {
+        if (token != token_ || !accepted() || message.service() != monitor_) return;
+        finished = true;
+        emit changed();
     }
 
   private:
     QString token_;
+    QString monitor_;  // unique bus name of the monitor that took it up
 };
 }  // namespace
 
@@ -123,9 +123,9 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
     Waiter waiter(token);
     // Listen before sending, so that no answer can pass unseen.
     bus.connect(QString(), scanbd::kPath, scanbd::kInterface, QStringLiteral("Accepted"), &waiter,
-                SLOT(onAccepted(QString)));
+                SLOT(onAccepted(QString, QDBusMessage)));
     bus.connect(QString(), scanbd::kPath, scanbd::kInterface, QStringLiteral("Finished"), &waiter,
-                SLOT(onFinished(QString)));
+                SLOT(onFinished(QString, QDBusMessage)));
     // Make sure the match rules are in place before the press goes out.
     bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
 
@@ -146,7 +146,7 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
         }
     });
     QObject::connect(&acceptTimer, &QTimer::timeout, &loop, [&] {
-        if (!waiter.accepted && !waiter.finished) {
+        if (!waiter.accepted()) {
             result = 2;
             loop.quit();
         }

@@ -18,6 +18,7 @@ namespace monitor {
 //   Press(action, device, token)  the script: scanbd's action and device
 //   Accepted(token)               a monitor took the press up
 //   Finished(token)               the function has ended; scanbd may reopen
+//                                 (counted only from the sender of Accepted)
 // Signals on the system bus can come from anyone, so a press counts only
 // when its sender runs as root or as scanbd's user.
 namespace scanbd {

@@ -8,6 +8,7 @@
 #include "platform/ScanActivity.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -20,6 +21,15 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// Sees the presses on the bus, as any user could.
+class PressSpy : public QObject {
+    Q_OBJECT
+  public:
+    QStringList tokens;
+  public slots:
+    void onPress(const QString&, const QString&, const QString& token) { tokens << token; }
+};
 
 const bool kRoot = ::geteuid() == 0;
 uint uidOf(const char* user) {
@@ -161,13 +171,30 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     auto first = startScript("scan");
     ASSERT_TRUE(QTest::qWaitFor([&] { return activity.state().busy; }, 10000));
     auto second = startScript("copy");  // during the scan
-    QTest::qWait(300);                  // time enough to return too early
+
+    // Another program on the bus claims the scans have finished.
+    QDBusConnection other = QDBusConnection::connectToBus(systemBus().address(), "spoofer");
+    PressSpy spy;
+    ASSERT_TRUE(other.connect(QString(), monitor::scanbd::kPath, monitor::scanbd::kInterface,
+                              "Press", &spy, SLOT(onPress(QString, QString, QString))));
+    auto third = startScript("ocr");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.tokens.isEmpty(); }, 10000));
+    for (const QString& token : spy.tokens) {
+        QDBusMessage fake = QDBusMessage::createSignal(monitor::scanbd::kPath,
+                                                       monitor::scanbd::kInterface, "Finished");
+        fake << token;
+        other.send(fake);
+    }
+    QTest::qWait(300);  // time enough to return too early
+    EXPECT_EQ(third->state(), QProcess::Running);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(second->state(), QProcess::Running);
 
     stub.release();
     EXPECT_EQ(finish(*first), 0);
     EXPECT_EQ(finish(*second), 0);
+    EXPECT_EQ(finish(*third), 0);
+    QDBusConnection::disconnectFromBus("spoofer");
     EXPECT_FALSE(activity.state().busy);
     EXPECT_EQ(stub.launches(), 1);
 }
@@ -182,3 +209,5 @@ TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {
 }
 
 }  // namespace
+
+#include "ScanbdHandOverTest.moc"
