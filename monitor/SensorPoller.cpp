@@ -1,5 +1,7 @@
 #include "monitor/SensorPoller.h"
 
+#include <QtDebug>
+
 #include <algorithm>
 
 namespace monitor {
@@ -56,6 +58,10 @@ void SensorPoller::poll() {
         }
         backoff_ = interval_ * 4;
         baseline_ = true;
+        if (!announced_) {
+            announced_ = true;
+            qInfo("hotkey-monitor: reading the buttons of %s", qPrintable(sensor_.description()));
+        }
     }
     std::optional<ButtonSet> now = sensor_.read();
     if (!now) {

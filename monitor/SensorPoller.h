@@ -52,6 +52,7 @@ class SensorPoller : public QObject {
     std::function<bool()> busy_;
     bool enabled_ = true;
     bool baseline_ = true;
+    bool announced_ = false;
     ButtonSet last_;
     QDeadlineTimer retryAt_{0};
     std::chrono::milliseconds backoff_;
