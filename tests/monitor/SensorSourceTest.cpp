@@ -201,3 +201,21 @@ TEST_F(SensorSourceDropped, APressTheProgramNeverTakesUpEndsAfterTheStartWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// A program that cannot be started leaves nothing busy and nobody waiting.
+TEST(MonitorCore, AProgramThatCannotStartReleasesThePressAtOnce) {
+    platform::ScanActivity activity(*platform::folders::runtime());
+    monitor::Monitor core({"/nonexistent/HotKey_Q9X3"}, activity);
+    QStringList finished;
+    QObject::connect(&core, &monitor::Monitor::finished,
+                     [&](const QStringList& tokens) { finished << tokens; });
+    EXPECT_FALSE(core.press(1, "Pelorix Q9X3", "t1"));
+    EXPECT_FALSE(core.busy());
+    EXPECT_EQ(finished, QStringList{"t1"});
+    EXPECT_FALSE(core.press(5, "Pelorix Q9X3", "t2"));  // no such button
+    EXPECT_EQ(finished, QStringList({"t1", "t2"}));
+}
+
+}  // namespace
