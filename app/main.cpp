@@ -1,5 +1,6 @@
 #include "app/ButtonDispatch.h"
 #include "app/CJHotKeyApp.h"
+#include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/Trace.h"
 #include "profiles/ProfileRunners.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
 
     profiles::registerProfileRunners();
+    registerSettingsHub();
     CJSmartPanel panel(app.launchButton);
     ButtonDispatch dispatch(panel);
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });

@@ -2,6 +2,8 @@
 
 #include "panel/CSkinButton.h"
 #include "panel/PanelFactories.h"
+#include "profiles/CJApplication.h"
+#include "profiles/CJFile.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 
@@ -220,6 +222,10 @@ void CJSetAll::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void registerSettingsHub() {
+    auto& pages = HubPages::instance();
+    pages.set(Function::File, hubPage<CJFile>());
+    pages.set(Function::Application1, hubPage<CJApplication>());
+    pages.set(Function::Application2, hubPage<CJApplication1>());
     PanelFactories::instance().setSettingsHub([](QWidget* owner) {
         CJSetAll hub(owner);
         hub.exec();

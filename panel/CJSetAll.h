@@ -106,5 +106,5 @@ class CJSetAll : public QDialog {
 };
 
 // Makes the panel's settings button, and a button event assigned to
-// Settings, open the hub.
+// Settings, open the hub, with every profile page the program has.
 void registerSettingsHub();

@@ -7,6 +7,7 @@
 #include "panel/PanelFactories.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/WindowFinder.h"
+#include "profiles/CProfilePage.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 
@@ -325,4 +326,57 @@ TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
     EXPECT_EQ(hubs, 1);
     EXPECT_FALSE(platform::topLevelWindowExists("CJSetAll"));
     EXPECT_TRUE(runs.empty());
+}
+
+// The hub with the program's own profile pages.
+class HubWithProfiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        removeSettings();
+        registerSettingsHub();
+    }
+    void TearDown() override {
+        HubPages::instance().clear();
+        PanelFactories::instance().clear();
+    }
+    static QComboBox* scanMode(const CJSetAll& hub, int page) {
+        auto* profile = qobject_cast<CProfilePage*>(hub.page(page));
+        return profile ? profile->list(resources::profile::ScanMode) : nullptr;
+    }
+
+    platform::RecordingPrompt prompt;
+};
+
+TEST_F(HubWithProfiles, EachPageEditsItsOwnSection) {
+    writeValue("File", "Scanmode", 2);
+    writeValue("Application", "Scanmode", 1);
+    writeValue("Setting", "File", 3);
+    CJSetAll hub;
+    hub.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
+    ASSERT_TRUE(scanMode(hub, kFilePage));
+    EXPECT_EQ(hub.page(kFilePage)->windowTitle(), "CJFile");
+    EXPECT_EQ(scanMode(hub, kFilePage)->currentIndex(), 2);
+
+    // An edit left unapplied is gone when the page is selected again.
+    pick(scanMode(hub, kFilePage), 0);
+    click(hub, ids::PageSettings);
+    click(hub, ids::PageFile);
+    EXPECT_EQ(scanMode(hub, kFilePage)->currentIndex(), 2);
+
+    // Apply stores the shown page only.
+    pick(scanMode(hub, kFilePage), 1);
+    click(hub, ids::Apply);
+    EXPECT_EQ(readValue("File", "Scanmode"), 1u);
+
+    // Defaults on Application 1 leaves File and the assignment alone.
+    click(hub, ids::PageApplication1);
+    ASSERT_TRUE(scanMode(hub, 2));
+    EXPECT_EQ(scanMode(hub, 2)->currentIndex(), 1);
+    click(hub, ids::Defaults);
+    EXPECT_EQ(scanMode(hub, 2)->currentIndex(), 0);
+    EXPECT_EQ(readValue("Application", "Scanmode"), 0u);
+    EXPECT_EQ(readValue("File", "Scanmode"), 1u);
+    EXPECT_EQ(readValue("Setting", "File"), 3u);
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('\n').toStdString();
 }

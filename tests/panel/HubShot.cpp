@@ -19,9 +19,12 @@ int main(int argc, char** argv) {
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    // The folder fields show the end of their path: make it read like a home.
+    const QByteArray user = home.path().toLocal8Bit() + "/export/home/user";
+    qputenv("HOME", user);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         qputenv(name, home.path().toLocal8Bit() + "/" + name);
-    QDir().mkpath(home.path() + "/HOME/Documents");
+    QDir().mkpath(QString::fromLocal8Bit(user) + "/Documents");
     QDir(home.path())
         .mkdir("XDG_RUNTIME_DIR", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
