@@ -14,7 +14,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils imagemagick graphicsmagick libimage-exiftool-perl
-  xvfb xauth dbus
+  xvfb xauth dbus xdotool
   clang libclang-rt-14-dev
   cups printer-driver-cups-pdf libreoffice-writer-nogui
 )
