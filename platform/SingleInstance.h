@@ -24,11 +24,11 @@ namespace platform {
 //   request  = VERB *(' ' ARGUMENT)       VERB in capitals
 //   reply    = "OK" | "DROPPED" | "ERR " reason
 // Every request gets exactly one reply line, in order. Requests the program
-// knows are listed where they are handled (app/PanelRequests.h); an unknown
-// verb or a malformed line is answered "ERR ..." and does nothing. A line
-// longer than kMaxLine, or bytes outside printable ASCII, end the
-// connection's usefulness: oversize closes it. A connection that sends
-// nothing for kIdleTimeout while no reply is outstanding is closed.
+// knows are listed where they are handled (app/PanelRequests.h). An unknown
+// verb, or a line with bytes outside printable ASCII or with empty words, is
+// answered "ERR ..." and does nothing. A line of kMaxLine bytes or more
+// closes the connection without a reply. A connection that sends nothing for
+// kIdleTimeout while no reply is outstanding is closed.
 // New requests may be added freely; a handler may reply later (the replier
 // stays valid while the connection lives), which lets a request wait for an
 // event.

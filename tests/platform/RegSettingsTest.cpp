@@ -96,6 +96,11 @@ TEST_F(RegSettings, TextsReadBackUpTo254Bytes) {
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->key(kFileKey)->value("Filename")->data, c.text.toUtf8());
     }
+    // A text is read up to its first zero byte.
+    ASSERT_TRUE(reg.WriteString("Filename", QString::fromUtf8("ab\0cd", 5)));
+    QString out;
+    reg.ReadString("Filename", out, "default");
+    EXPECT_EQ(out, "ab");
 }
 
 TEST_F(RegSettings, NumbersKeepAll32Bits) {
