@@ -1,0 +1,235 @@
+#include "../profiles/StubCalls.h"
+
+#include "delivery/CWordDocument.h"
+#include "panel/CJSmartPanel.h"
+#include "panel/CSkinButton.h"
+#include "panel/PanelFactories.h"
+#include "platform/CRegSettings.h"
+#include "platform/Folders.h"
+#include "platform/RecordingPrompt.h"
+#include "profiles/ProfileRunners.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPanelFile = 1007, kPanelApp1 = 1012, kPanelApp2 = 1058;
+
+QString pelorix() {
+    return platform::folders::documents() + "/Pelorix/";
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ToolRun run(const QString& program, const QStringList& args, int ms = 60000) {
+    QProcess p;
+    p.start(program, args);
+    ToolRun r;
+    if (!p.waitForFinished(ms)) return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    return r;
+}
+
+void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    for (const auto& [name, value] : values)
+        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+}
+
+void storeText(const QString& section, const char* name, const QString& value) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    reg.WriteString(QString::fromLatin1(name), value);
+}
+
+// Files left in a folder, without the outputs the test expects.
+QStringList leftovers(const QString& folder, const QStringList& outputs = {}) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& o : outputs) names.removeAll(o);
+    return names;
+}
+
+class ProfileScanE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(platform::folders::settingsFile());
+        QDir(pelorix()).removeRecursively();
+        stubcalls::useStubsOnPath();
+        profiles::registerProfileRunners();
+        panel = std::make_unique<CJSmartPanel>(0);
+        panel->show();
+    }
+    void TearDown() override {
+        panel.reset();
+        PanelFactories::instance().clear();
+    }
+
+    void click(int id) {
+        CSkinButton* button = panel->control(id);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    QString temporaryFolder() const { return platform::folders::temporary().value_or(""); }
+
+    platform::RecordingPrompt prompt;
+    std::unique_ptr<CJSmartPanel> panel;
+};
+
+// Every type the File profile writes, read back by a tool nobody here wrote.
+TEST_F(ProfileScanE2E, FileWritesEveryTypeToTheNextFreeName) {
+    struct Type {
+        int index;
+        const char* ext;
+        const char* identifyAs;  // ImageMagick's format name, or null
+        const char* magic;       // what file(1) says, or null
+    };
+    const Type types[] = {
+        {0, "Bmp", "BMP", nullptr},
+        {1, "Tif", "TIFF", nullptr},
+        {2, "Jpg", "JPEG", nullptr},
+        {3, "Gif", "GIF", nullptr},
+        {4, "Pcx", "PCX", nullptr},
+        {5, "Tga", "TGA", nullptr},
+        {6, "Png", "PNG", nullptr},
+        {7, "Wmf", nullptr, "Windows metafile"},
+        {8, "Emf", nullptr, "Windows Enhanced Metafile"},
+    };
+    QStringList outputs;
+    for (const auto& t : types) {
+        store("File", {{"Filetype", t.index}, {"Imagequality", 0}, {"Scanmode", 0}});
+        click(kPanelFile);
+        const QString name = QStringLiteral("File0001.%1").arg(t.ext);
+        const QString path = pelorix() + name;
+        ASSERT_TRUE(QFileInfo::exists(path)) << t.ext;
+        outputs << name;
+        if (t.identifyAs) {
+            const ToolRun r = run("identify", {"-format", "%m %w %h", path});
+            EXPECT_EQ(r.exitCode, 0) << t.ext;
+            EXPECT_TRUE(r.out.startsWith(t.identifyAs)) << t.ext << ": " << r.out.constData();
+        } else {
+            const ToolRun r = run("file", {"-b", path});
+            EXPECT_TRUE(r.out.contains(t.magic)) << t.ext << ": " << r.out.constData();
+        }
+        EXPECT_EQ(leftovers(pelorix(), outputs), QStringList()) << t.ext;
+        EXPECT_EQ(leftovers(temporaryFolder()), QStringList()) << t.ext;
+    }
+    // The next scan of a type takes the next number.
+    store("File", {{"Filetype", 2}});
+    click(kPanelFile);
+    EXPECT_TRUE(QFileInfo::exists(pelorix() + "File0002.Jpg"));
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join("|").toStdString();
+}
+
+TEST_F(ProfileScanE2E, FileWritesPdfInEveryScanMode) {
+    for (int mode : {0, 1, 2}) {
+        store("File", {{"Filetype", 9}, {"Imagequality", 0}, {"Scanmode", mode}});
+        click(kPanelFile);
+        const QString path =
+            pelorix() + QStringLiteral("File%1.Pdf").arg(mode + 1, 4, 10, QChar('0'));
+        ASSERT_TRUE(QFileInfo::exists(path)) << mode;
+        EXPECT_EQ(run("qpdf", {"--check", path}).exitCode, 0) << mode;
+        const QString png = QString::fromStdString(testsupport::sandbox()) + "/page";
+        EXPECT_EQ(run("pdftoppm", {"-r", "10", "-png", "-singlefile", path, png}).exitCode, 0);
+        EXPECT_GT(QFileInfo(png + ".png").size(), 0) << mode;
+        EXPECT_EQ(leftovers(temporaryFolder()), QStringList()) << mode;
+    }
+}
+
+TEST_F(ProfileScanE2E, FileWritesAWordDocumentHoldingThePicture) {
+    if (!CWordDocument::isAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    store("File", {{"Filetype", 10}, {"Imagequality", 0}, {"Scanmode", 0}});
+    click(kPanelFile);
+    const QString path = pelorix() + "File0001.Doc";
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(run("file", {"-b", path}).out.contains("Composite Document File V2"));
+    QFile doc(path);
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QByteArray bytes = doc.readAll();
+    // The JPEG itself is inside, not a link to the deleted picture.
+    const qsizetype start = bytes.indexOf(QByteArray("\xFF\xD8\xFF", 3));
+    ASSERT_GE(start, 0);
+    EXPECT_GT(bytes.indexOf(QByteArray("\xFF\xD9", 2), start), start);
+    EXPECT_EQ(leftovers(pelorix(), {"File0001.Doc"}), QStringList());
+    EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
+}
+
+TEST_F(ProfileScanE2E, FileOpensTheOutputFolderWhenAsked) {
+    stubcalls::clear("xdg-open");
+    store("File", {{"Filetype", 6}, {"Imagequality", 0}, {"OpenFolder", 1}});
+    click(kPanelFile);
+    const auto calls = stubcalls::waitForCalls("xdg-open", 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, QStringList({pelorix().chopped(1)}));
+}
+
+TEST_F(ProfileScanE2E, ApplicationsWriteTheirFileAndStartTheLinkedApplication) {
+    const QString stub = stubcalls::fixturesBin() + "/linked-app";
+    storeText("Application", "Linkpath", stub);
+    storeText("Application1", "Linkpath", stub);
+    store("Application", {{"Imagequality", 0}});
+    store("Application1", {{"Imagequality", 0}});
+    stubcalls::clear("linked-app");
+
+    click(kPanelApp1);
+    click(kPanelApp2);
+    ASSERT_TRUE(QFileInfo::exists(pelorix() + "Application10001.Jpg"));
+    ASSERT_TRUE(QFileInfo::exists(pelorix() + "Application20001.Jpg"));
+    EXPECT_EQ(run("identify", {"-format", "%m", pelorix() + "Application20001.Jpg"}).out, "JPEG");
+    const auto calls = stubcalls::waitForCalls("linked-app", 2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].arguments, QStringList({pelorix() + "Application10001.Jpg"}));
+    EXPECT_EQ(calls[1].arguments, QStringList({pelorix() + "Application20001.Jpg"}));
+    EXPECT_EQ(leftovers(pelorix(), {"Application10001.Jpg", "Application20001.Jpg"}),
+              QStringList());
+    EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
+}
+
+// Application 1 converts through the documents folder, Application 2 through
+// the private temporary folder: blocking one place stops only one of them.
+TEST_F(ProfileScanE2E, ApplicationsConvertThroughTheirOwnTemporaryFile) {
+    storeText("Application", "Linkpath", "");
+    storeText("Application1", "Linkpath", "");
+    store("Application", {{"Imagequality", 0}});
+    store("Application1", {{"Imagequality", 0}});
+    ASSERT_TRUE(QDir().mkpath(temporaryFolder() + "/TempFile001.bmp"));
+    click(kPanelApp1);
+    click(kPanelApp2);
+    EXPECT_TRUE(QFileInfo::exists(pelorix() + "Application10001.Jpg"));
+    EXPECT_FALSE(QFileInfo::exists(pelorix() + "Application20001.Jpg"));
+    QDir(temporaryFolder() + "/TempFile001.bmp").removeRecursively();
+
+    ASSERT_TRUE(QDir().mkpath(pelorix() + "TempFile001.bmp"));
+    click(kPanelApp1);
+    click(kPanelApp2);
+    EXPECT_FALSE(QFileInfo::exists(pelorix() + "Application10002.Jpg"));
+    EXPECT_TRUE(QFileInfo::exists(pelorix() + "Application20001.Jpg"));
+    QDir(pelorix() + "TempFile001.bmp").removeRecursively();
+    EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
+}
+
+TEST_F(ProfileScanE2E, AnOutputThatCannotBeCreatedScansNothing) {
+    store("File", {{"Filetype", 2}, {"Imagequality", 0}});
+    storeText("File", "Filepath", "/proc/no-such-place/");
+    click(kPanelFile);
+    EXPECT_EQ(prompt.messages(),
+              QStringList({QStringLiteral("无法打开文件或无权访问文件,请检查!")}));
+    EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
+    // The panel is ready for the next press.
+    EXPECT_FALSE(panel->isFunctionRunning());
+    EXPECT_TRUE(panel->control(kPanelFile)->isEnabled());
+}
+
+}  // namespace
