@@ -2,6 +2,7 @@
 
 #include "HubTestSupport.h"
 #include "app/ButtonDispatch.h"
+#include "app/PanelRequests.h"
 #include "panel/CJSmartPanel.h"
 #include "panel/CSkinButton.h"
 #include "panel/PanelFactories.h"
@@ -317,6 +318,9 @@ TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
     whileHubOpen([&](CJSetAll& hub) {
         EXPECT_TRUE(platform::topLevelWindowExists("CJSetAll"));
         dispatch.OnScannerButton(4);  // a second press while the hub is open
+        // A later instance's press is dropped on the hub's title.
+        PanelRequests requests(panel, [](int) { ADD_FAILURE() << "button handed over"; });
+        EXPECT_EQ(requests.handle("BUTTON", {"1"}), "DROPPED");
         for (QWidget* w : QApplication::topLevelWidgets())
             hubs += w->isVisible() && w->windowTitle() == "CJSetAll";
         click(hub, ids::Close);
