@@ -16,6 +16,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -117,19 +118,24 @@ RegistryFile::Load RegistryFile::load(registry::Document& out) {
     return Load::Ok;
 }
 
-QString RegistryFile::setAside() {
+bool RegistryFile::setAside(QString& message) {
     const QString bad = path_ + ".bad";
     QFile::remove(bad);
-    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(bad).constData()) != 0)
-        return QStringLiteral(
-                   "The settings file %1 cannot be read and cannot be moved aside. "
-                   "The default settings are used.")
-            .arg(path_);
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(bad).constData()) != 0) {
+        // The file stays; say so once, not at every read.
+        if (!std::exchange(toldUnmovable_, true))
+            message = QStringLiteral(
+                          "The settings file %1 cannot be read and cannot be moved aside. "
+                          "The default settings are used.")
+                          .arg(path_);
+        return false;
+    }
     syncFolder(QFileInfo(path_).absolutePath());
-    return QStringLiteral(
-               "The settings file %1 cannot be read. It was kept as %2, and the "
-               "default settings are used.")
-        .arg(path_, bad);
+    message = QStringLiteral(
+                  "The settings file %1 cannot be read. It was kept as %2, and the "
+                  "default settings are used.")
+                  .arg(path_, bad);
+    return true;
 }
 
 std::optional<registry::Document> RegistryFile::read() {
@@ -156,7 +162,7 @@ std::optional<registry::Document> RegistryFile::read() {
             case Load::Unreadable:
                 break;
             case Load::Corrupt:
-                if (lock.held()) message = setAside();
+                if (lock.held()) setAside(message);
                 result = registry::Document{};
                 break;
         }
@@ -175,11 +181,9 @@ bool RegistryFile::update(const std::function<bool(registry::Document&)>& change
         if (!lock.held()) return false;
         registry::Document doc;
         Load state = load(doc);
-        if (state == Load::Corrupt) {
-            message = setAside();
-            doc = {};
-        }
-        if (state != Load::Unreadable) ok = !change(doc) || writeReplacing(doc);
+        // A corrupt file that cannot be kept aside is not overwritten either.
+        if (state == Load::Corrupt && setAside(message)) state = Load::Missing;
+        if (state == Load::Ok || state == Load::Missing) ok = !change(doc) || writeReplacing(doc);
     }
     if (!message.isEmpty()) showMessage(message);
     return ok;

@@ -46,14 +46,15 @@ class RegistryFile {
 
     std::optional<Identity> identity(int* error = nullptr) const;
     Load load(registry::Document& out);
-    // Moves the corrupt file aside; returns the message for the user.
-    QString setAside();
+    // Moves the corrupt file aside; message gets what to tell the user.
+    bool setAside(QString& message);
     bool writeReplacing(const registry::Document& document);
     void remember(const registry::Document& document);
 
     QString path_;
     std::optional<Identity> cachedIdentity_;
     registry::Document cached_;
+    bool toldUnmovable_ = false;
 };
 
 }  // namespace platform

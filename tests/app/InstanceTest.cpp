@@ -118,6 +118,22 @@ TEST_F(Instances, TheSecondHandsItsButtonToTheFirstAndEnds) {
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+TEST_F(Instances, HotkeyPressReachesTheRunningPanel) {
+    InProcessFirst first;
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    QProcess press;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOTKEY_PROGRAM", HOTKEY_EXECUTABLE);
+    env.insert("HOTKEY_TRACE_FILE", trace_);
+    press.setProcessEnvironment(env);
+    press.start(QString::fromStdString(testsupport::sourceDir()) + "/tools/hotkey-press", {"4"});
+    ASSERT_TRUE(press.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return press.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(press.exitCode(), 0);
+    EXPECT_EQ(first.buttons, std::vector<int>{4});
+}
+
 TEST_F(Instances, NothingIsHandedOverWhileASettingsWindowIsOpen) {
     InProcessFirst first;
     ASSERT_TRUE(first.claim());

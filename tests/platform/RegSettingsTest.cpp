@@ -305,3 +305,19 @@ TEST_F(RegSettings, ACorruptFileIsSetAsideOnceAndDefaultsFollow) {
     EXPECT_EQ(mode, 2u);
     EXPECT_EQ(prompt.messages().size(), 1);
 }
+
+TEST_F(RegSettings, ACorruptFileThatCannotBeSetAsideIsNeverOverwritten) {
+    const QByteArray garbage("not a registry file");
+    writeFile(garbage);
+    ASSERT_TRUE(QDir().mkpath(settingsPath() + ".bad/full"));  // blocks the rename
+    CRegSettings reg;
+    openFile(reg);
+    EXPECT_FALSE(reg.isOpen());
+    ASSERT_EQ(prompt.messages().size(), 2);
+    EXPECT_TRUE(prompt.messages()[0].contains("cannot be moved aside"));
+    EXPECT_EQ(prompt.messages()[1], "System Error");
+    CRegSettings again;
+    openFile(again);
+    EXPECT_EQ(prompt.messages().size(), 3);  // told once, System Error again
+    EXPECT_EQ(fileBytes(), garbage);
+}
