@@ -1,4 +1,6 @@
 #include "imaging/AtomicFile.h"
+#include "imaging/GifLzw.h"
+#include "imaging/Parallel.h"
 #include "imaging/Quantizer.h"
 #include "imaging/ViewEncoders.h"
 
@@ -22,10 +24,13 @@ int mapBits(int colours) {
     return bits;
 }
 
-// Writes width-byte index rows; row(y) hands out row y.
-template <typename RowSource>
+using RowSource = std::function<const std::uint8_t*(int y, std::uint8_t* scratch)>;
+
+// giflib writes the header, colour table and image descriptor; the image
+// data is compressed by our banded encoder and handed to giflib block by
+// block.
 bool writeGif(std::FILE* out, int width, int height, const std::array<Rgb, 256>& palette,
-              int colours, RowSource row, std::string& message) {
+              int colours, const RowSource& row, std::string& message) {
     int error = 0;
     GifFileType* gif = EGifOpen(out, writeToStream, &error);
     if (!gif) {
@@ -41,9 +46,19 @@ bool writeGif(std::FILE* out, int width, int height, const std::array<Rgb, 256>&
     ColorMapObject* map = GifMakeMapObject(1 << bits, entries.data());
     bool ok = map && EGifPutScreenDesc(gif, width, height, bits, 0, map) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-    for (int y = 0; ok && y < height; ++y) {
-        ok = EGifPutLine(gif, const_cast<GifPixelType*>(row(y, line.data())), width) == GIF_OK;
+    if (ok) {
+        // giflib has written the initial code size: max(2, bits).
+        const std::vector<std::uint8_t> codes =
+            encodeGifLzw(width, height, std::max(2, bits), row, workerThreads());
+        GifByteType block[256];
+        for (std::size_t at = 0; ok && at < codes.size(); at += 255) {
+            const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+            block[0] = static_cast<GifByteType>(n);
+            std::memcpy(block + 1, codes.data() + at, n);
+            ok = (at == 0 ? EGifPutCode(gif, std::max(2, bits), block)
+                          : EGifPutCodeNext(gif, block)) == GIF_OK;
+        }
+        ok = ok && EGifPutCodeNext(gif, nullptr) == GIF_OK;
     }
     if (!ok) message = GifErrorString(gif->Error);
     GifFreeMapObject(map);
@@ -72,17 +87,12 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
     if (image.indexed()) {
         ok = writeGif(
             file.stream(), image.width, image.height, image.palette, image.paletteSize,
-            [&image](int y, GifPixelType* line) -> const GifPixelType* {
-                // giflib masks the line in place, and the source may be a
-                // read-only mapping: always hand it a copy.
+            [&image](int y, std::uint8_t* scratch) -> const std::uint8_t* {
                 const std::uint8_t* in = image.row(y);
-                if (image.format == PixelFormat::Indexed8) {
-                    std::memcpy(line, in, static_cast<std::size_t>(image.width));
-                } else {
-                    for (int x = 0; x < image.width; ++x)
-                        line[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
-                }
-                return line;
+                if (image.format == PixelFormat::Indexed8) return in;
+                for (int x = 0; x < image.width; ++x)
+                    scratch[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
+                return scratch;
             },
             result.message);
     } else {
@@ -92,7 +102,7 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
         const auto w = static_cast<std::size_t>(image.width);
         ok = writeGif(
             file.stream(), image.width, image.height, picture.palette, picture.colours,
-            [&](int y, GifPixelType*) { return picture.indices.data() + w * std::size_t(y); },
+            [&](int y, std::uint8_t*) { return picture.indices.data() + w * std::size_t(y); },
             result.message);
     }
     if (!ok) return result;

@@ -126,33 +126,38 @@ int CImageCodec::ReadBmp(DiskFile* file, std::unique_ptr<CImage>& image) {
             palette[3 * i + 2] = table[4 * i];
         }
     }
-    switch (bpp) {
-        case 1:
-            std::memset(pixels, 0, result->PixelBytes());
-            for (std::int32_t y = 0; y < bmp.height; ++y)
-                appendBits(pixels, width * std::uint64_t(y), base + bmp.rowOffset(y), width);
-            break;
-        case 4:
-            std::memset(pixels, 0, result->PixelBytes());
-            for (std::int32_t y = 0; y < bmp.height; ++y)
-                appendBits(pixels, 4 * width * std::uint64_t(y), base + bmp.rowOffset(y),
-                           4 * width);
-            break;
-        case 8:
-            for (std::int32_t y = 0; y < bmp.height; ++y)
-                std::memcpy(pixels + width * std::uint64_t(y), base + bmp.rowOffset(y), width);
-            break;
-        case 24:
-            for (std::int32_t y = 0; y < bmp.height; ++y) {
-                const std::uint8_t* in = base + bmp.rowOffset(y);
-                std::uint8_t* out = pixels + 3 * width * std::uint64_t(y);
-                for (std::uint64_t x = 0; x < width; ++x, in += 3, out += 3) {
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
+    if (bpp <= 4) std::memset(pixels, 0, result->PixelBytes());
+    // Rows are copied in batches; the mapped pages of a finished batch are
+    // given back, so the file and the image are never both resident whole.
+    const std::int32_t batch =
+        static_cast<std::int32_t>(std::max<std::size_t>(1, (4u << 20) / bmp.rowBytes));
+    for (std::int32_t first = 0; first < bmp.height; first += batch) {
+        const std::int32_t last = std::min(bmp.height, first + batch);
+        for (std::int32_t y = first; y < last; ++y) {
+            const std::uint8_t* in = base + bmp.rowOffset(y);
+            switch (bpp) {
+                case 1:
+                    appendBits(pixels, width * std::uint64_t(y), in, width);
+                    break;
+                case 4:
+                    appendBits(pixels, 4 * width * std::uint64_t(y), in, 4 * width);
+                    break;
+                case 8:
+                    std::memcpy(pixels + width * std::uint64_t(y), in, width);
+                    break;
+                case 24: {
+                    std::uint8_t* out = pixels + 3 * width * std::uint64_t(y);
+                    for (std::uint64_t x = 0; x < width; ++x, in += 3, out += 3) {
+                        out[0] = in[2];
+                        out[1] = in[1];
+                        out[2] = in[0];
+                    }
+                    break;
                 }
             }
-            break;
+        }
+        const std::size_t a = bmp.rowOffset(first), b = bmp.rowOffset(last - 1);
+        mapping->release(std::min(a, b), (a > b ? a - b : b - a) + bmp.rowBytes);
     }
     UnmapFile(std::move(mapping));
     image = std::move(result);

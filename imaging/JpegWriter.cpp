@@ -48,6 +48,7 @@ bool compress(const PixelView& image, std::FILE* out, int quality, bool grey, st
     }
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.optimize_coding = TRUE;
     if (image.xDpi > 0 && image.xDpi <= 65535 && image.yDpi > 0 && image.yDpi <= 65535) {
         cinfo.density_unit = 1;
         cinfo.X_density = static_cast<UINT16>(image.xDpi);

@@ -1,31 +1,14 @@
 #include "imaging/Quantizer.h"
 
+#include "imaging/Parallel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
 namespace imaging {
 
-int workerThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(n, 1u, 8u));
-}
-
 namespace {
-
-// Runs body(band, first, last) over [0, count) split into one band per thread.
-template <typename Body>
-void parallelBands(int count, int bands, Body body) {
-    bands = std::max(1, std::min(bands, count));
-    std::vector<std::thread> threads;
-    for (int i = 1; i < bands; ++i) {
-        const int first = static_cast<int>(std::int64_t(count) * i / bands);
-        const int last = static_cast<int>(std::int64_t(count) * (i + 1) / bands);
-        threads.emplace_back([=, &body] { body(i, first, last); });
-    }
-    body(0, 0, static_cast<int>(std::int64_t(count) / bands));
-    for (auto& t : threads) t.join();
-}
 
 void rgbRow(const PixelView& image, int y, std::vector<std::uint8_t>& scratch,
             const std::uint8_t*& row) {

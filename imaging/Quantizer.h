@@ -32,7 +32,4 @@ void ditherToPalette(const PixelView& image, IndexedPicture& out);
 // Reduces an RGB view to 256 colours or fewer, exactly when it can.
 void quantize(const PixelView& image, IndexedPicture& out);
 
-// The number of worker threads the codecs use.
-int workerThreads();
-
 }  // namespace imaging
