@@ -1,0 +1,110 @@
+#include "profiles/CJFile.h"
+
+#include "panel/CSkinButton.h"
+#include "platform/Folders.h"
+#include "platform/RecordingPrompt.h"
+#include "profiles/OutputNaming.h"
+#include "resources/Bitmaps.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::uint32_t stored(const QString& name, std::uint32_t def = 0xDEAD) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
+    std::uint32_t v = 0;
+    reg.ReadDword(name, v, def);
+    return v;
+}
+
+void store(const QString& name, std::uint32_t value) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
+    reg.WriteDword(name, value);
+}
+
+// The check box shows the ticked picture exactly while "OpenFolder" is 1.
+bool showsTicked(CSkinButton* box) {
+    return box->grab().toImage() ==
+           resources::bitmapImage(195).convertToFormat(box->grab().toImage().format());
+}
+
+class FilePageTest : public ::testing::Test {
+  protected:
+    void SetUp() override { QFile::remove(platform::folders::settingsFile()); }
+    void TearDown() override { CJFile::setDocAvailableFunction(nullptr); }
+    platform::RecordingPrompt prompt;
+};
+
+TEST_F(FilePageTest, OpenFolderBoxTogglesAndDefaultsClearIt) {
+    CJFile page;
+    auto* box = page.skinButton(1055);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->geometry(), QRect(11, 259, 20, 20));
+    EXPECT_EQ(page.openFolder(), 0);
+    EXPECT_FALSE(showsTicked(box));
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(page.openFolder(), 1);
+    EXPECT_TRUE(showsTicked(box));
+    EXPECT_EQ(stored("OpenFolder"), 0xDEADu);  // kept until the next save
+    page.OnApply();
+    EXPECT_EQ(stored("OpenFolder"), 1u);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(page.openFolder(), 0);
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    page.OnDefaults();
+    EXPECT_EQ(page.openFolder(), 0);
+    EXPECT_FALSE(showsTicked(box));
+    EXPECT_EQ(stored("OpenFolder"), 0u);
+
+    store("OpenFolder", 1);
+    page.LoadSettings();
+    EXPECT_TRUE(showsTicked(box));
+}
+
+TEST_F(FilePageTest, DocIsOfferedExactlyWhenTheDocumentCanBeWritten) {
+    store("Filetype", 10);
+    CJFile::setDocAvailableFunction([] { return true; });
+    {
+        CJFile page;
+        EXPECT_EQ(page.list(1023)->count(), 11);
+        EXPECT_EQ(page.list(1023)->currentText(), "Doc");
+        EXPECT_FALSE(page.control(1056)->isEnabled());
+    }
+    CJFile::setDocAvailableFunction([] { return false; });
+    CJFile page;
+    EXPECT_EQ(page.list(1023)->count(), 10);
+    EXPECT_EQ(page.list(1023)->currentText(), "Bmp");
+    EXPECT_EQ(page.indexField(1023), 0);
+    EXPECT_EQ(stored("Filetype"), 0u);
+    EXPECT_FALSE(page.control(1056)->isEnabled());
+
+    // Another stored type is left alone.
+    store("Filetype", 9);
+    CJFile pdf;
+    EXPECT_EQ(pdf.list(1023)->currentText(), "Pdf");
+    EXPECT_EQ(stored("Filetype"), 9u);
+}
+
+TEST_F(FilePageTest, AFailedAcquisitionLeavesNoFiles) {
+    CJFile page;
+    const QString folder = page.folder();
+    page.imagingControl().setDeviceOption("read-return-value", "SANE_STATUS_JAMMED");
+    page.OnScan();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(platform::folders::temporary().value_or("")).entryList(QDir::Files),
+              QStringList());
+    EXPECT_TRUE(page.control(1008)->isEnabled());
+    // The device's own words were shown; the profile added nothing.
+    EXPECT_EQ(prompt.messages().size(), 1);
+}
+
+}  // namespace
