@@ -152,6 +152,22 @@ TEST_F(Instances, NothingIsHandedOverWhileASettingsWindowIsOpen) {
     EXPECT_EQ(first.buttons, std::vector<int>{1});
 }
 
+TEST_F(Instances, TheRealHubStopsHandOversAndATerminationClosesIt) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+    ASSERT_TRUE(reg.WriteDword("File", 6));  // Scan opens the settings hub
+    QProcess* first = start(kScanEvent);
+    ASSERT_TRUE(traceShows("dispatch 1: CJSetAll"));
+    QProcess* second = start(kScanEvent);
+    ASSERT_TRUE(ended(second));
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 1 -> OK, DROPPED"))
+        << qPrintable(trace());
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(first));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
 TEST_F(Instances, ASecondStartingWhileTheFirstStartsWaitsForIt) {
     InProcessFirst first;
     ASSERT_TRUE(first.claim());  // holds the lock, does not listen yet
