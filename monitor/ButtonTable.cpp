@@ -64,12 +64,18 @@ MonitorSettings MonitorSettings::load(CRegSettings& reg) {
     s.daemonUser = readString("DaemonUser", s.daemonUser).trimmed();
 
     constexpr std::uint32_t kUnsetNumber = 0xFFFFFFFFu;
-    std::uint32_t interval = kUnsetNumber;
-    reg.ReadDword("PollInterval", interval, kUnsetNumber);
-    if (interval == kUnsetNumber) {
-        interval = static_cast<std::uint32_t>(s.pollInterval.count());
-        reg.WriteDword("PollInterval", interval);
-    }
+    auto readNumber = [&](const QString& name, std::uint32_t def) {
+        std::uint32_t value = kUnsetNumber;
+        reg.ReadDword(name, value, kUnsetNumber);
+        if (value == kUnsetNumber) {
+            reg.WriteDword(name, def);
+            return def;
+        }
+        return value;
+    };
+    s.sensors = readNumber("Sensors", s.sensors ? 1 : 0) != 0;
+    const std::uint32_t interval =
+        readNumber("PollInterval", static_cast<std::uint32_t>(s.pollInterval.count()));
     // Reading the sensors more often would keep the device and the bus busy.
     s.pollInterval = std::max(kMinPollInterval, std::chrono::milliseconds(interval));
     return s;

@@ -34,11 +34,14 @@ class ButtonTable {
 //   "Button1".."Button4"  comma-separated sensor or action names
 //   "Device"              SANE device to poll (empty: find the scanner)
 //   "DaemonUser"          the user scanbd runs its scripts as
+//   "Sensors"             1: read the sensors when scanbd does not run; 0: never
+//                         (the scanner stays free for other scanning programs)
 //   "PollInterval"        milliseconds between sensor reads (at least 500)
 struct MonitorSettings {
     ButtonTable buttons = ButtonTable::defaults();
     QString device;
     QString daemonUser = QStringLiteral("saned");
+    bool sensors = true;
     std::chrono::milliseconds pollInterval{500};
 
     static constexpr std::chrono::milliseconds kMinPollInterval{500};

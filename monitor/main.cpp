@@ -66,6 +66,7 @@ int runMonitor(QCoreApplication& app, const QString& program) {
     monitor::SaneButtonSensor sensor(settings.buttons, settings.device);
     monitor::SensorPoller poller(sensor, activity, settings.pollInterval);
     poller.setBusyCheck([&core] { return core.busy(); });
+    poller.setEnabled(settings.sensors);
     QObject::connect(
         &poller, &monitor::SensorPoller::pressed, &core,
         [&core](int button, const QString& description) { core.press(button, description); });
@@ -91,8 +92,9 @@ int runMonitor(QCoreApplication& app, const QString& program) {
         QObject::connect(daemonWatch.get(), &QDBusServiceWatcher::serviceRegistered, &poller,
                          [&poller] { poller.setEnabled(false); });
         QObject::connect(daemonWatch.get(), &QDBusServiceWatcher::serviceUnregistered, &poller,
-                         [&poller] { poller.setEnabled(true); });
-        poller.setEnabled(!bus.interface()->isServiceRegistered(monitor::scanbd::kDaemonService));
+                         [&] { poller.setEnabled(settings.sensors); });
+        poller.setEnabled(settings.sensors &&
+                          !bus.interface()->isServiceRegistered(monitor::scanbd::kDaemonService));
     }
     poller.start();
     qInfo("hotkey-monitor: watching the buttons (scanbd hand-over %s, sensors %s)",

@@ -32,6 +32,7 @@ TEST(MonitorSettings, MissingValuesAreWrittenAndEditedOnesRead) {
     EXPECT_EQ(first.buttons.buttonFor("copy"), 2);
     EXPECT_EQ(first.daemonUser, "saned");
     EXPECT_EQ(first.pollInterval.count(), 500);
+    EXPECT_TRUE(first.sensors);
     // The table is now in the settings file, for the user to edit.
     QFile file(platform::folders::settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -43,6 +44,7 @@ TEST(MonitorSettings, MissingValuesAreWrittenAndEditedOnesRead) {
     reg.WriteString("Button4", "");
     reg.WriteDword("PollInterval", 100);  // faster than twice a second: refused
     reg.WriteString("Device", "test:1");
+    reg.WriteDword("Sensors", 0);
     auto edited = monitor::MonitorSettings::load(reg);
     EXPECT_EQ(edited.buttons.buttonFor("knob-a"), 1);
     EXPECT_EQ(edited.buttons.buttonFor("knob-b"), 1);
@@ -50,6 +52,7 @@ TEST(MonitorSettings, MissingValuesAreWrittenAndEditedOnesRead) {
     EXPECT_EQ(edited.buttons.buttonFor("email"), 0);
     EXPECT_EQ(edited.pollInterval.count(), 500);
     EXPECT_EQ(edited.device, "test:1");
+    EXPECT_FALSE(edited.sensors);
 }
 
 // SANE's test device, with its test options on, has read-only (sensor)
