@@ -120,6 +120,7 @@ void CJHotKeyApp::forwardToRunningInstance() {
 }
 
 void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton) {
+    if (!instance_) return;  // Start() did not make this the first instance
     auto requests = std::make_shared<PanelRequests>(panel, std::move(postButton));
     if (!instance_->listen([requests](const QByteArray& verb, const QList<QByteArray>& arguments,
                                       const platform::SingleInstance::Replier& reply) {
