@@ -17,6 +17,7 @@ test_packages=(
   xvfb xauth dbus xdotool
   clang libclang-rt-14-dev
   cups printer-driver-cups-pdf libreoffice-writer-nogui
+  file
 )
 
 want=("${build_packages[@]}")
