@@ -296,7 +296,7 @@ std::optional<Document> parse(const QByteArray& bytes, ParseError* error) {
         value->name = name;
         current->set(std::move(*value));
     }
-    if (!headerSeen) return fail(1, QStringLiteral("empty file"));
+    // A file with nothing in it (not even the header) holds no keys.
     return doc;
 }
 

@@ -62,7 +62,8 @@ struct ParseError {
     QString what;
 };
 
-// Nothing (and the first error) when the text is not a registry export.
+// Nothing (and the first error) when the text is not a registry export. An
+// empty file is an export without keys.
 std::optional<Document> parse(const QByteArray& bytes, ParseError* error = nullptr);
 QByteArray serialise(const Document& document);
 

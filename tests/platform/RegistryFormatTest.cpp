@@ -9,7 +9,6 @@ using namespace platform::registry;
 TEST(RegistryFormat, MalformedTextIsRefused) {
     const char* header = "Windows Registry Editor Version 5.00\n";
     const std::vector<std::pair<const char*, QByteArray>> cases{
-        {"empty", ""},
         {"no header", "[HKEY_CURRENT_USER\\X]\n"},
         {"value outside a key", QByteArray(header) + "\"a\"=dword:1\n"},
         {"open key", QByteArray(header) + "[HKEY_CURRENT_USER\\X\n"},
@@ -25,6 +24,14 @@ TEST(RegistryFormat, MalformedTextIsRefused) {
         ParseError error;
         EXPECT_FALSE(parse(text, &error)) << what;
         EXPECT_GT(error.line, 0) << what;
+    }
+}
+
+TEST(RegistryFormat, AnEmptyFileHoldsNoKeys) {
+    for (const char* text : {"", "\n\r\n  \n", "\xEF\xBB\xBF", "; only a comment\n"}) {
+        auto doc = parse(text);
+        ASSERT_TRUE(doc) << text;
+        EXPECT_TRUE(doc->keys.empty());
     }
 }
 
