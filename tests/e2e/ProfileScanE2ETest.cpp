@@ -197,6 +197,19 @@ TEST_F(ProfileScanE2E, ApplicationsWriteTheirFileAndStartTheLinkedApplication) {
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
 }
 
+// With nothing stored, Application 2 writes Application20001.Jpg and hands
+// it to the desktop's own opener.
+TEST_F(ProfileScanE2E, DefaultLinkOpensTheFileWithTheDesktop) {
+    stubcalls::clear("xdg-open");
+    store("Application1", {{"Imagequality", 0}});
+    click(kPanelApp2);
+    const QString out = pelorix() + "Application20001.Jpg";
+    ASSERT_TRUE(QFileInfo::exists(out));
+    const auto calls = stubcalls::waitForCalls("xdg-open", 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, QStringList({out}));
+}
+
 // Application 1 converts through the documents folder, Application 2 through
 // the private temporary folder: blocking one place stops only one of them.
 TEST_F(ProfileScanE2E, ApplicationsConvertThroughTheirOwnTemporaryFile) {

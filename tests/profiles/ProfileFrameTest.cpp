@@ -324,6 +324,18 @@ TEST_F(ProfileFrameTest, PressingTheBackgroundDragsTheParentWindow) {
     EXPECT_EQ(hub.pos(), start + QPoint(20, 30));
 }
 
+// The hub reloads a page each time it is selected: edits not applied go.
+TEST_F(ProfileFrameTest, ReloadingDropsEditsThatWereNotApplied) {
+    FramePage page;
+    page.OnApply();
+    page.edit(1022)->setText("Unsaved");
+    choose(page.list(1019), 6);
+    page.LoadSettings();
+    EXPECT_EQ(page.edit(1022)->text(), "Frame");
+    EXPECT_EQ(page.list(1019)->currentIndex(), 3);
+    EXPECT_EQ(page.fileName(), "Frame");
+}
+
 TEST_F(ProfileFrameTest, DefaultsRestoreEverythingAndStore) {
     FramePage page;
     choose(page.list(1018), 2);
