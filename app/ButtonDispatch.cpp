@@ -2,6 +2,7 @@
 
 #include "panel/FunctionHost.h"
 #include "platform/CRegSettings.h"
+#include "platform/ScanActivity.h"
 #include "platform/Trace.h"
 #include "platform/WindowFinder.h"
 
@@ -88,5 +89,11 @@ void ButtonDispatch::run(resources::Function function) {
         host_.OpenSettingsHub();
         return;
     }
+    // The session's button monitor lets go of the scanner for the scan and
+    // holds further presses until it ends.
+    platform::ScanActivity::dispatchStarted();
+    struct End {
+        ~End() { platform::ScanActivity::dispatchEnded(); }
+    } end;
     host_.RunFunction(function);
 }

@@ -10,6 +10,8 @@ class FunctionHost;
 // The assignment is read from the "Setting" section for every event, so a
 // change applies to the next press. An event that arrives while a
 // dispatched function, or one started from the panel, still runs is dropped.
+// Every scan it runs is announced to the session's button monitor
+// (platform/ScanActivity.h).
 class ButtonDispatch {
   public:
     explicit ButtonDispatch(FunctionHost& host);

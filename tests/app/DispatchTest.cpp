@@ -3,6 +3,7 @@
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
+#include "platform/ScanActivity.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,11 +112,13 @@ TEST(Dispatch, AnEventDuringARunningFunctionIsDropped) {
     // A press that arrives inside the running scan's nested loop.
     host.during = [&] {
         EXPECT_TRUE(dispatch.dispatchBusy());
+        EXPECT_TRUE(platform::ScanActivity::forSession()->state().busy);  // for the monitor
         host.during = nullptr;
         dispatch.OnScannerButton(2);
     };
     dispatch.OnScannerButton(1);
     EXPECT_FALSE(dispatch.dispatchBusy());
+    EXPECT_FALSE(platform::ScanActivity::forSession()->state().busy);
     EXPECT_EQ(host.calls, std::vector<Function>{File});
     dispatch.OnScannerButton(2);  // after the scan: runs again
     EXPECT_EQ(host.calls, (std::vector<Function>{File, Copy}));
@@ -131,6 +134,7 @@ TEST(Dispatch, AnEventDuringARunningFunctionIsDropped) {
     host.during = [] { throw std::runtime_error("scan failed"); };
     EXPECT_THROW(dispatch.OnScannerButton(1), std::runtime_error);
     EXPECT_FALSE(dispatch.dispatchBusy());
+    EXPECT_FALSE(platform::ScanActivity::forSession()->state().busy);
 }
 
 TEST(Dispatch, SettingsDoesNothingWhileTheHubIsOpen) {
