@@ -148,8 +148,10 @@ int CJApplicationPage::ToLongPath(const QString& path, QString& longPath) {
 void CJApplicationPage::LaunchLinkedApplication(const QString& outputName) {
     const Shortcut shortcut = ResolveShortcut(linkPath_);
     const QString desc = shortcut.description.toLower();
+    // Absolute, so a program started elsewhere finds it and never reads it as an option.
+    const QString file = QFileInfo(outputName).absoluteFilePath();
     QString program;
-    QStringList arguments{outputName};
+    QStringList arguments{file};
     QString workingDirectory;
     // Two viewers are started from their own folder rather than through the shortcut.
     if (desc.contains(QLatin1String("acdsee"))) {
@@ -158,7 +160,7 @@ void CJApplicationPage::LaunchLinkedApplication(const QString& outputName) {
         program = QDir(shortcut.workingDirectory).filePath(QStringLiteral("coreldrw.exe"));
     } else if (platform::DesktopEntry::looksLikeEntry(linkPath_)) {
         const auto entry = platform::DesktopEntry::load(linkPath_);
-        const QStringList command = entry ? entry->commandFor(outputName) : QStringList();
+        const QStringList command = entry ? entry->commandFor(file) : QStringList();
         if (!command.isEmpty()) {
             program = command.first();
             arguments = command.mid(1);

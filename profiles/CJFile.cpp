@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <cmath>
@@ -188,7 +189,8 @@ void CJFile::writePdf(const QString& outputName) {
 }
 
 void CJFile::openOutputFolder(const QString& outputName) {
-    const QString folder = outputName.left(outputName.lastIndexOf(u'/'));
+    const QString absolute = QFileInfo(outputName).absoluteFilePath();
+    const QString folder = absolute.left(absolute.lastIndexOf(u'/'));
     if (!platform::openWithDesktop(folder))
         platform::showMessage(kOpenFailed, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
