@@ -161,7 +161,15 @@ TEST_F(ProfileScanE2E, FileWritesAWordDocumentHoldingThePicture) {
     // The JPEG itself is inside, not a link to the deleted picture.
     const qsizetype start = bytes.indexOf(QByteArray("\xFF\xD8\xFF", 3));
     ASSERT_GE(start, 0);
-    EXPECT_GT(bytes.indexOf(QByteArray("\xFF\xD9", 2), start), start);
+    const qsizetype end = bytes.indexOf(QByteArray("\xFF\xD9", 2), start);
+    ASSERT_GT(end, start);
+    // That JPEG is the scan: an A4 page at 50 dpi.
+    const QString picture = QString::fromStdString(testsupport::sandbox()) + "/inside.jpg";
+    QFile out(picture);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.mid(start, end + 2 - start));
+    out.close();
+    EXPECT_TRUE(run("identify", {"-format", "%m %w %h", picture}).out.startsWith("JPEG 413 58"));
     EXPECT_EQ(leftovers(pelorix(), {"File0001.Doc"}), QStringList());
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
 }
@@ -173,6 +181,16 @@ TEST_F(ProfileScanE2E, FileOpensTheOutputFolderWhenAsked) {
     const auto calls = stubcalls::waitForCalls("xdg-open", 1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arguments, QStringList({pelorix().chopped(1)}));
+}
+
+TEST_F(ProfileScanE2E, AFolderThatCannotBeOpenedIsReportedAndTheFileStays) {
+    store("File", {{"Filetype", 0}, {"Imagequality", 0}, {"OpenFolder", 1}});
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent-bin");  // no xdg-open anywhere
+    click(kPanelFile);
+    qputenv("PATH", path);
+    EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("对不起，打开文件错误!")}));
+    EXPECT_TRUE(QFileInfo::exists(pelorix() + "File0001.Bmp"));
 }
 
 TEST_F(ProfileScanE2E, ApplicationsWriteTheirFileAndStartTheLinkedApplication) {
