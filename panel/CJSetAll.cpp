@@ -3,7 +3,11 @@
 #include "panel/CSkinButton.h"
 #include "panel/PanelFactories.h"
 #include "profiles/CJApplication.h"
+#include "profiles/CJCopy.h"
+#include "profiles/CJEmail.h"
+#include "profiles/CJFax.h"
 #include "profiles/CJFile.h"
+#include "profiles/CJOcr.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 
@@ -224,8 +228,12 @@ void CJSetAll::mouseReleaseEvent(QMouseEvent* e) {
 void registerSettingsHub() {
     auto& pages = HubPages::instance();
     pages.set(Function::File, hubPage<CJFile>());
+    pages.set(Function::Copy, hubPage<CJCopy>());
     pages.set(Function::Application1, hubPage<CJApplication>());
     pages.set(Function::Application2, hubPage<CJApplication1>());
+    pages.set(Function::Fax, hubPage<CJFax>());
+    pages.set(Function::Ocr, hubPage<CJOcr>());
+    pages.set(Function::Email, hubPage<CJEmail>());
     PanelFactories::instance().setSettingsHub([](QWidget* owner) {
         CJSetAll hub(owner);
         hub.exec();

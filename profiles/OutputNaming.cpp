@@ -41,13 +41,17 @@ QString MakeOutputName(QString& folder, const QString& fileName, const QString& 
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner) {
+    return TestOutputFile(outputName, owner, QStringLiteral("无法打开文件或无权访问文件,请检查!"));
+}
+
+bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message) {
     // Exclusive: the name was free a moment ago, and whatever appeared there
     // since is not ours to truncate.
     const QByteArray path = QFile::encodeName(outputName);
     const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
-        platform::showMessage(QStringLiteral("无法打开文件或无权访问文件,请检查!"),
-                              platform::PromptIcon::None, platform::PromptButtons::Ok, owner);
+        platform::showMessage(message, platform::PromptIcon::None, platform::PromptButtons::Ok,
+                              owner);
         return false;
     }
     ::close(fd);

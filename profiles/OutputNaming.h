@@ -21,6 +21,8 @@ QString MakeOutputName(QString& folder, const QString& fileName, const QString& 
 // True when outputName can be created (it is created and removed again);
 // otherwise the user is told and the result is false.
 bool TestOutputFile(const QString& outputName, QWidget* owner = nullptr);
+// The same, telling the user with the page's own message.
+bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message);
 
 // When folder is missing, asks whether to create it and, unless the answer
 // is No, creates it with its missing parents. Failures are silent.

@@ -1,0 +1,124 @@
+#include "profiles/CJFax.h"
+
+#include "platform/Folders.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Prompt.h"
+#include "profiles/OutputNaming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <exception>
+
+namespace {
+
+constexpr int kFileName = 1022;
+
+const QString kCannotCreate = QStringLiteral("无权打开文件,请检查!");
+const QString kWriteRaised = QStringLiteral("保存文件失败....");
+const QString kPictureFailed = QStringLiteral("保存文件失败");
+const QString kSendFailed = QStringLiteral("发送传真失败！");
+
+ProfileInfo faxInfo() {
+    ProfileInfo info;
+    info.className = QStringLiteral("CJFax");
+    info.section = QStringLiteral("Fax");
+    info.templateId = 176;
+    info.background = 217;
+    info.ownName = QStringLiteral("Fax");
+    info.profile = profiles::ScanProfile::Fax;
+    info.defaults = ProfileDefaults{0, 0, 0, 0, 50};
+    // The lists show the fixed fax settings; there is no quality field.
+    info.layout.compression = false;
+    info.layout.scanModes = {QStringLiteral("黑白")};
+    info.layout.resolutions = {QStringLiteral("200 dpi")};
+    info.layout.fileTypes = {QStringLiteral("Bmp")};
+    info.saveOrder = {QStringLiteral("Scanmode"),     QStringLiteral("Papersize"),
+                      QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
+                      QStringLiteral("Filename"),     QStringLiteral("Filetype"),
+                      QStringLiteral("Filepath")};
+    return info;
+}
+
+void tell(const QString& text, QWidget* owner) {
+    platform::showMessage(text, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
+                          owner);
+}
+
+}  // namespace
+
+CJFax::CJFax(QWidget* parent) : CProfilePage(faxInfo(), parent) {
+    OnInitDialog();
+}
+
+CJFax::~CJFax() = default;
+
+CJFax::Places CJFax::places(const QString& dataFolder) {
+    QString base = dataFolder;
+    if (!base.endsWith(u'/')) base += u'/';
+    Places p;
+    p.programFolder = base + QStringLiteral("twain_32/Q9X3/");
+    p.program = p.programFolder + QStringLiteral("SendFax");
+    p.pictureFolder = p.programFolder + QStringLiteral("fax");
+    p.picture = p.pictureFolder + QStringLiteral("/fax.bmp");
+    return p;
+}
+
+CJFax::Places CJFax::places() {
+    return places(platform::folders::data());
+}
+
+// The page as held, in its own depth: the scan is black and white, so a
+// 1-bit bitmap.
+CJFax::Write CJFax::writeBmp(const QString& path) {
+    try {
+        const std::int16_t r = lead_.save(QFile::encodeName(path).toStdString(),
+                                          acquisition::format::kBmp, lead_.bitsPerPixel(), -2, 0);
+        return r == acquisition::kLeadOk ? Write::Ok : Write::Failed;
+    } catch (const std::exception&) {
+        // Out of memory while preparing the rows: nothing sensible is on disk.
+        return Write::Raised;
+    }
+}
+
+void CJFax::OnScan() {
+    SaveSettings();
+    setScanButtonEnabled(false);
+    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
+    const QString outputName = profiles::MakeOutputName(folder_, fileName_, QStringLiteral("Bmp"));
+    if (!profiles::TestOutputFile(outputName, this, kCannotCreate)) {
+        setScanButtonEnabled(true);
+        return;
+    }
+    // The fax variant of the scan: 200 dpi black and white whatever the
+    // lists hold, and no temporary scan file.
+    if (!profiles::AcquireImage(*this)) {
+        setScanButtonEnabled(true);
+        QFile::remove(outputName);
+        return;
+    }
+    if (writeBmp(outputName) == Write::Raised) {
+        tell(kWriteRaised, this);
+        return;
+    }
+
+    const Places fixed = places();
+    // One level only: the fax program's own folder belongs to its installation.
+    if (!QFileInfo::exists(fixed.pictureFolder)) QDir().mkdir(fixed.pictureFolder);
+    if (QFileInfo::exists(fixed.picture)) QFile::remove(fixed.picture);
+    switch (writeBmp(fixed.picture)) {
+        case Write::Ok:
+            break;
+        case Write::Failed:
+            tell(kPictureFailed, this);
+            break;
+        case Write::Raised:
+            tell(kWriteRaised, this);
+            return;
+    }
+
+    if (!platform::startProgram(fixed.program, {})) tell(kSendFailed, this);
+    setScanButtonEnabled(true);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The Fax profile: scan in black and white at 200 dpi, keep the page as a
+// numbered BMP, put a copy where the fax sending program picks it up, and
+// start that program.
+
+#include "profiles/CProfilePage.h"
+
+class CJFax final : public CProfilePage {
+    Q_OBJECT
+  public:
+    explicit CJFax(QWidget* parent = nullptr);
+    ~CJFax() override;
+
+    void OnScan() override;
+
+    // The fixed places below the program's data folder.
+    struct Places {
+        QString programFolder;  // <data>/twain_32/Q9X3/
+        QString program;        // <data>/twain_32/Q9X3/SendFax
+        QString pictureFolder;  // <data>/twain_32/Q9X3/fax
+        QString picture;        // <data>/twain_32/Q9X3/fax/fax.bmp
+    };
+    // dataFolder with or without a final '/'.
+    static Places places(const QString& dataFolder);
+    static Places places();
+
+  private:
+    enum class Write { Ok, Failed, Raised };
+    Write writeBmp(const QString& path);
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+// The OCR profile: scan, save as a numbered TIFF, BMP or JPEG file, and open
+// it in the user's text-recognition program.
+
+#include "profiles/CProfilePage.h"
+
+class CJOcr final : public CProfilePage {
+    Q_OBJECT
+  public:
+    explicit CJOcr(QWidget* parent = nullptr);
+    ~CJOcr() override;
+
+    void OnScan() override;
+
+    // The recognition program: the one registered as "Winocr32.exe", else a
+    // known one on PATH; empty when there is none.
+    static QString recognitionProgram();
+    // The types of this page, in its own order.
+    static QStringList fileTypes();
+};
