@@ -1,109 +1,62 @@
 #include "imaging/AtomicFile.h"
+#include "imaging/JpegBands.h"
+#include "imaging/Parallel.h"
 #include "imaging/ViewEncoders.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace imaging {
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onError(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
+// Grey when the picture's colours are grey levels; colour rows go in as the
+// view stores them (R, G, B or B, G, R), so no copy is needed.
+JpegJob jobFor(const PixelView& image, int quality) {
+    JpegJob job;
+    job.width = image.width;
+    job.height = image.height;
+    job.quality = std::clamp(quality, 0, 100);
+    job.grey = image.indexed() && image.greyPalette();
+    job.bgr = image.format == PixelFormat::Bgr24;
+    if (image.xDpi > 0 && image.xDpi <= 65535 && image.yDpi > 0 && image.yDpi <= 65535) {
+        job.xDpi = image.xDpi;
+        job.yDpi = image.yDpi;
+    }
+    return job;
 }
 
-// Only trivially destructible locals live in here, so leaving it by
-// longjmp skips no destructor.
-bool compress(const PixelView& image, std::FILE* out, int quality, bool grey, std::uint8_t* scratch,
-              ErrorManager& err) {
-    jpeg_compress_struct cinfo;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, out);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+JpegRows rowsOf(const PixelView& image, const JpegJob& job) {
     const bool direct = image.format == PixelFormat::Rgb24 || image.format == PixelFormat::Bgr24 ||
-                        (grey && image.format == PixelFormat::Indexed8);
-    if (grey) {
-        cinfo.input_components = 1;
-        cinfo.in_color_space = JCS_GRAYSCALE;
-    } else {
-        cinfo.input_components = 3;
-        cinfo.in_color_space = image.format == PixelFormat::Bgr24 ? JCS_EXT_BGR : JCS_RGB;
-    }
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.optimize_coding = TRUE;
-    if (image.xDpi > 0 && image.xDpi <= 65535 && image.yDpi > 0 && image.yDpi <= 65535) {
-        cinfo.density_unit = 1;
-        cinfo.X_density = static_cast<UINT16>(image.xDpi);
-        cinfo.Y_density = static_cast<UINT16>(image.yDpi);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    constexpr int kBatch = 16;
-    JSAMPROW rows[kBatch];
-    const std::size_t scratchRow = static_cast<std::size_t>(image.width) * (grey ? 1 : 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int first = static_cast<int>(cinfo.next_scanline);
-        const int n = std::min<int>(kBatch, image.height - first);
-        for (int i = 0; i < n; ++i) {
-            if (direct) {
-                rows[i] = const_cast<JSAMPROW>(image.row(first + i));
-            } else {
-                rows[i] = scratch + scratchRow * static_cast<std::size_t>(i);
-                if (grey)
-                    expandGreyRow(image, first + i, rows[i]);
-                else
-                    expandRgbRow(image, first + i, rows[i]);
-            }
-        }
-        jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(n));
-        if (image.rowsDone) image.rowsDone(first, first + n);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
+                        (job.grey && image.format == PixelFormat::Indexed8);
+    return [&image, direct, grey = job.grey](int y, std::uint8_t* scratch) -> const std::uint8_t* {
+        if (direct) return image.row(y);
+        if (grey)
+            expandGreyRow(image, y, scratch);
+        else
+            expandRgbRow(image, y, scratch);
+        return scratch;
+    };
 }
 
 }  // namespace
 
 WriteResult encodeJpeg(const PixelView& image, const std::string& path, int quality) {
     WriteResult result;
-    if (image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION) {
+    if (image.width > 65500 || image.height > 65500) {
         result.message = "The picture is too large for a JPEG file.";
         return result;
     }
-    quality = std::clamp(quality, 0, 100);
-    const bool grey = image.indexed() && image.greyPalette();
-    std::vector<std::uint8_t> scratch;
-    if (image.indexed() && !(grey && image.format == PixelFormat::Indexed8))
-        scratch.resize(static_cast<std::size_t>(image.width) * (grey ? 1 : 3) * 16);
+    const JpegJob job = jobFor(image, quality);
+    const JpegRows rows = rowsOf(image, job);
+    std::vector<std::uint8_t> data;
+    // Large pictures in bands on all cores, small ones in one go; both with
+    // Huffman tables fitted to the picture.
+    const bool banded = std::int64_t(image.width) * image.height >= kBandedJpegPixels;
+    const bool ok =
+        banded ? compressBanded(job, rows, workerThreads(), image.rowsDone, data, result.message)
+               : compressWhole(job, rows, true, data, result.message);
+    if (!ok) return result;
     AtomicFile file(path);
-    if (!file.open() || !file.stream()) {
-        result.message = file.error();
-        return result;
-    }
-    ErrorManager err{};
-    if (!compress(image, file.stream(), quality, grey, scratch.data(), err)) {
-        result.message = err.message;
-        return result;
-    }
-    if (!file.commit()) {
+    if (!file.open() || !file.write(data.data(), data.size()) || !file.commit()) {
         result.message = file.error();
         return result;
     }

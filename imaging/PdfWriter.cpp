@@ -245,12 +245,13 @@ int CImageCodec::ConvertToJpeg(CImage& image, const std::string& /*jpegFileName*
         throw;
     }
     tiff.Close();
-    std::unique_ptr<GreyPicture> picture = LoadTiffAsGrey(tiffPath);
+    GreyTiffHandle picture = LoadTiffAsGrey(tiffPath);
     if (!picture) {
         ::unlink(tiffPath.c_str());
         return 1;
     }
     const bool saved = SaveGreyJpeg(*picture, jpegPath, 1);
+    picture.reset();
     ::unlink(tiffPath.c_str());
     return saved ? 0 : 1;
 }

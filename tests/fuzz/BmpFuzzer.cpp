@@ -12,18 +12,19 @@
 
 namespace {
 
+// Never destroyed: the exit handler below still needs it.
 const std::string& workFolder() {
-    static const std::string folder = [] {
-        std::string t = "/tmp/hotkey-fuzz-XXXXXX";
-        if (!::mkdtemp(t.data())) std::abort();
+    static const std::string* folder = [] {
+        auto* t = new std::string("/tmp/hotkey-fuzz-XXXXXX");
+        if (!::mkdtemp(t->data())) std::abort();
         std::atexit([] {
-            const std::string& f = workFolder();
-            for (const char* name : {"/input.jpg", "/input.bmp"}) ::unlink((f + name).c_str());
-            ::rmdir(f.c_str());
+            for (const char* name : {"/input.jpg", "/input.bmp"})
+                ::unlink((workFolder() + name).c_str());
+            ::rmdir(workFolder().c_str());
         });
         return t;
     }();
-    return folder;
+    return *folder;
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ fi
 
 cp -n "$here"/corpus/bmp/* "$work/corpus/" 2>/dev/null || true
 start=$(date +%s)
-"$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" 2>&1 | tail -n 15
+log=$work/fuzz.log
+if ! "$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/corpus" >"$log" 2>&1; then
+  grep -v '^#' "$log" | tail -n 80
+  echo "The fuzzer found a problem; the input is in $work/artifacts/"
+  exit 1
+fi
+tail -n 6 "$log"
 echo "fuzzed clean for $(( $(date +%s) - start )) s"

@@ -1,0 +1,315 @@
+#include "imaging/JpegBands.h"
+
+#include "imaging/Parallel.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace imaging {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onError(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+struct HuffTable {
+    std::uint8_t bits[17] = {};
+    std::uint8_t values[256] = {};
+};
+
+// DC and AC tables of luminance (0) and, in colour, chrominance (1).
+struct Tables {
+    HuffTable dc[2], ac[2];
+};
+
+struct Range {
+    int first = 0;
+    int last = 0;
+};
+
+// Only trivially destructible locals here: errors leave by longjmp.
+bool compressRange(const JpegJob& job, const JpegRows& rows, Range range, bool optimize,
+                   const Tables* use, bool restartEveryRow, Tables* gathered, std::uint8_t* scratch,
+                   unsigned char** buffer, unsigned long* size, ErrorManager& err) {
+    jpeg_compress_struct cinfo;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, buffer, size);
+    cinfo.image_width = static_cast<JDIMENSION>(job.width);
+    cinfo.image_height = static_cast<JDIMENSION>(range.last - range.first);
+    cinfo.input_components = job.grey ? 1 : 3;
+    cinfo.in_color_space = job.grey ? JCS_GRAYSCALE : job.bgr ? JCS_EXT_BGR : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, job.quality, TRUE);
+    if (job.xDpi > 0) {
+        cinfo.density_unit = 1;
+        cinfo.X_density = static_cast<UINT16>(job.xDpi);
+        cinfo.Y_density = static_cast<UINT16>(job.yDpi);
+    }
+    cinfo.optimize_coding = optimize ? TRUE : FALSE;
+    if (restartEveryRow) cinfo.restart_in_rows = 1;
+    const int tableCount = job.grey ? 1 : 2;
+    if (use) {
+        for (int i = 0; i < tableCount; ++i) {
+            JHUFF_TBL* dc = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(&cinfo));
+            JHUFF_TBL* ac = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(&cinfo));
+            std::memcpy(dc->bits, use->dc[i].bits, 17);
+            std::memcpy(dc->huffval, use->dc[i].values, 256);
+            std::memcpy(ac->bits, use->ac[i].bits, 17);
+            std::memcpy(ac->huffval, use->ac[i].values, 256);
+            cinfo.dc_huff_tbl_ptrs[i] = dc;
+            cinfo.ac_huff_tbl_ptrs[i] = ac;
+        }
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    constexpr int kBatch = 16;
+    JSAMPROW batch[kBatch];
+    const std::size_t scratchRow = static_cast<std::size_t>(job.width) * (job.grey ? 1 : 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = range.first + static_cast<int>(cinfo.next_scanline);
+        const int n = std::min(kBatch, range.last - y);
+        for (int i = 0; i < n; ++i)
+            batch[i] = const_cast<JSAMPROW>(
+                rows(y + i, scratch + scratchRow * static_cast<std::size_t>(i)));
+        jpeg_write_scanlines(&cinfo, batch, static_cast<JDIMENSION>(n));
+    }
+    jpeg_finish_compress(&cinfo);
+    // With optimize_coding the fitted tables are left in the table slots.
+    if (gathered) {
+        for (int i = 0; i < tableCount; ++i) {
+            std::memcpy(gathered->dc[i].bits, cinfo.dc_huff_tbl_ptrs[i]->bits, 17);
+            std::memcpy(gathered->dc[i].values, cinfo.dc_huff_tbl_ptrs[i]->huffval, 256);
+            std::memcpy(gathered->ac[i].bits, cinfo.ac_huff_tbl_ptrs[i]->bits, 17);
+            std::memcpy(gathered->ac[i].values, cinfo.ac_huff_tbl_ptrs[i]->huffval, 256);
+        }
+    }
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool compressInto(const JpegJob& job, const JpegRows& rows, Range range, bool optimize,
+                  const Tables* use, bool restartEveryRow, Tables* gathered,
+                  std::vector<std::uint8_t>& out, std::string& message) {
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(job.width) * 3 * 16);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    ErrorManager err{};
+    const bool ok = compressRange(job, rows, range, optimize, use, restartEveryRow, gathered,
+                                  scratch.data(), &buffer, &size, err);
+    if (ok) out.assign(buffer, buffer + size);
+    std::free(buffer);
+    if (!ok) message = err.message;
+    return ok;
+}
+
+// Huffman code lengths limited to 16 bits from symbol frequencies (the
+// procedure of the JPEG standard, annex K.2).
+HuffTable optimalTable(std::vector<std::uint64_t> freq) {
+    freq.resize(257);
+    freq[256] = 1;  // reserves one code point, so no code is all ones
+    int codeSize[257] = {};
+    int others[257];
+    std::fill(std::begin(others), std::end(others), -1);
+    for (;;) {
+        int c1 = -1, c2 = -1;
+        std::uint64_t v = ~std::uint64_t(0);
+        for (int i = 0; i <= 256; ++i)
+            if (freq[static_cast<std::size_t>(i)] && freq[static_cast<std::size_t>(i)] <= v)
+                v = freq[static_cast<std::size_t>(i)], c1 = i;
+        v = ~std::uint64_t(0);
+        for (int i = 0; i <= 256; ++i)
+            if (freq[static_cast<std::size_t>(i)] && freq[static_cast<std::size_t>(i)] <= v &&
+                i != c1)
+                v = freq[static_cast<std::size_t>(i)], c2 = i;
+        if (c2 < 0) break;
+        freq[static_cast<std::size_t>(c1)] += freq[static_cast<std::size_t>(c2)];
+        freq[static_cast<std::size_t>(c2)] = 0;
+        ++codeSize[c1];
+        while (others[c1] >= 0) ++codeSize[c1 = others[c1]];
+        others[c1] = c2;
+        ++codeSize[c2];
+        while (others[c2] >= 0) ++codeSize[c2 = others[c2]];
+    }
+    int bits[33] = {};
+    for (int i = 0; i <= 256; ++i)
+        if (codeSize[i]) ++bits[std::min(codeSize[i], 32)];
+    for (int i = 32; i > 16; --i) {
+        while (bits[i] > 0) {
+            int j = i - 2;
+            while (bits[j] == 0) --j;
+            bits[i] -= 2;
+            bits[i - 1] += 1;
+            bits[j + 1] += 2;
+            bits[j] -= 1;
+        }
+    }
+    int i = 16;
+    while (bits[i] == 0) --i;
+    bits[i] -= 1;  // drop the reserved code point
+    HuffTable table;
+    for (int k = 1; k <= 16; ++k) table.bits[k] = static_cast<std::uint8_t>(bits[k]);
+    int p = 0;
+    for (int len = 1; len <= 32; ++len)
+        for (int s = 0; s < 256; ++s)
+            if (codeSize[s] == len) table.values[p++] = static_cast<std::uint8_t>(s);
+    return table;
+}
+
+// Frequencies estimated from a band's fitted table: a code of length L
+// stands for about 2^-L of the band's symbols.
+void addEstimate(std::vector<std::uint64_t>& freq, const HuffTable& t, int weight) {
+    int p = 0;
+    for (int len = 1; len <= 16; ++len)
+        for (int k = 0; k < t.bits[len]; ++k)
+            freq[t.values[p++]] += static_cast<std::uint64_t>(weight) << (16 - len);
+}
+
+// Bands are weighed by their compressed size, which follows the number of
+// symbols they hold far better than their height does.
+Tables mergeTables(const std::vector<Tables>& bands, const std::vector<std::size_t>& sizes,
+                   int count) {
+    Tables merged;
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::uint64_t> dc(256, 0), ac(256, 0);
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const int weight = static_cast<int>(std::min<std::size_t>(sizes[b], 1u << 30) / 64 + 1);
+            addEstimate(dc, bands[b].dc[i], weight);
+            addEstimate(ac, bands[b].ac[i], weight);
+        }
+        // Every symbol that 8-bit data can produce keeps a code, so an
+        // estimate can never leave a needed one out.
+        for (int s = 0; s <= 11; ++s)
+            dc[static_cast<std::size_t>(s)] =
+                std::max<std::uint64_t>(dc[static_cast<std::size_t>(s)], 1);
+        ac[0x00] = std::max<std::uint64_t>(ac[0x00], 1);
+        ac[0xF0] = std::max<std::uint64_t>(ac[0xF0], 1);
+        for (int run = 0; run < 16; ++run)
+            for (int size = 1; size <= 10; ++size)
+                ac[static_cast<std::size_t>(run << 4 | size)] =
+                    std::max<std::uint64_t>(ac[static_cast<std::size_t>(run << 4 | size)], 1);
+        merged.dc[i] = optimalTable(dc);
+        merged.ac[i] = optimalTable(ac);
+    }
+    return merged;
+}
+
+// Where the entropy-coded data of a JPEG made by libjpeg starts, and the
+// offset of its frame header.
+bool findScan(const std::vector<std::uint8_t>& jpeg, std::size_t& data, std::size_t& frame) {
+    std::size_t i = 2;
+    frame = 0;
+    while (i + 4 <= jpeg.size() && jpeg[i] == 0xFF) {
+        const std::uint8_t marker = jpeg[i + 1];
+        const std::size_t length = std::size_t(jpeg[i + 2]) << 8 | jpeg[i + 3];
+        if (marker == 0xC0) frame = i;
+        if (marker == 0xDA) {
+            data = i + 2 + length;
+            return frame != 0 && data <= jpeg.size();
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool compressWhole(const JpegJob& job, const JpegRows& rows, bool optimize,
+                   std::vector<std::uint8_t>& out, std::string& message) {
+    return compressInto(job, rows, Range{0, job.height}, optimize, nullptr, false, nullptr, out,
+                        message);
+}
+
+bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
+                    const std::function<void(int, int)>& rowsDone, std::vector<std::uint8_t>& out,
+                    std::string& message) {
+    // Bands of whole MCU rows (16 lines covers grey and 2x2 subsampled colour).
+    const int bandRows = std::max(64, (job.height / (4 * threads) + 15) / 16 * 16);
+    std::vector<Range> ranges;
+    for (int y = 0; y < job.height; y += bandRows)
+        ranges.push_back({y, std::min(job.height, y + bandRows)});
+    const int count = static_cast<int>(ranges.size());
+    const int tableCount = job.grey ? 1 : 2;
+
+    std::vector<Tables> fitted(ranges.size());
+    std::vector<std::size_t> sizes(ranges.size());
+    std::vector<std::vector<std::uint8_t>> pieces(ranges.size());
+    std::vector<std::string> errors(ranges.size());
+    std::vector<char> ok(ranges.size(), 1);
+    auto forEachBand = [&](auto work) {
+        parallelBands(count, threads, [&](int, int first, int last) {
+            for (int b = first; b < last; ++b) work(b);
+        });
+    };
+    // First pass: the tables each band would want.
+    forEachBand([&](int b) {
+        ok[b] = compressInto(job, rows, ranges[b], true, nullptr, true, &fitted[b], pieces[b],
+                             errors[b]);
+        sizes[b] = pieces[b].size();
+        pieces[b] = {};
+        if (rowsDone) rowsDone(ranges[b].first, ranges[b].last);
+    });
+    for (int b = 0; b < count; ++b)
+        if (!ok[b]) return message = errors[b], false;
+    const Tables shared = mergeTables(fitted, sizes, tableCount);
+    // Second pass: every band with the shared tables.
+    forEachBand([&](int b) {
+        ok[b] =
+            compressInto(job, rows, ranges[b], false, &shared, true, nullptr, pieces[b], errors[b]);
+        if (rowsDone) rowsDone(ranges[b].first, ranges[b].last);
+    });
+    for (int b = 0; b < count; ++b)
+        if (!ok[b]) return message = errors[b], false;
+
+    // Join: the first band's headers with the full height, then each band's
+    // scan data, restart markers numbered on across the bands.
+    std::size_t total = 0;
+    for (const auto& p : pieces) total += p.size();
+    out.clear();
+    out.reserve(total);
+    unsigned restart = 0;
+    for (int b = 0; b < count; ++b) {
+        std::size_t data = 0, frame = 0;
+        if (!findScan(pieces[b], data, frame)) return message = "JPEG band without a scan", false;
+        if (b == 0) {
+            out.assign(pieces[0].begin(), pieces[0].begin() + static_cast<std::ptrdiff_t>(data));
+            out[frame + 5] = static_cast<std::uint8_t>(job.height >> 8);
+            out[frame + 6] = static_cast<std::uint8_t>(job.height);
+        } else {
+            out.push_back(0xFF);
+            out.push_back(static_cast<std::uint8_t>(0xD0 | (restart++ & 7)));
+        }
+        const std::size_t end = pieces[b].size() - 2;  // before the end-of-image marker
+        for (std::size_t i = data; i < end; ++i) {
+            const std::uint8_t v = pieces[b][i];
+            out.push_back(v);
+            if (v == 0xFF && i + 1 < end && (pieces[b][i + 1] & 0xF8) == 0xD0) {
+                out.push_back(static_cast<std::uint8_t>(0xD0 | (restart++ & 7)));
+                ++i;
+            }
+        }
+        pieces[b] = {};
+    }
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return true;
+}
+
+}  // namespace imaging

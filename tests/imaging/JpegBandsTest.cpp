@@ -1,0 +1,53 @@
+#include "TestImages.h"
+
+#include "Sandbox.h"
+#include "imaging/JpegBands.h"
+
+#include <gtest/gtest.h>
+
+using namespace imaging;
+using namespace imagingtest;
+
+// Banding must not change a single decoded pixel: the bands hold whole MCU
+// rows, so every block is the one a single pass would code.
+TEST(JpegBandsTest, BandedJpegDecodesExactlyLikeASinglePass) {
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        JpegJob job;
+        job.width = 333;
+        job.height = 1001;  // the last band is not a whole MCU row
+        job.grey = grey;
+        job.quality = 50;
+        const int channels = grey ? 1 : 3;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(job.width) * job.height *
+                                         channels);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>((i * 7919 % 251) ^ (i / 997));
+        const JpegRows rows = [&](int y, std::uint8_t*) {
+            return pixels.data() + static_cast<std::size_t>(y) * job.width * channels;
+        };
+        std::vector<std::uint8_t> whole, banded;
+        std::string message;
+        ASSERT_TRUE(compressWhole(job, rows, true, whole, message)) << message;
+        int released = 0;
+        ASSERT_TRUE(compressBanded(
+            job, rows, 4, [&](int first, int last) { released += last - first; }, banded, message))
+            << message;
+        EXPECT_EQ(released, 2 * job.height);  // both passes give every row back
+        writeFile("whole.jpg", whole);
+        writeFile("banded.jpg", banded);
+        const Decoded a = decodeJpeg(sandboxPath("whole.jpg"));
+        const Decoded b = decodeJpeg(sandboxPath("banded.jpg"));
+        ASSERT_EQ(b.width, job.width);
+        ASSERT_EQ(b.height, job.height);
+        EXPECT_EQ(b.channels, channels);
+        EXPECT_TRUE(a.samples == b.samples);
+        // Within a few percent of the single pass with fitted tables.
+        EXPECT_LT(banded.size(), whole.size() * 108 / 100);
+        if (haveProgram("identify")) {
+            const imagingtest::Run r =
+                run("identify -format '%w %h' " + sandboxPath("banded.jpg") + " 2>&1");
+            EXPECT_EQ(r.out, "333 1001");
+        }
+    }
+}
