@@ -98,6 +98,10 @@ void CProfilePage::setSleepFunction(std::function<void(int)> sleep) {
     sleepFunction() = sleep ? std::move(sleep) : [](int ms) { QThread::msleep(ms); };
 }
 
+void CProfilePage::sleepUserInterface(int ms) {
+    sleepFunction()(ms);
+}
+
 QWidget* CProfilePage::control(int id) const {
     auto it = controls_.find(id);
     return it == controls_.end() ? nullptr : it->second;
@@ -435,7 +439,8 @@ void CProfilePage::onLevelChanged() {
 }
 
 void CProfilePage::onLevelTimer() {
-    if (!UpdateData(true)) return;
+    // A failed exchange has told the user; the field then gets the last good value back.
+    UpdateData(true);
     if (level_ < 0 || level_ > 100) {
         platform::showMessage(kLevelRangeMessage, platform::PromptIcon::None,
                               platform::PromptButtons::Ok, this);

@@ -183,6 +183,9 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // Deletes the temporary scan file of this profile.
     virtual void removeTemporaryScanFile();
 
+    // Blocks the user-interface thread as the level handler does on an
+    // emptied field (through the function setSleepFunction installed).
+    static void sleepUserInterface(int ms);
     // Enables the compression field exactly when index is 2 ("Jpg").
     void enableLevelForType(int fileTypeIndex);
     void setScanButtonEnabled(bool enabled);

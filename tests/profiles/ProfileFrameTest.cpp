@@ -170,6 +170,7 @@ TEST_F(ProfileFrameTest, LevelHandlerEdgeCases) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages().isEmpty(); }, 3000));
     EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("请键入一个整数。")}));
     EXPECT_EQ(page.level(), 100);
+    EXPECT_EQ(level->text(), "100");
 
     // The up-down steps within 0..100 and writes the buddy's text.
     auto* spin = page.controlAs<CUpDown>(1057);
