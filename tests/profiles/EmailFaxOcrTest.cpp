@@ -170,7 +170,8 @@ class ProfilePagesE2E : public ::testing::Test {
     void SetUp() override {
         savedPath_ = qgetenv("PATH");
         QFile::remove(platform::folders::settingsFile());
-        QDir(pelorix()).removeRecursively();
+        QDir(platform::folders::documents()).removeRecursively();
+        QDir().mkpath(platform::folders::documents());
         QDir(temporaryFolder()).removeRecursively();
         QDir(platform::folders::data()).removeRecursively();
         QDir(sandboxPath("stubs")).removeRecursively();
