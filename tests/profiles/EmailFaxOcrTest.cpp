@@ -421,6 +421,8 @@ TEST_F(ProfilePagesE2E, OcrStartsTheRegisteredProgramWithThePathAsOneArgument) {
 
 // The types in this page's own order; only "Jpg" leaves its temporary scan.
 TEST_F(ProfilePagesE2E, OcrFindsAProgramOnPathAndWritesItsThreeTypes) {
+    // A recognition program installed on this machine must not be taken.
+    onlyStubsOnPath();
     writeStub(sandboxPath("stubs/gimagereader-gtk"), log("gtk"));
     writeStub(sandboxPath("stubs/gimagereader-qt5"), log("qt5"));
     // A registration without a path leaves the choice to PATH.
