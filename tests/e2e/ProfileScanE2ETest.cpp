@@ -134,6 +134,8 @@ TEST_F(ProfileScanE2E, FileWritesEveryTypeToTheNextFreeName) {
 }
 
 TEST_F(ProfileScanE2E, FileWritesPdfInEveryScanMode) {
+    // Colour, grey and black and white each have their own form.
+    const char* forms[] = {"[ /PDF /ImageC  ]", "[ /PDF /ImageC /ImageI  ]", "[ /PDF /ImageB  ]"};
     for (int mode : {0, 1, 2}) {
         store("File", {{"Filetype", 9}, {"Imagequality", 0}, {"Scanmode", mode}});
         click(kPanelFile);
@@ -141,6 +143,9 @@ TEST_F(ProfileScanE2E, FileWritesPdfInEveryScanMode) {
             pelorix() + QStringLiteral("File%1.Pdf").arg(mode + 1, 4, 10, QChar('0'));
         ASSERT_TRUE(QFileInfo::exists(path)) << mode;
         EXPECT_EQ(run("qpdf", {"--check", path}).exitCode, 0) << mode;
+        QFile pdf(path);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.readAll().contains(forms[mode])) << mode;
         const QString png = QString::fromStdString(testsupport::sandbox()) + "/page";
         EXPECT_EQ(run("pdftoppm", {"-r", "10", "-png", "-singlefile", path, png}).exitCode, 0);
         EXPECT_GT(QFileInfo(png + ".png").size(), 0) << mode;
