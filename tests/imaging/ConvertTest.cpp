@@ -315,3 +315,57 @@ TEST(EncodersTest, RastersWithPaddedRowsRoundTrip) {
     EXPECT_FALSE(writeBmp(broken, out + "/broken.bmp"));
     EXPECT_EQ(listFolder(out).size(), 15u);
 }
+
+// Pictures large enough to be split into bands by the PNG, GIF and JPEG
+// encoders come back as they went in.
+TEST(EncodersTest, BandedEncodersKeepLargePicturesIntact) {
+    const std::string out = folder("large");
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    struct Case {
+        int bits, width, height;
+        int colours;  // palette entries used, 0 for RGB
+    } cases[] = {{24, 1500, 1400, 0}, {8, 2100, 1100, 256}, {8, 1500, 1500, 9}, {1, 2500, 1000, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        Raster r;
+        r.width = c.width;
+        r.height = c.height;
+        r.bitsPerPixel = c.bits;
+        r.stride = Raster::minStride(r.width, c.bits);
+        r.pixels.resize(r.stride * r.height);
+        // Runs of repeated values between noise, so LZW codes of every width occur.
+        for (std::size_t i = 0; i < r.pixels.size(); ++i)
+            r.pixels[i] = static_cast<std::uint8_t>(i % 97 < 40 ? (i / 97) & 0xFF : next());
+        if (c.bits == 8) {
+            for (std::size_t i = 0; i < r.pixels.size(); ++i)
+                r.pixels[i] = static_cast<std::uint8_t>(r.pixels[i] % c.colours);
+            for (int i = 0; i < 256; ++i)
+                r.palette.push_back({static_cast<std::uint8_t>(next()),
+                                     static_cast<std::uint8_t>(next()),
+                                     static_cast<std::uint8_t>(i)});
+        }
+        auto shows = [&r](int x, int y) -> std::uint32_t {
+            const std::uint8_t* p = r.row(y);
+            if (r.bitsPerPixel == 24)
+                return std::uint32_t(p[3 * x]) << 16 | p[3 * x + 1] << 8 | p[3 * x + 2];
+            if (r.bitsPerPixel == 1) return (p[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFu : 0u;
+            const auto& e = r.palette[p[x]];
+            return std::uint32_t(e[0]) << 16 | e[1] << 8 | e[2];
+        };
+        const std::string base = out + "/big" + std::to_string(c.bits);
+        ASSERT_TRUE(writePng(r, base + ".png"));
+        EXPECT_EQ(compareRgb(decodePng(base + ".png"), shows).maximum, 0);
+        if (c.bits != 24) {  // RGB noise would be quantised
+            ASSERT_TRUE(writeGif(r, base + ".gif"));
+            const Decoded gif = decodeGif(base + ".gif");
+            ASSERT_EQ(gif.width, c.width);
+            EXPECT_EQ(compareRgb(gif, shows).maximum, 0);
+        }
+        ASSERT_TRUE(writeJpeg(r, base + ".jpg", 90));
+        EXPECT_EQ(decodeJpeg(base + ".jpg").height, c.height);
+    }
+}
