@@ -19,7 +19,7 @@ struct IndexedPicture {
 };
 
 // Collects the distinct colours of an RGB view; false when there are more
-// than 256 (palette and indices are then unspecified).
+// than 256 (palette and indices then hold partial results).
 bool exactColours(const PixelView& image, IndexedPicture& out);
 
 // Picks at most maxColours colours for an RGB view (Wu's method).

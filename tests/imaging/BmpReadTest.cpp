@@ -72,7 +72,7 @@ TEST(BmpReadTest, DetectsTypesBySignatureThenByName) {
 
 TEST(BmpReadTest, ReadsEachDepthIntoTheImageLayout) {
     // 24 bits, width 1: rows of 3 bytes in the image, 4 in the file.
-    BmpSpec rgb;
+    BmpRecipe rgb;
     rgb.width = 1;
     rgb.height = 2;
     rgb.pixel = [](int, int y) { return y == 0 ? 0x102030u : 0xA0B0C0u; };
@@ -85,7 +85,7 @@ TEST(BmpReadTest, ReadsEachDepthIntoTheImageLayout) {
     EXPECT_EQ(std::memcmp(r.image->GetPixels(), expectRgb, 6), 0);
 
     // 1 bit, width 9, height 2: 3 bytes; row 1 begins at bit 1 of byte 1.
-    BmpSpec bilevel;
+    BmpRecipe bilevel;
     bilevel.width = 9;
     bilevel.height = 2;
     bilevel.bitsPerPixel = 1;
@@ -106,7 +106,7 @@ TEST(BmpReadTest, ReadsEachDepthIntoTheImageLayout) {
 
     // 4 bits, even and odd widths: one continuous nibble stream.
     for (int width : {4, 3}) {
-        BmpSpec nibble;
+        BmpRecipe nibble;
         nibble.width = width;
         nibble.height = 3;
         nibble.bitsPerPixel = 4;
@@ -127,7 +127,7 @@ TEST(BmpReadTest, ReadsEachDepthIntoTheImageLayout) {
 
     // 8 bits with 16 declared colours: still 256 entries, the rest whatever
     // follows the table in the file.
-    BmpSpec indexed;
+    BmpRecipe indexed;
     indexed.width = 2;
     indexed.height = 2;
     indexed.bitsPerPixel = 8;
@@ -145,7 +145,7 @@ TEST(BmpReadTest, ReadsEachDepthIntoTheImageLayout) {
 }
 
 TEST(BmpReadTest, RefusesWhatItCannotRead) {
-    BmpSpec base;
+    BmpRecipe base;
     base.width = 4;
     base.height = 4;
     const Bytes good = makeBmp(base);
@@ -207,23 +207,23 @@ TEST(BmpReadTest, MapsTheWholeFileReadOnly) {
 }
 
 TEST(BmpReadTest, RasterReaderGivesTopDownRgbAndWidensNibbles) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.pixel = [](int x, int y) {
+    BmpRecipe recipe;
+    recipe.width = 3;
+    recipe.height = 2;
+    recipe.pixel = [](int x, int y) {
         return static_cast<std::uint32_t>(0x010203 * (1 + x + 3 * y));
     };
     Raster raster;
-    ASSERT_TRUE(readBmp(writeFile("r.bmp", makeBmp(spec)), raster));
+    ASSERT_TRUE(readBmp(writeFile("r.bmp", makeBmp(recipe)), raster));
     EXPECT_EQ(raster.bitsPerPixel, 24);
     EXPECT_EQ(raster.xDpi, 600);
     EXPECT_EQ(raster.row(1)[3], 0x05);  // pixel (1, 1) = 5 x 0x010203
     EXPECT_EQ(raster.row(1)[5], 0x0F);
 
-    spec.bitsPerPixel = 4;
-    spec.palette.assign(16, 0x808080);
-    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x + 3 * y); };
-    ASSERT_TRUE(readBmp(writeFile("r4.bmp", makeBmp(spec)), raster));
+    recipe.bitsPerPixel = 4;
+    recipe.palette.assign(16, 0x808080);
+    recipe.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x + 3 * y); };
+    ASSERT_TRUE(readBmp(writeFile("r4.bmp", makeBmp(recipe)), raster));
     EXPECT_EQ(raster.bitsPerPixel, 8);
     EXPECT_EQ(raster.row(1)[2], 5);
     EXPECT_EQ(raster.palette.size(), 256u);

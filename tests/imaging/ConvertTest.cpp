@@ -26,14 +26,14 @@ std::string folder(const std::string& name) {
 // Sources of every depth the scan bitmap can have, with what each pixel shows.
 struct Source {
     const char* name;
-    BmpSpec spec;
+    BmpRecipe recipe;
     std::function<std::uint32_t(int, int)> shows;
 };
 
 std::vector<Source> sources() {
     const int w = 37, h = 23;
     std::vector<Source> list;
-    BmpSpec bilevel;
+    BmpRecipe bilevel;
     bilevel.width = w;
     bilevel.height = h;
     bilevel.bitsPerPixel = 1;
@@ -42,7 +42,7 @@ std::vector<Source> sources() {
     list.push_back(
         {"bilevel", bilevel, [](int x, int y) { return (x * y + x) % 3 == 0 ? 0xFFFFFFu : 0u; }});
 
-    BmpSpec nibble = bilevel;
+    BmpRecipe nibble = bilevel;
     nibble.bitsPerPixel = 4;
     nibble.palette.clear();
     for (int i = 0; i < 16; ++i)
@@ -52,7 +52,7 @@ std::vector<Source> sources() {
     list.push_back({"nibble", nibble,
                     [nibblePalette](int x, int y) { return nibblePalette[(x / 4 + y / 4) % 16]; }});
 
-    BmpSpec grey = bilevel;
+    BmpRecipe grey = bilevel;
     grey.bitsPerPixel = 8;
     grey.palette.clear();
     for (std::uint32_t i = 0; i < 256; ++i) grey.palette.push_back(i * 0x010101u);
@@ -60,7 +60,7 @@ std::vector<Source> sources() {
     list.push_back(
         {"grey", grey, [](int x, int y) { return ((x * 7 + y * 3) & 255) * 0x010101u; }});
 
-    BmpSpec rgb = bilevel;
+    BmpRecipe rgb = bilevel;
     rgb.bitsPerPixel = 24;
     rgb.palette.clear();
     // Few colours, so GIF can keep them exactly.
@@ -136,14 +136,15 @@ TEST(ConvertTest, FirstEncoderWithTheMimeTypeWins) {
 TEST(ConvertTest, EveryTypeGivesBackTheSourcePixels) {
     const std::string out = folder("convert");
     for (const Source& source : sources()) {
-        const std::string bmp = writeFile(std::string(source.name) + ".bmp", makeBmp(source.spec));
+        const std::string bmp =
+            writeFile(std::string(source.name) + ".bmp", makeBmp(source.recipe));
         for (const std::string type : {"Bmp", "Jpg", "Png", "Tif", "Gif"}) {
             SCOPED_TRACE(std::string(source.name) + " to " + type);
             const std::string target = out + "/" + source.name + "." + type;
             ASSERT_TRUE(ConvertImageFile(bmp, target, type, 90));
             const Decoded d = decodeAs(type, target);
-            ASSERT_EQ(d.width, source.spec.width);
-            ASSERT_EQ(d.height, source.spec.height);
+            ASSERT_EQ(d.width, source.recipe.width);
+            ASSERT_EQ(d.height, source.recipe.height);
             const Difference diff = compareRgb(d, source.shows);
             if (type == "Jpg") {
                 EXPECT_LT(diff.mean, 12.0);  // sharp colour edges suffer from chroma subsampling
@@ -161,13 +162,13 @@ TEST(ConvertTest, EveryTypeGivesBackTheSourcePixels) {
 }
 
 TEST(ConvertTest, JpegQualityReachesTheEncoderAsGiven) {
-    BmpSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.pixel = [](int x, int y) {
+    BmpRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.pixel = [](int x, int y) {
         return static_cast<std::uint32_t>(x * 0x030000 + y * 0x000301);
     };
-    const std::string bmp = writeFile("q.bmp", makeBmp(spec));
+    const std::string bmp = writeFile("q.bmp", makeBmp(recipe));
     // The first quantisation table: all 1 at quality 100, coarse at 0.
     auto firstQuantiser = [](const Bytes& b) {
         for (std::size_t i = 0; i + 5 < b.size(); ++i)
@@ -186,13 +187,13 @@ TEST(ConvertTest, JpegQualityReachesTheEncoderAsGiven) {
 }
 
 TEST(ConvertTest, GifOfManyColoursIsDitheredToAGoodPalette) {
-    BmpSpec spec;
-    spec.width = 256;
-    spec.height = 128;
-    spec.pixel = [](int x, int y) {
+    BmpRecipe recipe;
+    recipe.width = 256;
+    recipe.height = 128;
+    recipe.pixel = [](int x, int y) {
         return static_cast<std::uint32_t>(x << 16 | (2 * y) << 8 | ((x + y) & 255));
     };
-    const std::string bmp = writeFile("many.bmp", makeBmp(spec));
+    const std::string bmp = writeFile("many.bmp", makeBmp(recipe));
     ASSERT_TRUE(ConvertImageFile(bmp, sandboxPath("many.gif"), "Gif", 50));
     const Decoded d = decodeGif(sandboxPath("many.gif"));
     ASSERT_EQ(d.width, 256);
@@ -210,23 +211,23 @@ TEST(ConvertTest, GifOfManyColoursIsDitheredToAGoodPalette) {
                 for (int y = by; y < by + 4; ++y)
                     for (int x = bx; x < bx + 4; ++x) {
                         got += (d.rgb(x, y) >> shift) & 255;
-                        want += (spec.pixel(x, y) >> shift) & 255;
+                        want += (recipe.pixel(x, y) >> shift) & 255;
                     }
                 worst = std::max(worst, std::abs(got - want) / 16);
             }
     EXPECT_LT(worst, 12.0);
-    EXPECT_LT(compareRgb(d, spec.pixel).mean, 8.0);
+    EXPECT_LT(compareRgb(d, recipe.pixel).mean, 8.0);
 }
 
 TEST(ConvertTest, FailuresWriteNothingAndKeepTheOldFile) {
     const std::string out = folder("fail");
-    BmpSpec spec;
-    spec.width = 300;
-    spec.height = 300;
-    spec.pixel = [](int x, int y) {
+    BmpRecipe recipe;
+    recipe.width = 300;
+    recipe.height = 300;
+    recipe.pixel = [](int x, int y) {
         return static_cast<std::uint32_t>(x * 0x010203 ^ y * 0x030201);
     };
-    const std::string bmp = writeFile("fail.bmp", makeBmp(spec));
+    const std::string bmp = writeFile("fail.bmp", makeBmp(recipe));
     const std::string notBmp = writeFile("fail.txt", Bytes{'h', 'e', 'l', 'l', 'o'});
     const std::string existing = writeFile(out + "/old.jpg", Bytes{'o', 'l', 'd'});
 
@@ -257,8 +258,8 @@ TEST(ConvertTest, LongPathsConvert) {
     std::string name(255 - dir.size() - 4, 'n');
     const std::string target = dir + name + ".png";
     ASSERT_EQ(target.size(), 255u);
-    BmpSpec spec;
-    ASSERT_TRUE(ConvertImageFile(writeFile("one.bmp", makeBmp(spec)), target, "Png", 0));
+    BmpRecipe recipe;
+    ASSERT_TRUE(ConvertImageFile(writeFile("one.bmp", makeBmp(recipe)), target, "Png", 0));
     EXPECT_TRUE(fileExists(target));
 }
 

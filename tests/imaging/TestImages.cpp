@@ -23,7 +23,7 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-Bytes makeBmp(const BmpSpec& s) {
+Bytes makeBmp(const BmpRecipe& s) {
     const std::size_t rowBytes = (static_cast<std::size_t>(s.width) * s.bitsPerPixel + 31) / 32 * 4;
     const std::size_t offset = 54 + 4 * s.palette.size();
     Bytes b(offset + rowBytes * s.height, 0);

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 // An uncompressed Windows bitmap, bottom-up, 40-byte header. pixel(x, y)
 // gives the stored value at picture row y (top 0): a palette index for up to
 // 8 bits, 0xRRGGBB for 24 bits.
-struct BmpSpec {
+struct BmpRecipe {
     int width = 1;
     int height = 1;
     int bitsPerPixel = 24;
@@ -27,7 +27,7 @@ struct BmpSpec {
     std::uint32_t compression = 0;
     std::function<std::uint32_t(int x, int y)> pixel = [](int, int) { return 0u; };
 };
-Bytes makeBmp(const BmpSpec& spec);
+Bytes makeBmp(const BmpRecipe& recipe);
 
 void put32(Bytes& b, std::size_t at, std::uint32_t v);
 std::string sandboxPath(const std::string& name);

@@ -299,11 +299,11 @@ TEST(PdfWriterTest, OutsideToolsReadAndRenderAllThreeForms) {
     EXPECT_FALSE(fileExists(sandboxPath(kJpegIntermediateName)));
 
     // Colour: the caller converts the scan into the JPEG intermediate first.
-    BmpSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.pixel = scene;
-    const std::string scan = writeFile("scan.bmp", makeBmp(spec));
+    BmpRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.pixel = scene;
+    const std::string scan = writeFile("scan.bmp", makeBmp(recipe));
     ASSERT_TRUE(SaveImageFile(scan, sandboxPath(kJpegIntermediateName), "image/jpeg", nullptr));
     CImage colour;
     colour.Create(3, 8, w, h, 0, 0);
