@@ -9,6 +9,7 @@
 #include "imaging/BmpLayout.h"
 #include "imaging/Convert.h"
 #include "imaging/ImageCodec.h"
+#include "imaging/Parallel.h"
 #include "imaging/Raster.h"
 
 #include <fcntl.h>
@@ -224,10 +225,14 @@ int main(int argc, char** argv) {
     const std::string im = std::filesystem::exists("/usr/bin/convert-im6.q16")
                                ? "/usr/bin/convert-im6.q16"
                                : "convert";
-    std::printf("4724 x 4724, best of %d; time and output size; ratio = ours / faster peer\n",
-                runs);
-    std::printf("%-8s %-9s %-21s | %-21s | %-21s | %-12s | peak RSS ours\n", "source", "task",
-                "ours", "ImageMagick", "GraphicsMagick", "time  size");
+    std::printf(
+        "4724 x 4724, best of %d runs: wall time, CPU time (user + system), output size.\n"
+        "Ratios: ours / the faster peer (by wall time). Peak RSS of ours / its limit,\n"
+        "1.3 x the raw page + 30 MB. %d threads.\n",
+        runs, imaging::workerThreads());
+    std::printf("%-8s %-8s %-26s | %-26s | %-26s | %-17s | %s\n", "source", "task",
+                "ours: wall cpu size", "ImageMagick convert", "GraphicsMagick gm convert",
+                " wall   cpu  size", "RSS / limit");
     struct Page {
         const char* name;
         double rawMb;
