@@ -7,4 +7,8 @@ int workerThreads() {
     return static_cast<int>(std::clamp(n, 1u, 8u));
 }
 
+int threadsFor(std::int64_t pixels) {
+    return static_cast<int>(std::clamp<std::int64_t>(pixels >> 18, 1, workerThreads()));
+}
+
 }  // namespace imaging

@@ -16,6 +16,9 @@ namespace imaging {
 
 // The number of worker threads the codecs use (1 to 8).
 int workerThreads();
+// Threads worth starting for work on `pixels` pixels: one per quarter
+// megapixel, at most workerThreads().
+int threadsFor(std::int64_t pixels);
 
 // Runs body(band, first, last) over [0, count) split into `bands` parts, one
 // thread each; the calling thread takes band 0.

@@ -214,7 +214,7 @@ WriteResult encodePng(const PixelView& image, const std::string& path) {
     const std::size_t lineBytes = l.rowBytes + 1;
     const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, (1u << 20) / lineBytes));
     const int bands = (image.height + rowsPerBand - 1) / rowsPerBand;
-    const int threads = workerThreads();
+    const int threads = std::min(bands, threadsFor(std::int64_t(image.width) * image.height));
     static constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x9C};
     std::vector<std::uint8_t> pending(kZlibHeader, kZlibHeader + 2);
     uLong adler = 1;

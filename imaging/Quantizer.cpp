@@ -45,7 +45,7 @@ class WuQuantizer {
     static int at(int r, int g, int b) { return (r * N + g) * N + b; }
 
     void histogram(const PixelView& image) {
-        const int bands = workerThreads();
+        const int bands = threadsFor(std::int64_t(image.width) * image.height);
         std::vector<Moments> parts(static_cast<std::size_t>(bands));
         parallelBands(image.height, bands, [&](int band, int first, int last) {
             Moments& m = parts[static_cast<std::size_t>(band)];
@@ -255,7 +255,7 @@ class WuQuantizer {
 // Nearest palette entry for every colour on a 6-bit grid.
 std::vector<std::uint8_t> nearestTable(const std::array<Rgb, 256>& palette, int colours) {
     std::vector<std::uint8_t> table(1u << 18);
-    parallelBands(64, workerThreads(), [&](int, int first, int last) {
+    parallelBands(64, threadsFor(std::int64_t(colours) << 14), [&](int, int first, int last) {
         for (int r = first; r < last; ++r)
             for (int g = 0; g < 64; ++g)
                 for (int b = 0; b < 64; ++b) {
@@ -324,42 +324,43 @@ void ditherToPalette(const PixelView& image, IndexedPicture& out) {
     const auto w = static_cast<std::size_t>(image.width);
     out.indices.resize(w * static_cast<std::size_t>(image.height));
     // Bands start without carried error; at 600 dpi the seam is invisible.
-    parallelBands(image.height, workerThreads(), [&](int, int first, int last) {
-        std::vector<std::uint8_t> scratch(3 * w);
-        std::vector<int> currentRow(3 * (w + 2), 0), belowRow(3 * (w + 2), 0);
-        int* current = currentRow.data();
-        int* below = belowRow.data();
-        for (int y = first; y < last; ++y) {
-            const std::uint8_t* src = nullptr;
-            rgbRow(image, y, scratch, src);
-            std::uint8_t* dst = out.indices.data() + w * static_cast<std::size_t>(y);
-            std::fill(below, below + 3 * (w + 2), 0);
-            const bool forward = ((y - first) & 1) == 0;
-            const int step = forward ? 1 : -1;
-            int x = forward ? 0 : image.width - 1;
-            for (int n = 0; n < image.width; ++n, x += step) {
-                const std::ptrdiff_t e = 3 * static_cast<std::ptrdiff_t>(x + 1);
-                const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
-                const int r = std::clamp(p[0] + ((current[e] + 8) >> 4), 0, 255);
-                const int g = std::clamp(p[1] + ((current[e + 1] + 8) >> 4), 0, 255);
-                const int b = std::clamp(p[2] + ((current[e + 2] + 8) >> 4), 0, 255);
-                const std::uint8_t index =
-                    nearest[static_cast<std::size_t>((r >> 2) << 12 | (g >> 2) << 6 | (b >> 2))];
-                dst[x] = index;
-                const Rgb& c = out.palette[index];
-                const int err[3] = {r - c[0], g - c[1], b - c[2]};
-                const std::ptrdiff_t ahead = e + 3 * step;
-                const std::ptrdiff_t behind = e - 3 * step;
-                for (int k = 0; k < 3; ++k) {
-                    current[ahead + k] += err[k] * 7;
-                    below[behind + k] += err[k] * 3;
-                    below[e + k] += err[k] * 5;
-                    below[ahead + k] += err[k];
-                }
-            }
-            std::swap(current, below);
-        }
-    });
+    parallelBands(image.height, threadsFor(std::int64_t(image.width) * image.height),
+                  [&](int, int first, int last) {
+                      std::vector<std::uint8_t> scratch(3 * w);
+                      std::vector<int> currentRow(3 * (w + 2), 0), belowRow(3 * (w + 2), 0);
+                      int* current = currentRow.data();
+                      int* below = belowRow.data();
+                      for (int y = first; y < last; ++y) {
+                          const std::uint8_t* src = nullptr;
+                          rgbRow(image, y, scratch, src);
+                          std::uint8_t* dst = out.indices.data() + w * static_cast<std::size_t>(y);
+                          std::fill(below, below + 3 * (w + 2), 0);
+                          const bool forward = ((y - first) & 1) == 0;
+                          const int step = forward ? 1 : -1;
+                          int x = forward ? 0 : image.width - 1;
+                          for (int n = 0; n < image.width; ++n, x += step) {
+                              const std::ptrdiff_t e = 3 * static_cast<std::ptrdiff_t>(x + 1);
+                              const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
+                              const int r = std::clamp(p[0] + ((current[e] + 8) >> 4), 0, 255);
+                              const int g = std::clamp(p[1] + ((current[e + 1] + 8) >> 4), 0, 255);
+                              const int b = std::clamp(p[2] + ((current[e + 2] + 8) >> 4), 0, 255);
+                              const std::uint8_t index = nearest[static_cast<std::size_t>(
+                                  (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2))];
+                              dst[x] = index;
+                              const Rgb& c = out.palette[index];
+                              const int err[3] = {r - c[0], g - c[1], b - c[2]};
+                              const std::ptrdiff_t ahead = e + 3 * step;
+                              const std::ptrdiff_t behind = e - 3 * step;
+                              for (int k = 0; k < 3; ++k) {
+                                  current[ahead + k] += err[k] * 7;
+                                  below[behind + k] += err[k] * 3;
+                                  below[e + k] += err[k] * 5;
+                                  below[ahead + k] += err[k];
+                              }
+                          }
+                          std::swap(current, below);
+                      }
+                  });
 }
 
 void quantize(const PixelView& image, IndexedPicture& out) {

@@ -370,3 +370,44 @@ TEST(EncodersTest, BandedEncodersKeepLargePicturesIntact) {
         EXPECT_EQ(decodeJpeg(base + ".jpg").height, c.height);
     }
 }
+
+// Degenerate shapes: a single pixel, a single row, a single column.
+TEST(EncodersTest, TinyShapesRoundTrip) {
+    const std::string out = folder("tiny");
+    for (const auto& [w, h] :
+         {std::pair{1, 1}, std::pair{1, 300}, std::pair{300, 1}, std::pair{9, 2}}) {
+        for (int bits : {1, 8, 24}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " at " << bits);
+            Raster r;
+            r.width = w;
+            r.height = h;
+            r.bitsPerPixel = bits;
+            r.stride = Raster::minStride(w, bits);
+            r.pixels.resize(r.stride * h);
+            for (std::size_t i = 0; i < r.pixels.size(); ++i)
+                r.pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            if (bits == 1)
+                for (int y = 0; y < h; ++y)
+                    r.row(y)[r.stride - 1] &=
+                        static_cast<std::uint8_t>(0xFF00u >> (w % 8 ? w % 8 : 8));
+            auto shows = [&r](int x, int y) -> std::uint32_t {
+                const std::uint8_t* p = r.row(y);
+                if (r.bitsPerPixel == 24)
+                    return std::uint32_t(p[3 * x]) << 16 | p[3 * x + 1] << 8 | p[3 * x + 2];
+                if (r.bitsPerPixel == 1) return (p[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFu : 0u;
+                return p[x] * 0x010101u;
+            };
+            const std::string base = out + "/t";
+            ASSERT_TRUE(writeBmp(r, base + ".Bmp"));
+            ASSERT_TRUE(writePng(r, base + ".Png"));
+            ASSERT_TRUE(writeTiff(r, base + ".Tif"));
+            ASSERT_TRUE(writeGif(r, base + ".Gif"));
+            ASSERT_TRUE(writeJpeg(r, base + ".Jpg", 100));
+            for (const std::string type : {"Bmp", "Png", "Tif", "Gif"})
+                EXPECT_EQ(compareRgb(decodeAs(type, base + "." + type), shows).maximum, 0) << type;
+            const Decoded jpeg = decodeAs("Jpg", base + ".Jpg");
+            EXPECT_EQ(jpeg.width, w);
+            EXPECT_EQ(jpeg.height, h);
+        }
+    }
+}
