@@ -1,7 +1,9 @@
 // libFuzzer entry point: the file-type check and both bitmap readers on
-// arbitrary bytes.
+// arbitrary bytes; small pictures that read go on through every encoder and
+// the PDF writer.
 
 #include "imaging/BmpReader.h"
+#include "imaging/Convert.h"
 #include "imaging/ImageCodec.h"
 
 #include <unistd.h>
@@ -18,7 +20,8 @@ const std::string& workFolder() {
         auto* t = new std::string("/tmp/hotkey-fuzz-XXXXXX");
         if (!::mkdtemp(t->data())) std::abort();
         std::atexit([] {
-            for (const char* name : {"/input.jpg", "/input.bmp"})
+            for (const char* name : {"/input.jpg", "/input.bmp", "/out.Jpg", "/out.Png", "/out.Gif",
+                                     "/out.Tif", "/out.Bmp", "/out.pdf"})
                 ::unlink((workFolder() + name).c_str());
             ::rmdir(workFolder().c_str());
         });
@@ -57,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unsigned sum = 0;
         for (std::uint8_t b : raster.pixels) sum += b;
         if (sum == 0xFFFFFFFFu) std::puts("");
+        // Small pictures go on through every encoder and the PDF writer.
+        if (std::int64_t(raster.width) * raster.height <= 4096) {
+            const std::string out = workFolder() + "/out.";
+            for (const char* type : {"Jpg", "Png", "Gif", "Tif", "Bmp"})
+                imaging::ConvertImageFile(path, out + type, type, static_cast<int>(size % 101));
+            if (image) imaging::WritePdfFile(*image, out + "pdf", workFolder());
+        }
     }
     return 0;
 }
