@@ -2,7 +2,8 @@
 
 // Writers for a Raster, one per format. Each writes to a temporary file
 // beside the target and renames it into place, so a failure never leaves a
-// half-written file behind.
+// half-written file behind. Reading a bitmap back into a Raster:
+// imaging/BmpReader.h.
 
 #include "imaging/Raster.h"
 
