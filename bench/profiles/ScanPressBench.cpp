@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -78,6 +80,7 @@ double median(std::vector<double> v) {
 
 double timeScanimage(const Format& f, const QString& out) {
     QFile::remove(out);
+    ::sync();
     QElapsedTimer t;
     t.start();
     QProcess p;
@@ -95,16 +98,18 @@ double timeScanimage(const Format& f, const QString& out) {
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    if (!root.isValid()) return 1;
+    // The runtime folder (private temporary files, the busy state) lives in
+    // memory on a desktop (/run/user/<uid>); /dev/shm stands in for it.
+    QTemporaryDir runtime(QDir("/dev/shm").exists() ? "/dev/shm/hotkey-bench-XXXXXX" : "");
+    if (!root.isValid() || !runtime.isValid()) return 1;
     const QString r = root.path();
-    for (const char* sub :
-         {"home/.config", "home/.local/share", "home/Documents", "runtime", "sane"})
+    for (const char* sub : {"home/.config", "home/.local/share", "home/Documents", "sane"})
         QDir().mkpath(r + "/" + sub);
-    QFile::setPermissions(r + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setEnv("HOME", r + "/home");
     setEnv("XDG_CONFIG_HOME", r + "/home/.config");
     setEnv("XDG_DATA_HOME", r + "/home/.local/share");
-    setEnv("XDG_RUNTIME_DIR", r + "/runtime");
+    setEnv("XDG_RUNTIME_DIR", runtime.path());
     setEnv("SANE_CONFIG_DIR", r + "/sane");
     qunsetenv("SANE_DEFAULT_DEVICE");
     if (!writeSaneConfig(r + "/sane")) return 1;
@@ -136,6 +141,8 @@ int main(int argc, char** argv) {
                 reg.WriteDword("OpenFolder", 0);
             }
             const QString out = pelorix + "File0001." + f.ext;
+            // Neither side pays for the other's unwritten pages.
+            ::sync();
             QElapsedTimer t;
             t.start();
             panel.postScannerButton(1);  // the Scan button, assigned to File
@@ -148,7 +155,8 @@ int main(int argc, char** argv) {
                 break;
             }
             ours.push_back(press);
-            theirs.push_back(timeScanimage(f, r + "/scanimage." + f.scanimage));
+            const double peer = timeScanimage(f, r + "/scanimage." + f.scanimage);
+            if (peer > 0) theirs.push_back(peer);
         }
         if (ours.empty()) continue;
         const double a = median(ours), b = median(theirs);
