@@ -1,0 +1,457 @@
+#include "profiles/CJCopy.h"
+
+#include "delivery/Choices.h"
+#include "panel/CSkinButton.h"
+#include "platform/Prompt.h"
+#include "platform/SystemVersion.h"
+#include "profiles/CSkinSlider.h"
+#include "profiles/CUpDown.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace {
+
+constexpr int kScanner = 1011, kScanMode = 1018, kResolution = 1019, kScanArea = 1020;
+constexpr int kSlider = 1041, kBrightness = 1054, kFit = 1042, kActual = 1043;
+constexpr int kPaper = 1038, kCopies = 1039, kSpin = 1036, kPrinter = 1037;
+constexpr int kQuality = 1044, kMode = 1045;
+
+constexpr int kChosen = 225, kOther = 226, kPairFocus = 227;
+constexpr int kChannel = 224, kThumb = 223;
+
+constexpr int kCopiesDelayMs = 1000;
+constexpr int kBrightnessDelayMs = 800;
+constexpr int kCopiesLimit = 2;
+constexpr int kMinBrightness = -100, kMaxBrightness = 100;
+
+const QString kCopiesMessage = QStringLiteral("请输入正确的打印份数,从1到99...");
+const QString kNoPrinterMessage = QStringLiteral("请安装打印驱动程序...");
+const QString kPrintFailedMessage = QStringLiteral("打印没成功...");
+const QString kTooLongMessage = QStringLiteral("“请填入不多于%1个的字符。”");
+const QString kNotIntegerMessage = QStringLiteral("请键入一个整数。");
+const QString kRangeMessage = QStringLiteral("“请填入一个在%1和%2之间的整数。”");
+const QString kAcrobatDistiller = QStringLiteral("Acrobat Distiller");
+
+constexpr std::array<int, 7> kCopyResolutions = {50, 100, 150, 200, 300, 400, 600};
+
+std::function<int()>& systemVersion() {
+    static std::function<int()> version = [] { return platform::systemMajorVersion(); };
+    return version;
+}
+
+// A text read as a number the way the C library's atoi reads it: leading
+// blanks, a sign, then digits up to the first other character; 0 without any.
+int leadingInt(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    long long value = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        value = std::min<long long>(value * 10 + (text.at(i).unicode() - u'0'), INT_MAX + 1LL);
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+ProfileInfo copyInfo() {
+    using K = profiles::ControlKind;
+    ProfileInfo info;
+    info.className = QStringLiteral("CJCopy");
+    info.section = QStringLiteral("Copy");
+    info.templateId = 139;
+    info.background = 150;
+    info.ownName = QStringLiteral("Copy");
+    info.profile = profiles::ScanProfile::Copy;
+    info.defaults.resolution = 4;  // "300 dpi"
+    info.layout.saveBlock = false;
+    info.layout.compression = false;
+    info.saveOrder = {QStringLiteral("Scanmode"),     QStringLiteral("Papersize"),
+                      QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
+                      QStringLiteral("Fit to paper"), QStringLiteral("Print paper size"),
+                      QStringLiteral("Print Number"), QStringLiteral("Print Quality"),
+                      QStringLiteral("Print Mode"),   QStringLiteral("Print Name"),
+                      QStringLiteral("Brightness")};
+    info.extraControls = {
+        {kBrightness, K::Edit, QRect(268, 162, 36, 18), {}},
+        {kPaper, K::List, QRect(112, 251, 147, 17), {}},
+        {kCopies, K::NumberEdit, QRect(369, 251, 147, 18), {}},
+        {kSpin, K::UpDown, QRect(369, 251, 147, 18), {}},
+        {kPrinter, K::List, QRect(112, 283, 147, 17), {}},
+        {kQuality,
+         K::List,
+         QRect(369, 283, 147, 17),
+         {QStringLiteral("最佳"), QStringLiteral("较好"), QStringLiteral("一般"),
+          QStringLiteral("快速")}},
+        {kMode,
+         K::List,
+         QRect(112, 315, 147, 17),
+         {QStringLiteral("彩色"), QStringLiteral("黑白")}},
+    };
+    return info;
+}
+
+}  // namespace
+
+void CJCopy::setSystemVersionFunction(std::function<int()> version) {
+    systemVersion() = version ? std::move(version)
+                              : std::function<int()>([] { return platform::systemMajorVersion(); });
+}
+
+CJCopy::CJCopy(QWidget* parent) : CProfilePage(copyInfo(), parent) {
+    settings_.ReadDword(QStringLiteral("Fit to paper"), fitToPaper_, 0);
+
+    // The pair and the slider are the page's own kinds of control.
+    for (int id : {kFit, kActual}) {
+        auto* button = new CSkinButton(id, this, CSkinButton::Kind::RadioButton);
+        button->setObjectName(QStringLiteral("ctl%1").arg(id));
+        controls_[id] = button;
+    }
+    auto* brightnessSlider = new CSkinSlider(this);
+    brightnessSlider->setObjectName(QStringLiteral("ctl%1").arg(kSlider));
+    // As wide as the channel once fitted, and moved into place at initialisation.
+    brightnessSlider->setGeometry(94, 158, 174, 27);
+    controls_[kSlider] = brightnessSlider;
+    // Digits only, and no more than the copies limit by typing; a longer
+    // stored text still shows, and data exchange refuses it.
+    edit(kCopies)->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kCopiesLimit)), edit(kCopies)));
+
+    copiesTimer_.setSingleShot(true);
+    brightnessTimer_.setSingleShot(true);
+    connect(&copiesTimer_, &QTimer::timeout, this, &CJCopy::onCopiesTimer);
+    connect(&brightnessTimer_, &QTimer::timeout, this, &CJCopy::onBrightnessTimer);
+    connect(skinButton(kFit), &CSkinButton::clicked, this, &CJCopy::OnFitToPaper);
+    connect(skinButton(kActual), &CSkinButton::clicked, this, &CJCopy::OnActualSize);
+    connect(list(kPrinter), &QComboBox::activated, this, &CJCopy::onPrinterChanged);
+    connect(edit(kCopies), &QLineEdit::textChanged, this, &CJCopy::onCopiesChanged);
+    connect(edit(kBrightness), &QLineEdit::textChanged, this, &CJCopy::onBrightnessChanged);
+    connect(brightnessSlider, &CSkinSlider::hscroll, this, &CJCopy::onSliderScroll);
+    OnInitDialog();
+}
+
+CJCopy::~CJCopy() = default;
+
+CSkinSlider* CJCopy::slider() const {
+    return controlAs<CSkinSlider>(kSlider);
+}
+
+int CJCopy::printListField(int listId) const {
+    switch (listId) {
+        case kPaper:
+            return paper_;
+        case kPrinter:
+            return printer_;
+        case kQuality:
+            return quality_;
+        case kMode:
+            return mode_;
+        default:
+            return -1;
+    }
+}
+
+void CJCopy::initOwnControls() {
+    showFitChoice(true);
+    skinButton(kFit)->setGeometry(98, 192, 17, 15);
+    skinButton(kActual)->setGeometry(288, 192, 17, 15);
+    edit(kBrightness)->setGeometry(268, 162, 36, 18);
+
+    CSkinSlider* s = slider();
+    s->setRange(kMinBrightness, kMaxBrightness);
+    s->setPageStep(5);
+    s->SetBitmaps(kChannel, kThumb);
+    s->setGeometry(99, 158, 164, 27);
+}
+
+void CJCopy::OnInitDialog() {
+    CProfilePage::OnInitDialog();
+
+    edit(kBrightness)->setText(QString::number(brightness_));
+    auto* spin = controlAs<CUpDown>(kSpin);
+    spin->setBuddy(edit(kCopies));
+    spin->setRange(1, 99);
+    edit(kCopies)->setText(copies_);
+
+    delivery::Choices printers;
+    if (!printing_.FillPrinterList(printers)) return;
+    delivery::fillComboBox(*list(kPrinter), printers);
+    int printer = 0;
+    settings_.ReadDword(QStringLiteral("Print Name"), printer, 0);
+    selectIndex(kPrinter, printer);
+    fillPaperList();
+    int paper = 0;
+    settings_.ReadDword(QStringLiteral("Print paper size"), paper, 0);
+    selectIndex(kPaper, paper);
+}
+
+void CJCopy::fillPaperList() {
+    delivery::Choices papers = delivery::choicesOf(*list(kPaper));
+    if (!printing_.FillPaperList(delivery::choicesOf(*list(kPrinter)), papers)) return;
+    delivery::fillComboBox(*list(kPaper), papers);
+    papersOf_ = list(kPrinter)->currentText();
+}
+
+void CJCopy::matchPaperListToPrinter() {
+    if (listIndex(kPrinter) >= 0 && list(kPrinter)->currentText() != papersOf_) fillPaperList();
+}
+
+void CJCopy::LoadSettings() {
+    auto read = [this](const char* name, int def) {
+        int value = def;
+        settings_.ReadDword(QString::fromLatin1(name), value, def);
+        return value;
+    };
+    const ProfileDefaults& d = info_.defaults;
+    selectIndex(kScanMode, read("Scanmode", d.scanMode));
+    selectIndex(kResolution, read("Imagequality", d.resolution));
+    selectIndex(kScanArea, read("Papersize", d.scanArea));
+    const int paper = read("Print paper size", 0);
+    selectIndex(kPrinter, read("Print Name", 0));
+    // The papers must be the stored printer's, whichever printer the user
+    // looked at since.
+    matchPaperListToPrinter();
+    selectIndex(kPaper, paper);
+    selectIndex(kQuality, read("Print Quality", 0));
+    selectIndex(kMode, read("Print Mode", 0));
+    UpdateData(true);
+
+    brightness_ = read("Brightness", 0);
+    slider()->SetThumbPos(brightness_);
+    edit(kBrightness)->setText(QString::number(brightness_));
+    settings_.ReadString(QStringLiteral("Print Number"), copies_, QStringLiteral("1"));
+    fitToPaper_ = read("Fit to paper", 0);
+    showFitChoice(true);
+    UpdateData(false);
+}
+
+void CJCopy::saveOwnValue(const QString& name) {
+    auto dword = [this, &name](int value) {
+        settings_.WriteDword(name, static_cast<std::uint32_t>(value));
+    };
+    if (name == QLatin1String("Fit to paper"))
+        dword(fitToPaper_);
+    else if (name == QLatin1String("Print paper size"))
+        dword(paper_);
+    else if (name == QLatin1String("Print Number"))
+        settings_.WriteString(name, copies_);
+    else if (name == QLatin1String("Print Quality"))
+        dword(quality_);
+    else if (name == QLatin1String("Print Mode"))
+        dword(mode_);
+    else if (name == QLatin1String("Print Name"))
+        dword(printer_);
+    else if (name == QLatin1String("Brightness"))
+        dword(brightness_);
+}
+
+bool CJCopy::exchangeOwnData(bool save) {
+    const std::array<std::pair<int, int*>, 4> lists = {
+        {{kPaper, &paper_}, {kPrinter, &printer_}, {kQuality, &quality_}, {kMode, &mode_}}};
+    QLineEdit* copiesEdit = edit(kCopies);
+    QLineEdit* brightnessEdit = edit(kBrightness);
+    if (!save) {
+        for (const auto& [id, field] : lists) selectIndex(id, *field);
+        if (copiesEdit->text() != copies_) copiesEdit->setText(copies_);
+        const QString brightness = QString::number(brightness_);
+        if (brightnessEdit->text() != brightness) brightnessEdit->setText(brightness);
+        return true;
+    }
+    for (const auto& [id, field] : lists) *field = listIndex(id);
+
+    auto refuse = [this](const QString& message, QLineEdit* field) {
+        platform::showMessage(message, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+        field->setFocus();
+        return false;
+    };
+    // The text is taken before it is checked, as the framework's exchange does.
+    copies_ = copiesEdit->text();
+    if (copies_.size() > kCopiesLimit) return refuse(kTooLongMessage.arg(kCopiesLimit), copiesEdit);
+    bool ok = false;
+    const int brightness = brightnessEdit->text().trimmed().toInt(&ok);
+    if (!ok) return refuse(kNotIntegerMessage, brightnessEdit);
+    brightness_ = brightness;
+    if (brightness < kMinBrightness || brightness > kMaxBrightness)
+        return refuse(kRangeMessage.arg(kMinBrightness).arg(kMaxBrightness), brightnessEdit);
+    return true;
+}
+
+void CJCopy::OnDefaults() {
+    const ProfileDefaults& d = info_.defaults;
+    selectIndex(kScanMode, d.scanMode);
+    selectIndex(kResolution, d.resolution);
+    selectIndex(kScanArea, d.scanArea);
+    selectIndex(kScanner, 0);
+    twainUi_ = 1;
+    fitToPaper_ = 0;
+    showFitChoice(true);
+    selectIndex(kPrinter, printing_.defaultPrinterIndex());
+    matchPaperListToPrinter();
+    selectIndex(kPaper, 0);
+    selectIndex(kQuality, 0);
+    selectIndex(kMode, 0);
+    slider()->SetThumbPos(0);
+    UpdateData(true);
+    brightness_ = 0;
+    copies_ = QStringLiteral("1");
+    UpdateData(false);
+    SaveSettings();
+}
+
+void CJCopy::OnApply() {
+    // A value the exchange refused is not stored; its message has been shown.
+    if (!UpdateData(true)) return;
+    SaveSettings();
+}
+
+void CJCopy::OnScan() {
+    UpdateData(true);
+    const int copies = leadingInt(copies_);
+    if (copies < 1 || copies > 99) {
+        platform::showMessage(kCopiesMessage, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+        return;
+    }
+    if (listIndex(kPrinter) < 0) {
+        platform::showMessage(kNoPrinterMessage, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+        return;
+    }
+    SaveSettings();
+    setScanButtonEnabled(false);
+    if (!profiles::AcquireImage(*this)) {
+        setScanButtonEnabled(true);
+        return;
+    }
+
+    CPrinting::Job job;
+    job.printer = list(kPrinter)->currentText();
+    job.paperIndex = listIndex(kPaper);
+    job.fitToPaper = fitToPaper_ != 0;
+    job.copies = copies;
+    job.qualityIndex = listIndex(kQuality);
+    job.modeIndex = listIndex(kMode);
+    if (!printing_.PrintImage(job, lead_.image()))
+        platform::showMessage(kPrintFailedMessage, platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+    setScanButtonEnabled(true);
+}
+
+profiles::ScanParameters CJCopy::copyScanParameters(int resolutionIndex, int scanModeIndex,
+                                                    int scanAreaIndex, const QString& printer,
+                                                    int systemMajorVersion) {
+    using acquisition::PixelMode;
+    profiles::ScanParameters p = profiles::scanParameters(
+        profiles::ScanProfile::Copy, resolutionIndex, scanModeIndex, scanAreaIndex);
+    p.resolution =
+        resolutionIndex >= 0 && resolutionIndex < static_cast<int>(kCopyResolutions.size())
+            ? kCopyResolutions[resolutionIndex]
+            : 150;
+    switch (scanModeIndex) {
+        case 0:
+            p.mode = PixelMode::Colour;
+            break;
+        case 1:
+            p.mode = systemMajorVersion == 4 && printer == kAcrobatDistiller ? PixelMode::Colour
+                                                                             : PixelMode::Grey;
+            break;
+        case 2:
+            p.mode = PixelMode::BlackWhite;
+            break;
+        default:
+            p.mode = PixelMode::None;
+            break;
+    }
+    return p;
+}
+
+std::optional<profiles::ScanParameters> CJCopy::ownScanParameters() const {
+    const QString printer = listIndex(kPrinter) >= 0 ? list(kPrinter)->currentText() : QString();
+    return copyScanParameters(listIndex(kResolution), listIndex(kScanMode), listIndex(kScanArea),
+                              printer, systemVersion()());
+}
+
+int CJCopy::brightness() const {
+    return slider()->GetThumbPos();
+}
+
+void CJCopy::showFitChoice(bool setUp) {
+    CSkinButton* chosen = skinButton(fitToPaper_ ? kFit : kActual);
+    CSkinButton* other = skinButton(fitToPaper_ ? kActual : kFit);
+    chosen->SetSkin(kChosen, kChosen, kChosen, kChosen, setUp ? kPairFocus : kChosen, 0,
+                    CSkinButton::Unscaled, 0, 4);
+    other->SetSkin(kOther, kOther, kOther, kOther, setUp ? kPairFocus : kOther, 0,
+                   CSkinButton::Unscaled, 0, 4);
+}
+
+void CJCopy::OnFitToPaper() {
+    onPairClicked(true);
+}
+
+void CJCopy::OnActualSize() {
+    onPairClicked(false);
+}
+
+void CJCopy::onPairClicked(bool fit) {
+    fitToPaper_ = fit ? 1 : 0;
+    showFitChoice(false);
+    if (QWidget* owner = parentWidget()) owner->setFocus();
+}
+
+void CJCopy::onPrinterChanged() {
+    fillPaperList();
+}
+
+void CJCopy::onCopiesChanged() {
+    copiesTimer_.start(kCopiesDelayMs);
+}
+
+void CJCopy::onCopiesTimer() {
+    UpdateData(true);
+    if (leadingInt(copies_) < 1) copies_ = QStringLiteral("1");
+    UpdateData(false);
+}
+
+void CJCopy::onBrightnessChanged() {
+    const QString text = edit(kBrightness)->text();
+    slider()->SetThumbPos(leadingInt(text));
+    if (text.size() > 3) {
+        brightnessTimer_.start(0);
+    } else if (!text.isEmpty()) {
+        brightnessTimer_.start(kBrightnessDelayMs);
+    } else {
+        brightness_ = 0;
+        sleepUserInterface(kBrightnessDelayMs);
+        UpdateData(false);
+    }
+}
+
+void CJCopy::onBrightnessTimer() {
+    UpdateData(true);
+    brightness_ = std::clamp(brightness_, kMinBrightness, kMaxBrightness);
+    UpdateData(false);
+    slider()->SetThumbPos(brightness_);
+}
+
+void CJCopy::onSliderScroll(int code) {
+    switch (code) {
+        case TB_LINEUP:
+        case TB_LINEDOWN:
+        case TB_PAGEUP:
+        case TB_PAGEDOWN:
+        case TB_THUMBTRACK:
+        case TB_ENDTRACK:
+            brightness_ = slider()->GetThumbPos();
+            edit(kBrightness)->setText(QString::number(brightness_));
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,571 @@
+#include "profiles/CJCopy.h"
+
+#include "Sandbox.h"
+#include "delivery/RecordingPrintSystem.h"
+#include "panel/CJSetAll.h"
+#include "panel/CSkinButton.h"
+#include "panel/PanelFactories.h"
+#include "platform/Folders.h"
+#include "platform/RecordingPrompt.h"
+#include "platform/SystemVersion.h"
+#include "profiles/CSkinSlider.h"
+#include "profiles/CUpDown.h"
+#include "resources/Bitmaps.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using acquisition::PixelMode;
+
+constexpr int kSlider = 1041, kBrightness = 1054, kFit = 1042, kActual = 1043;
+constexpr int kPaper = 1038, kCopies = 1039, kSpin = 1036, kPrinter = 1037;
+constexpr int kQuality = 1044, kMode = 1045;
+
+const QString kCopiesMessage = QStringLiteral("请输入正确的打印份数,从1到99...");
+const QString kNoPrinterMessage = QStringLiteral("请安装打印驱动程序...");
+const QString kPrintFailed = QStringLiteral("打印没成功...");
+const QString kRangeMessage = QStringLiteral("“请填入一个在-100和100之间的整数。”");
+
+delivery::Paper paper(const char* name, int code) {
+    return {QString::fromLatin1(name), code, QPageSize(QPageSize::PageSizeId(0))};
+}
+
+QByteArray settingsBytes() {
+    QFile f(platform::folders::settingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+CRegSettings* copySection() {
+    auto* reg = new CRegSettings;
+    reg->Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
+    return reg;
+}
+
+int storedInt(const char* name, int def = 12345) {
+    std::unique_ptr<CRegSettings> reg(copySection());
+    int v = 0;
+    reg->ReadDword(QString::fromLatin1(name), v, def);
+    return v;
+}
+
+QString storedText(const char* name) {
+    std::unique_ptr<CRegSettings> reg(copySection());
+    QString v;
+    reg->ReadString(QString::fromLatin1(name), v, QStringLiteral("<none>"));
+    return v;
+}
+
+void store(const char* name, int value) {
+    std::unique_ptr<CRegSettings> reg(copySection());
+    reg->WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+}
+
+void storeText(const char* name, const QString& value) {
+    std::unique_ptr<CRegSettings> reg(copySection());
+    reg->WriteString(QString::fromLatin1(name), value);
+}
+
+// Whether a skinned button shows exactly this picture.
+bool shows(QWidget* button, int picture) {
+    const QImage seen = button->grab().toImage();
+    return seen == resources::bitmapImage(picture).convertToFormat(seen.format());
+}
+
+double meanLevel(const imaging::Raster& image) {
+    double sum = 0;
+    const int bytes = static_cast<int>(imaging::Raster::minStride(image.width, image.bitsPerPixel));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < bytes; ++x) sum += image.row(y)[x];
+    return sum / (static_cast<double>(bytes) * image.height);
+}
+
+class CopyPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(platform::folders::settingsFile());
+        // Three printers; the system's default is the second.
+        printers.printers = {
+            {"Office", {paper("Letter", 1), paper("A4", 9), paper("A5", 11)}, {}},
+            {"PDF", {paper("A3", 8), paper("A4", 9), paper("A5", 11), paper("", 70)}, {}},
+            {"Acrobat Distiller", {paper("Legal", 5), paper("a5 small", 70)}, {}},
+        };
+        for (auto& p : printers.printers) {
+            p.current.paperSize = 9;
+            p.current.copies = 1;
+        }
+        printers.defaultName = "PDF";
+        CProfilePage::setSleepFunction([this](int ms) { sleeps.push_back(ms); });
+    }
+    void TearDown() override {
+        CProfilePage::setSleepFunction(nullptr);
+        CJCopy::setSystemVersionFunction(nullptr);
+    }
+
+    static void choose(QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    // A scan at 50 dpi from the test device, printed on the double.
+    static void quickScan(CJCopy& page) {
+        choose(page.list(1019), 0);
+        page.OnScan();
+    }
+
+    platform::RecordingPrompt prompt;
+    delivery::RecordingPrintSystem printers;
+    std::vector<int> sleeps;
+};
+
+TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAndPaper) {
+    store("Print Name", 2);
+    store("Print paper size", 1);
+    store("Brightness", static_cast<int>(-30));
+    storeText("Print Number", "7");
+    CJCopy page;
+    EXPECT_EQ(page.windowTitle(), "CJCopy");
+    EXPECT_EQ(page.size(), QSize(550, 372));
+    EXPECT_EQ(page.list(1011)->currentText(), "Pelorix Q9X3");
+    EXPECT_EQ(page.list(1019)->currentText(), "300 dpi");
+    for (int gone : {1022, 1023, 1024, 1025, 1056, 1057}) EXPECT_EQ(page.control(gone), nullptr);
+
+    const std::pair<int, QRect> places[] = {
+        {kPaper, {112, 251, 147, 17}},   {kPrinter, {112, 283, 147, 17}},
+        {kQuality, {369, 283, 147, 17}}, {kMode, {112, 315, 147, 17}},
+        {kFit, {98, 192, 17, 15}},       {kActual, {288, 192, 17, 15}},
+        {kSlider, {99, 158, 164, 27}},   {kBrightness, {268, 162, 36, 18}},
+    };
+    for (const auto& [id, rect] : places) EXPECT_EQ(page.control(id)->geometry(), rect) << id;
+    // The spin control sits at the copies field's right edge, inside its rectangle.
+    EXPECT_EQ(page.control(kCopies)->geometry().united(page.control(kSpin)->geometry()),
+              QRect(369, 251, 147, 18));
+    EXPECT_EQ(page.slider()->drawnWidth(), 164);  // the channel is drawn whole
+    EXPECT_EQ(page.slider()->minimum(), -100);
+    EXPECT_EQ(page.slider()->maximum(), 100);
+    EXPECT_EQ(page.slider()->pageStep(), 5);
+
+    EXPECT_EQ(delivery::choicesOf(*page.list(kPrinter)).entries,
+              QStringList({"Office", "PDF", "Acrobat Distiller"}));
+    EXPECT_EQ(page.list(kPrinter)->currentIndex(), 2);
+    EXPECT_EQ(delivery::choicesOf(*page.list(kPaper)).entries, QStringList({"Legal", "a5 small"}));
+    EXPECT_EQ(page.list(kPaper)->currentIndex(), 1);
+    EXPECT_EQ(page.printing().paperCodes(), std::vector<std::uint16_t>({5, 70}));
+    EXPECT_EQ(page.printing().defaultPrinterIndex(), 1);
+    EXPECT_EQ(page.list(kQuality)->count(), 4);
+    EXPECT_EQ(page.list(kMode)->currentText(), "彩色");
+    EXPECT_EQ(page.edit(kCopies)->text(), "7");
+    EXPECT_EQ(page.edit(kBrightness)->text(), "-30");
+    EXPECT_EQ(page.slider()->GetThumbPos(), -30);
+    // Actual size is chosen; the pair was set up with the focus picture.
+    EXPECT_FALSE(page.fitToPaper());
+    EXPECT_TRUE(shows(page.control(kActual), 225));
+    EXPECT_TRUE(shows(page.control(kFit), 226));
+    EXPECT_TRUE(prompt.records().empty());
+
+    // A stored position beyond the list selects nothing, and Scan refuses.
+    store("Print Name", 3);
+    CJCopy beyond;
+    EXPECT_EQ(beyond.list(kPrinter)->currentIndex(), -1);
+    EXPECT_EQ(beyond.list(kPaper)->count(), 0);
+    beyond.OnScan();
+    EXPECT_EQ(prompt.messages(), QStringList({kNoPrinterMessage}));
+    EXPECT_FALSE(beyond.imagingControl().hasImage());
+    EXPECT_TRUE(printers.jobs.empty());
+}
+
+TEST_F(CopyPageTest, ApplyStoresTheCopyValuesInTheirOrderAndNothingOfTheFileBlock) {
+    CJCopy page;
+    choose(page.list(kPrinter), 0);
+    choose(page.list(kPaper), 2);
+    choose(page.list(kQuality), 3);
+    choose(page.list(kMode), 1);
+    choose(page.list(1018), 1);
+    QTest::mouseClick(page.control(kFit), Qt::LeftButton);
+    page.edit(kCopies)->setText("12");
+    page.edit(kBrightness)->setText("-40");
+    page.OnApply();
+
+    const QByteArray file = settingsBytes();
+    const QByteArray section = file.mid(file.indexOf("\\HotKey_Q9X3\\Copy]"));
+    QStringList names;
+    for (const QByteArray& line : section.split('\n').mid(1)) {
+        if (line.startsWith('[')) break;
+        if (line.startsWith('"')) names << QString::fromUtf8(line.mid(1, line.indexOf('"', 1) - 1));
+    }
+    EXPECT_EQ(names, QStringList({"Scanmode", "Papersize", "Imagequality", "TwainUI",
+                                  "Fit to paper", "Print paper size", "Print Number",
+                                  "Print Quality", "Print Mode", "Print Name", "Brightness"}));
+    EXPECT_EQ(storedInt("Scanmode"), 1);
+    EXPECT_EQ(storedInt("Imagequality"), 4);
+    EXPECT_EQ(storedInt("Fit to paper"), 1);
+    EXPECT_EQ(storedInt("Print paper size"), 2);
+    EXPECT_EQ(storedText("Print Number"), "12");
+    EXPECT_EQ(storedInt("Print Quality"), 3);
+    EXPECT_EQ(storedInt("Print Mode"), 1);
+    EXPECT_EQ(storedInt("Print Name"), 0);
+    EXPECT_EQ(storedInt("Brightness"), -40);
+
+    // A brightness the exchange refuses is not stored.
+    const QByteArray before = settingsBytes();
+    page.edit(kBrightness)->setText("abc");
+    page.OnApply();
+    EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("请键入一个整数。")}));
+    EXPECT_EQ(settingsBytes(), before);
+}
+
+TEST_F(CopyPageTest, DefaultsChooseTheSystemPrinterActualSizeOneCopyAndStoreAtOnce) {
+    store("Print Name", 0);
+    store("Fit to paper", 1);
+    store("Brightness", 60);
+    storeText("Print Number", "5");
+    CJCopy page;
+    ASSERT_EQ(page.list(kPrinter)->currentText(), "Office");
+    EXPECT_TRUE(shows(page.control(kFit), 225));
+    choose(page.list(1019), 6);
+
+    page.OnDefaults();
+    EXPECT_EQ(page.list(kPrinter)->currentText(), "PDF");
+    // The paper list follows the printer it now shows.
+    EXPECT_EQ(delivery::choicesOf(*page.list(kPaper)).entries, QStringList({"A3", "A4", "A5"}));
+    EXPECT_EQ(page.list(kPaper)->currentIndex(), 0);
+    EXPECT_EQ(page.list(1019)->currentText(), "300 dpi");
+    EXPECT_FALSE(page.fitToPaper());
+    EXPECT_TRUE(shows(page.control(kActual), 225));
+    EXPECT_TRUE(shows(page.control(kFit), 226));
+    EXPECT_EQ(page.edit(kCopies)->text(), "1");
+    EXPECT_EQ(page.edit(kBrightness)->text(), "0");
+    EXPECT_EQ(page.slider()->GetThumbPos(), 0);
+    EXPECT_EQ(storedInt("Print Name"), 1);
+    EXPECT_EQ(storedInt("Fit to paper"), 0);
+    EXPECT_EQ(storedInt("Brightness"), 0);
+    EXPECT_EQ(storedInt("Imagequality"), 4);
+    EXPECT_EQ(storedText("Print Number"), "1");
+}
+
+TEST_F(CopyPageTest, LoadSettingsShowsTheStoredPrinterWithItsOwnPapers) {
+    store("Print Name", 1);
+    store("Print paper size", 2);
+    CJCopy page;
+    choose(page.list(kPrinter), 0);                     // looked at, not applied
+    EXPECT_EQ(page.list(kPaper)->currentText(), "A5");  // kept by prefix
+    page.LoadSettings();
+    EXPECT_EQ(page.list(kPrinter)->currentText(), "PDF");
+    EXPECT_EQ(delivery::choicesOf(*page.list(kPaper)).entries, QStringList({"A3", "A4", "A5"}));
+    EXPECT_EQ(page.list(kPaper)->currentIndex(), 2);
+    EXPECT_EQ(page.printing().paperCodes(), std::vector<std::uint16_t>({8, 9, 11}));
+}
+
+TEST_F(CopyPageTest, PairClicksSetTheFlagAndPicturesAndGiveTheFocusToTheParent) {
+    QWidget hub;
+    hub.setFocusPolicy(Qt::StrongFocus);
+    auto* page = new CJCopy(&hub);
+    hub.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
+    QTest::mouseClick(page->control(kFit), Qt::LeftButton);
+    EXPECT_TRUE(page->fitToPaper());
+    EXPECT_TRUE(page->skinButton(kFit)->GetCheck());
+    EXPECT_TRUE(shows(page->control(kFit), 225));
+    EXPECT_TRUE(shows(page->control(kActual), 226));
+    EXPECT_TRUE(hub.hasFocus());
+
+    QTest::mouseClick(page->control(kActual), Qt::LeftButton);
+    EXPECT_FALSE(page->fitToPaper());
+    QTRY_VERIFY(!page->skinButton(kFit)->GetCheck());  // cleared by the posted notice
+    EXPECT_TRUE(shows(page->control(kActual), 225));
+    EXPECT_TRUE(shows(page->control(kFit), 226));
+}
+
+TEST_F(CopyPageTest, CopiesFieldIsCheckedOneSecondAfterTheLastChange) {
+    CJCopy page;
+    QLineEdit* copies = page.edit(kCopies);
+    const struct {
+        QString typed;
+        QString shown;
+    } cases[] = {{"0", "1"}, {"", "1"}, {"42", "42"}, {"123", "12"}};
+    for (const auto& c : cases) {
+        type(copies, c.typed);
+        ASSERT_TRUE(page.copiesTimer().isActive()) << c.typed.toStdString();
+        EXPECT_EQ(page.copiesTimer().interval(), 1000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.copiesTimer().isActive(); }, 5000));
+        EXPECT_EQ(copies->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(page.copies(), c.shown);
+    }
+    // The spin control steps within 1..99 and restarts the check.
+    copies->setText("98");
+    auto* spin = page.controlAs<CUpDown>(kSpin);
+    spin->step(1);
+    spin->step(1);
+    EXPECT_EQ(copies->text(), "99");
+    copies->setText("1");
+    spin->step(-1);
+    EXPECT_EQ(copies->text(), "1");
+    EXPECT_TRUE(page.copiesTimer().isActive());
+    EXPECT_TRUE(prompt.records().empty());
+}
+
+TEST_F(CopyPageTest, BrightnessFieldMovesTheSliderAtOnceAndIsClampedAfterItsDelay) {
+    CJCopy page;
+    QLineEdit* field = page.edit(kBrightness);
+    type(field, "150");
+    EXPECT_EQ(page.slider()->GetThumbPos(), 100);  // at once
+    ASSERT_TRUE(page.brightnessTimer().isActive());
+    EXPECT_EQ(page.brightnessTimer().interval(), 800);
+    EXPECT_TRUE(prompt.messages().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages().isEmpty(); }, 5000));
+    EXPECT_EQ(prompt.messages(), QStringList({kRangeMessage}));
+    EXPECT_EQ(field->text(), "100");
+    EXPECT_EQ(page.brightnessField(), 100);
+
+    // A fourth character is checked at once.
+    prompt.clear();
+    type(field, "-1000");
+    EXPECT_EQ(page.slider()->GetThumbPos(), -100);
+    EXPECT_EQ(page.brightnessTimer().interval(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == "-100"; }, 5000));
+    EXPECT_EQ(prompt.messages(), QStringList({kRangeMessage}));
+
+    // Not a number: the slider goes to the middle; the check keeps the value.
+    prompt.clear();
+    type(field, "x5");
+    EXPECT_EQ(page.slider()->GetThumbPos(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == "-100"; }, 5000));
+    EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("请键入一个整数。")}));
+    EXPECT_EQ(page.slider()->GetThumbPos(), -100);
+
+    // Emptied: the slider goes to the middle, the page waits 800 ms and shows 0.
+    prompt.clear();
+    sleeps.clear();
+    type(field, "");
+    EXPECT_EQ(sleeps, std::vector<int>({800}));
+    EXPECT_EQ(field->text(), "0");
+    EXPECT_EQ(page.slider()->GetThumbPos(), 0);
+    EXPECT_EQ(page.brightnessField(), 0);
+    EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST_F(CopyPageTest, SliderKeysAndMouseShowThePositionInTheField) {
+    CJCopy page;
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    CSkinSlider* slider = page.slider();
+    QLineEdit* field = page.edit(kBrightness);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_PageDown);
+    EXPECT_EQ(field->text(), "10");
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(field->text(), "9");
+    EXPECT_EQ(page.brightnessField(), 9);
+    // Home moves the thumb at once; the field follows on the key's release.
+    QTest::keyPress(slider, Qt::Key_Home);
+    EXPECT_EQ(slider->GetThumbPos(), -100);
+    EXPECT_EQ(field->text(), "9");
+    QTest::keyRelease(slider, Qt::Key_Home);
+    EXPECT_EQ(field->text(), "-100");
+    // A press at the right end jumps there.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, 10));
+    EXPECT_EQ(field->text(), "100");
+    EXPECT_EQ(page.brightness(), 100);
+}
+
+TEST_F(CopyPageTest, ScanRefusesBadCopiesAndAMissingPrinterWithoutSavingOrScanning) {
+    struct Case {
+        QString copies;
+        QStringList messages;
+    } cases[] = {
+        {"0", {kCopiesMessage}},
+        {"", {kCopiesMessage}},
+        {"100", {QStringLiteral("“请填入不多于2个的字符。”"), kCopiesMessage}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(platform::folders::settingsFile());
+        storeText("Print Number", c.copies);
+        const QByteArray before = settingsBytes();
+        CJCopy page;
+        prompt.clear();
+        page.OnScan();
+        EXPECT_EQ(prompt.messages(), c.messages) << c.copies.toStdString();
+        EXPECT_EQ(settingsBytes(), before);
+        EXPECT_FALSE(page.imagingControl().hasImage());
+    }
+
+    // No printer installed: the lists stay empty and Scan says so.
+    QFile::remove(platform::folders::settingsFile());
+    printers.printers.clear();
+    printers.defaultName.clear();
+    CJCopy page;
+    EXPECT_EQ(page.list(kPrinter)->count(), 0);
+    EXPECT_EQ(page.list(kPaper)->count(), 0);
+    prompt.clear();
+    page.OnScan();
+    EXPECT_EQ(prompt.messages(), QStringList({kNoPrinterMessage}));
+    EXPECT_FALSE(page.imagingControl().hasImage());
+    EXPECT_TRUE(settingsBytes().isEmpty() || !settingsBytes().contains("Print Number"));
+    EXPECT_TRUE(printers.jobs.empty());
+}
+
+TEST_F(CopyPageTest, ScanPrintsTheCopiesPaperAndScalingThatThePageShows) {
+    CJCopy page;
+    choose(page.list(kPrinter), 0);  // "Office": Letter, A4, A5
+    choose(page.list(kPaper), 2);
+    choose(page.list(kQuality), 1);
+    choose(page.list(kMode), 1);
+    page.edit(kCopies)->setText("3");
+    QTest::mouseClick(page.control(kFit), Qt::LeftButton);
+    quickScan(page);
+    EXPECT_TRUE(prompt.records().empty()) << prompt.messages().join('|').toStdString();
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    const delivery::FakeJob& fitted = printers.jobs[0];
+    EXPECT_EQ(fitted.printer, "Office");
+    EXPECT_EQ(fitted.mode.copies, 3);
+    EXPECT_EQ(fitted.mode.paperSize, 11);  // the third listed paper
+    EXPECT_EQ(fitted.mode.printQuality, delivery::DMRES_MEDIUM);
+    EXPECT_EQ(fitted.mode.color, delivery::DMCOLOR_MONOCHROME);
+    EXPECT_EQ(fitted.document, "Image Printing ");
+    EXPECT_EQ(fitted.pages, 1);
+    ASSERT_EQ(fitted.draws.size(), 1u);
+    const imaging::Raster& scanned = page.imagingControl().image();
+    EXPECT_EQ(scanned.xDpi, 50);
+    // Fitted into 4800 x 6600 at (1, 1), proportions kept.
+    const QRectF f = fitted.draws[0];
+    EXPECT_EQ(f.topLeft(), QPointF(1, 1));
+    EXPECT_TRUE(std::abs(f.width() - 4800) <= 1 || std::abs(f.height() - 6600) <= 1)
+        << f.width() << " x " << f.height() << " for " << scanned.width << " x " << scanned.height;
+    EXPECT_NEAR(f.width() / f.height(), double(scanned.width) / scanned.height, 0.01);
+    EXPECT_TRUE(page.control(1008)->isEnabled());
+    EXPECT_EQ(storedText("Print Number"), "3");  // saved before scanning
+
+    // Actual size keeps the printer's own paper and the physical size.
+    QTest::mouseClick(page.control(kActual), Qt::LeftButton);
+    choose(page.list(kQuality), 0);
+    choose(page.list(kMode), 0);
+    quickScan(page);
+    ASSERT_EQ(printers.jobs.size(), 2u);
+    const delivery::FakeJob& actual = printers.jobs[1];
+    EXPECT_EQ(actual.mode.paperSize, 9);
+    EXPECT_EQ(actual.mode.printQuality, delivery::DMRES_HIGH);
+    EXPECT_EQ(actual.mode.color, delivery::DMCOLOR_COLOR);
+    EXPECT_EQ(actual.draws.at(0),
+              QRectF(0, 0, 600 * scanned.width / 50, 600 * scanned.height / 50));
+}
+
+TEST_F(CopyPageTest, BrightnessIsAppliedToTheScanBeforePrinting) {
+    CJCopy page;
+    page.imagingControl().setDeviceOption("test-picture", "Color pattern");
+    choose(page.list(1018), 1);  // grey
+    quickScan(page);
+    page.slider()->SetThumbPos(-50);
+    quickScan(page);
+    page.slider()->SetThumbPos(50);
+    quickScan(page);
+    ASSERT_EQ(printers.jobs.size(), 3u);
+    const double plain = meanLevel(printers.jobs[0].image);
+    EXPECT_LT(meanLevel(printers.jobs[1].image), plain - 20);
+    EXPECT_GT(meanLevel(printers.jobs[2].image), plain + 20);
+    EXPECT_TRUE(page.imagingControl().autoDisplay());  // restored after the change
+    EXPECT_TRUE(page.imagingControl().autoRepaint());
+}
+
+TEST_F(CopyPageTest, FailedPrintOrAcquisitionReportsAsTheProfileSays) {
+    printers.printers[1].refuseStart = true;
+    store("Print Name", 1);
+    CJCopy page;
+    quickScan(page);
+    EXPECT_EQ(prompt.messages(), QStringList({kPrintFailed}));
+    EXPECT_TRUE(page.control(1008)->isEnabled());
+
+    // A jammed device: its own message only, settings saved, nothing printed.
+    prompt.clear();
+    printers.jobs.clear();
+    page.edit(kCopies)->setText("4");
+    page.imagingControl().setDeviceOption("read-return-value", "SANE_STATUS_JAMMED");
+    quickScan(page);
+    EXPECT_EQ(prompt.messages().size(), 1);
+    EXPECT_NE(prompt.messages().value(0), kPrintFailed);
+    EXPECT_TRUE(printers.jobs.empty());
+    EXPECT_EQ(storedText("Print Number"), "4");
+    EXPECT_TRUE(page.control(1008)->isEnabled());
+}
+
+TEST(CopyScanParameters, FollowTheCopyTables) {
+    const QString distiller = QStringLiteral("Acrobat Distiller");
+    struct Case {
+        int resolution, mode;
+        QString printer;
+        int version;
+        int dpi;
+        PixelMode pixels;
+    } cases[] = {
+        {6, 0, "PDF", 10, 600, PixelMode::Colour},
+        {7, 2, "PDF", 10, 150, PixelMode::BlackWhite},  // 1200 in the other profiles
+        {-1, -1, "PDF", 10, 150, PixelMode::None},
+        {0, 1, "PDF", 4, 50, PixelMode::Grey},
+        {4, 1, distiller, 4, 300, PixelMode::Colour},
+        {4, 1, distiller, 5, 300, PixelMode::Grey},
+        {4, 1, distiller + " ", 4, 300, PixelMode::Grey},
+        {4, 1, distiller, 0, 300, PixelMode::Grey},
+    };
+    for (const auto& c : cases) {
+        const profiles::ScanParameters p =
+            CJCopy::copyScanParameters(c.resolution, c.mode, 0, c.printer, c.version);
+        EXPECT_EQ(p.resolution, c.dpi) << c.resolution;
+        EXPECT_EQ(p.mode, c.pixels) << c.mode << " " << c.printer.toStdString() << c.version;
+        EXPECT_EQ(p.widthTwips, 11906);
+        EXPECT_EQ(p.heightTwips, 16838);
+    }
+    // This system is not a release 4 of anything the rule means.
+    EXPECT_NE(platform::systemMajorVersion(), 4);
+}
+
+TEST_F(CopyPageTest, GreyForTheDistillerQueueTurnsToColourOnlyOnRelease4) {
+    store("Print Name", 2);
+    store("Scanmode", 1);
+    CJCopy page;
+    EXPECT_EQ(page.ownScanParameters()->mode, PixelMode::Grey);
+    CJCopy::setSystemVersionFunction([] { return 4; });
+    EXPECT_EQ(page.ownScanParameters()->mode, PixelMode::Colour);
+    choose(page.list(kPrinter), 1);
+    EXPECT_EQ(page.ownScanParameters()->mode, PixelMode::Grey);
+}
+
+TEST_F(CopyPageTest, HubShowsThePageAndItsPicture) {
+    registerSettingsHub();
+    CJSetAll hub;
+    hub.ShowPage(6);
+    auto* page = qobject_cast<CJCopy*>(hub.page(6));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->geometry(), CJSetAll::kPageRect);
+    hub.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
+    const QImage shot = page->grab().toImage();
+    const QString path = QString::fromStdString(testsupport::sandbox()) + "/copy-page.png";
+    shot.save(path);
+    if (qEnvironmentVariableIsSet("HOTKEY_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("HOTKEY_SHOT_DIR") + "/copy-page.png");
+    // The background carries the labels: its title stripe shows where no control is.
+    const QImage background = resources::bitmapImage(150);
+    EXPECT_EQ(shot.pixel(20, 27), background.pixel(20, 27));
+    // The thumb sits in the middle of the channel for brightness 0.
+    const QImage thumb = resources::bitmapImage(223);
+    const QPoint at = page->slider()->geometry().topLeft() + QPoint((164 - 19) / 2 + 9, 13);
+    EXPECT_EQ(shot.pixel(at), thumb.pixel(9, 13));
+    HubPages::instance().clear();
+    PanelFactories::instance().clear();
+}
+
+}  // namespace
