@@ -138,6 +138,8 @@ TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAn
     store("Print paper size", 1);
     store("Brightness", static_cast<int>(-30));
     storeText("Print Number", "7");
+    store("Print Quality", 2);
+    store("Print Mode", 1);
     CJCopy page;
     EXPECT_EQ(page.windowTitle(), "CJCopy");
     EXPECT_EQ(page.size(), QSize(550, 372));
@@ -167,8 +169,8 @@ TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAn
     EXPECT_EQ(page.list(kPaper)->currentIndex(), 1);
     EXPECT_EQ(page.printing().paperCodes(), std::vector<std::uint16_t>({5, 70}));
     EXPECT_EQ(page.printing().defaultPrinterIndex(), 1);
-    EXPECT_EQ(page.list(kQuality)->count(), 4);
-    EXPECT_EQ(page.list(kMode)->currentText(), "彩色");
+    EXPECT_EQ(page.list(kQuality)->currentText(), "一般");
+    EXPECT_EQ(page.list(kMode)->currentText(), "黑白");
     EXPECT_EQ(page.edit(kCopies)->text(), "7");
     EXPECT_EQ(page.edit(kBrightness)->text(), "-30");
     EXPECT_EQ(page.slider()->GetThumbPos(), -30);

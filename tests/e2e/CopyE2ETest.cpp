@@ -1,0 +1,304 @@
+// A press on the panel's Copy button scans from the SANE test device through
+// a hidden Copy page and prints on the real CUPS server's PDF queue (made by
+// scripts/cups-test-setup.sh); what the server received is read back.
+
+#include "Sandbox.h"
+#include "panel/CJSmartPanel.h"
+#include "panel/CSkinButton.h"
+#include "panel/PanelFactories.h"
+#include "platform/CRegSettings.h"
+#include "platform/Folders.h"
+#include "platform/RecordingPrompt.h"
+#include "profiles/ProfileRunners.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPanelCopy = 1006;
+const QString kQueue = QStringLiteral("PDF");
+
+bool serverReachable() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    if (!http) return false;
+    httpClose(http);
+    return true;
+}
+
+// The jobs of the PDF queue, newest last.
+std::vector<int> queueJobs() {
+    cups_job_t* jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+ipp_t* jobRequest(ipp_op_t op, int id) {
+    ipp_t* request = ippNewRequest(op);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 "ipp://localhost/");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
+struct JobInfo {
+    int state = 0;
+    QString name;
+    int copies = 0;
+    QString colorMode;
+};
+
+JobInfo jobInfo(int id) {
+    JobInfo info;
+    ipp_t* response =
+        cupsDoRequest(CUPS_HTTP_DEFAULT, jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, id), "/jobs/");
+    if (!response) return info;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+        info.state = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = ippFindAttribute(response, "job-name", IPP_TAG_NAME))
+        info.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    if (ipp_attribute_t* a = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
+        info.copies = ippGetInteger(a, 0);
+    if (ipp_attribute_t* a = ippFindAttribute(response, "print-color-mode", IPP_TAG_KEYWORD))
+        info.colorMode = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    ippDelete(response);
+    return info;
+}
+
+// The document the server keeps for the job.
+bool fetchDocument(int id, const QString& path) {
+    ipp_t* request = jobRequest(IPP_OP_CUPS_GET_DOCUMENT, id);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "document-number", 1);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return false;
+    ipp_t* response = cupsDoIORequest(CUPS_HTTP_DEFAULT, request, "/", -1, fd);
+    ::close(fd);
+    const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(response);
+    return ok;
+}
+
+// What cups-pdf wrote for the job: "<title>-job_<id>.pdf" in its output
+// folder (${HOME} is the home of the user the job ran for). Empty when this
+// machine's cups-pdf writes elsewhere or the file cannot be read.
+QString cupsPdfOutput(int id) {
+    QFile conf("/etc/cups/cups-pdf.conf");
+    QString out = "${HOME}/PDF";
+    if (conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : conf.readAll().split('\n'))
+            if (line.startsWith("Out ")) out = QString::fromUtf8(line.mid(4).trimmed());
+    }
+    if (const passwd* pw = ::getpwnam(cupsUser()))
+        out.replace("${HOME}", QString::fromLocal8Bit(pw->pw_dir));
+    const QStringList found =
+        QDir(out).entryList({QStringLiteral("*-job_%1.pdf").arg(id)}, QDir::Files | QDir::Readable);
+    return found.isEmpty() ? QString() : QDir(out).filePath(found.first());
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The page size of a PDF and its one picture as pdfinfo and pdfimages see it.
+struct PdfPage {
+    QString paper;
+    int width = 0, height = 0;
+    QString colour;
+    double xPpi = 0, yPpi = 0;
+};
+
+PdfPage pdfPage(const QString& path) {
+    PdfPage page;
+    const QString info = run("pdfinfo", {path});
+    const int open = info.indexOf("pts (");
+    if (open >= 0) page.paper = info.mid(open + 5, info.indexOf(')', open) - open - 5);
+    const QStringList lines = run("pdfimages", {"-list", path}).split('\n');
+    if (lines.size() < 3) return page;
+    const QStringList cols = lines[2].simplified().split(' ');
+    if (cols.size() < 14) return page;
+    page.width = cols[3].toInt();
+    page.height = cols[4].toInt();
+    page.colour = cols[5];
+    page.xPpi = cols[12].toDouble();
+    page.yPpi = cols[13].toDouble();
+    return page;
+}
+
+// Share of dark pixels on the page rendered at 20 dpi.
+double darkShare(const QString& pdf) {
+    const QString base = QString::fromStdString(testsupport::sandbox()) + "/rendered";
+    run("pdftoppm", {"-r", "20", "-gray", "-png", "-singlefile", pdf, base});
+    const QImage page(base + ".png");
+    if (page.isNull()) return 0;
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 64;
+    return double(dark) / (page.width() * page.height());
+}
+
+void store(std::initializer_list<std::pair<const char*, int>> values, const QString& copies) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
+    for (const auto& [name, value] : values)
+        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+    reg.WriteString("Print Number", copies);
+}
+
+class CopyE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QFile::remove(platform::folders::settingsFile());
+        profiles::registerProfileRunners();
+        panel = std::make_unique<CJSmartPanel>(0);
+        panel->show();
+    }
+    void TearDown() override {
+        panel.reset();
+        PanelFactories::instance().clear();
+    }
+    void pressCopy() {
+        CSkinButton* button = panel->control(kPanelCopy);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    platform::RecordingPrompt prompt;
+    std::unique_ptr<CJSmartPanel> panel;
+};
+
+TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
+    if (!serverReachable())
+        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
+                     << " (scripts/cups-test-setup.sh starts one as root)";
+    const int queue = QPrinterInfo::availablePrinterNames().indexOf(kQueue);
+    if (queue < 0)
+        GTEST_SKIP() << "the CUPS server has no queue named PDF (scripts/cups-test-setup.sh adds "
+                        "it as root); real printers are never used";
+
+    // Grey at 50 dpi, actual size, seven copies in black and white, on the PDF queue.
+    store({{"Print Name", queue},
+           {"Imagequality", 0},
+           {"Scanmode", 1},
+           {"Fit to paper", 0},
+           {"Print Mode", 1}},
+          "7");
+    const std::vector<int> before = queueJobs();
+    pressCopy();
+    EXPECT_TRUE(prompt.records().empty()) << prompt.messages().join('|').toStdString();
+    EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
+
+    // Other tests may print on the queue meanwhile; ours is the new job
+    // with seven copies.
+    int id = 0;
+    for (int job : queueJobs())
+        if (!std::binary_search(before.begin(), before.end(), job) && jobInfo(job).copies == 7)
+            id = job;
+    ASSERT_GT(id, 0) << "no job with seven copies reached the PDF queue";
+    JobInfo info;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            info = jobInfo(id);
+            return info.state >= IPP_JSTATE_CANCELED;
+        },
+        120000));
+    EXPECT_EQ(info.state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(info.name, "Image Printing ");
+    EXPECT_EQ(info.colorMode, "monochrome");
+    EXPECT_NE(
+        run("lpstat", {"-W", "completed", "-o", kQueue}).indexOf(QStringLiteral("PDF-%1 ").arg(id)),
+        -1);
+
+    // The A4 scan at 50 dpi (413 x 584 pixels), drawn at its physical size:
+    // 50 pixels to the inch on the printer's own A4 paper.
+    const QString document = QString::fromStdString(testsupport::sandbox()) + "/job.pdf";
+    ASSERT_TRUE(fetchDocument(id, document));
+    const PdfPage sent = pdfPage(document);
+    EXPECT_EQ(sent.paper, "A4");
+    EXPECT_EQ(sent.width, 413);
+    EXPECT_EQ(sent.height, 584);
+    EXPECT_EQ(sent.colour, "gray");
+    EXPECT_NEAR(sent.xPpi, 50, 1);
+    EXPECT_NEAR(sent.yPpi, 50, 1);
+
+    // What the queue made of it shows the same picture (the test device
+    // scans solid black), filling the page up to its margins.
+    const QString output = cupsPdfOutput(id);
+    if (output.isEmpty()) {
+        std::cout << "note: cups-pdf output of job " << id << " not readable here\n";
+        return;
+    }
+    const PdfPage printed = pdfPage(output);
+    EXPECT_EQ(printed.paper, "A4");
+    EXPECT_EQ(printed.width, 413);
+    EXPECT_EQ(printed.height, 584);
+    EXPECT_NEAR(printed.xPpi, 50, 1);
+    EXPECT_NEAR(printed.yPpi, 50, 1);
+    EXPECT_GT(darkShare(output), 0.9);
+}
+
+// The print system cannot be reached: no printer is listed, so the press
+// reports the missing printer driver and neither scans nor prints.
+TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
+    // The print system's address points at a socket nobody listens on, for
+    // this test only.
+    struct DeadServer {
+        QByteArray saved = qgetenv("CUPS_SERVER");
+        DeadServer() {
+            qputenv("CUPS_SERVER",
+                    QFile::encodeName(QString::fromStdString(testsupport::sandbox()) +
+                                      "/no-cups.sock"));
+            cupsSetServer(nullptr);  // read the variable again
+        }
+        ~DeadServer() {
+            if (saved.isNull())
+                qunsetenv("CUPS_SERVER");
+            else
+                qputenv("CUPS_SERVER", saved);
+            cupsSetServer(nullptr);
+        }
+    } dead;
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+
+    store({{"Imagequality", 0}}, "1");
+    const QByteArray before = [] {
+        QFile f(platform::folders::settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    pressCopy();
+    // A scan would have been followed by a print attempt and its messages.
+    EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("请安装打印驱动程序...")}));
+    QFile f(platform::folders::settingsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);  // nothing saved
+    EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
+}
+
+}  // namespace
