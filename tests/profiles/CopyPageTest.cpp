@@ -222,6 +222,9 @@ TEST_F(CopyPageTest, ApplyStoresTheCopyValuesInTheirOrderAndNothingOfTheFileBloc
     EXPECT_EQ(storedInt("Print Mode"), 1);
     EXPECT_EQ(storedInt("Print Name"), 0);
     EXPECT_EQ(storedInt("Brightness"), -40);
+    EXPECT_EQ(page.printListField(kPaper), 2);
+    EXPECT_EQ(page.printListField(kMode), 1);
+    EXPECT_EQ(page.brightnessField(), -40);
 
     // A brightness the exchange refuses is not stored.
     const QByteArray before = settingsBytes();
