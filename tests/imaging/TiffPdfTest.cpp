@@ -339,3 +339,23 @@ TEST(PdfWriterTest, GreyJpegIsBaselineWithOneComponent) {
     bilevel.Create(1, 1, 8, 8, 0, 0);
     EXPECT_EQ(codec.ConvertToJpeg(bilevel, "g.jpg", sandboxPath("x.jpg")), 1);
 }
+
+TEST(PdfWriterTest, GreyFormWhoseConversionFailsWritesNothing) {
+    CImage grey;
+    grey.Create(1, 8, 8, 8, 0, 0);
+    std::memset(grey.GetPixels(), 0x40, grey.PixelBytes());
+    // No folder for the intermediates: the conversion fails in both calls.
+    const std::string path = sandboxPath("nothing.pdf");
+    CImageCodec codec(sandboxPath("no/such/folder"));
+    for (std::uint8_t finish : {0, 1}) {
+        DiskFile file;
+        ASSERT_TRUE(file.Open(
+            path, finish ? DiskFile::modeWrite : DiskFile::modeWrite | DiskFile::modeCreate));
+        codec.SetFinishDocument(finish);
+        EXPECT_EQ(codec.WritePdf(grey, file), 1);
+    }
+    EXPECT_TRUE(readFile(path).empty());
+    // The atomic form leaves no file at all.
+    EXPECT_FALSE(WritePdfFile(grey, sandboxPath("none.pdf"), sandboxPath("no/such/folder")));
+    EXPECT_FALSE(fileExists(sandboxPath("none.pdf")));
+}
