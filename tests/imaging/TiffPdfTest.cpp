@@ -356,6 +356,6 @@ TEST(PdfWriterTest, GreyFormWhoseConversionFailsWritesNothing) {
     }
     EXPECT_TRUE(readFile(path).empty());
     // The atomic form leaves no file at all.
-    EXPECT_FALSE(WritePdfFile(grey, sandboxPath("none.pdf"), sandboxPath("no/such/folder")));
-    EXPECT_FALSE(fileExists(sandboxPath("none.pdf")));
+    EXPECT_FALSE(WritePdfFile(grey, sandboxPath("failed-grey.pdf"), sandboxPath("no/such/folder")));
+    EXPECT_FALSE(fileExists(sandboxPath("failed-grey.pdf")));
 }
