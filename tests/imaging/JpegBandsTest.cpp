@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace imaging;
 using namespace imagingtest;
 
@@ -29,11 +31,11 @@ TEST(JpegBandsTest, BandedJpegDecodesExactlyLikeASinglePass) {
         std::vector<std::uint8_t> whole, banded;
         std::string message;
         ASSERT_TRUE(compressWhole(job, rows, true, whole, message)) << message;
-        int released = 0;
+        std::atomic<int> released = 0;  // told from the worker threads
         ASSERT_TRUE(compressBanded(
             job, rows, 4, [&](int first, int last) { released += last - first; }, banded, message))
             << message;
-        EXPECT_EQ(released, 2 * job.height);  // both passes give every row back
+        EXPECT_EQ(released.load(), 2 * job.height);  // both passes give every row back
         writeFile("whole.jpg", whole);
         writeFile("banded.jpg", banded);
         const Decoded a = decodeJpeg(sandboxPath("whole.jpg"));
