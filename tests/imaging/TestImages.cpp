@@ -108,10 +108,35 @@ std::uint32_t Decoded::rgb(int x, int y) const {
 
 namespace {
 
-struct JpegError {
+struct JpegReader {
+    jpeg_decompress_struct cinfo;
     jpeg_error_mgr pub;
     std::jmp_buf jump;
 };
+
+void onJpegError(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegReader*>(c->client_data)->jump, 1);
+}
+
+// The setjmp functions hold only trivially destructible locals.
+bool readJpegHeader(JpegReader& r, std::FILE* f) {
+    if (setjmp(r.jump)) return false;
+    jpeg_stdio_src(&r.cinfo, f);
+    jpeg_read_header(&r.cinfo, TRUE);
+    jpeg_start_decompress(&r.cinfo);
+    return true;
+}
+
+bool readJpegPixels(JpegReader& r, std::uint8_t* out) {
+    if (setjmp(r.jump)) return false;
+    const std::size_t rowBytes = std::size_t(r.cinfo.output_width) * r.cinfo.output_components;
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+        JSAMPROW row = out + rowBytes * r.cinfo.output_scanline;
+        jpeg_read_scanlines(&r.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&r.cinfo);
+    return true;
+}
 
 }  // namespace
 
@@ -119,32 +144,19 @@ Decoded decodeJpeg(const std::string& path) {
     Decoded d;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return d;
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = [](j_common_ptr c) {
-        std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1);
-    };
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
-        return Decoded{};
+    JpegReader r;
+    r.cinfo.err = jpeg_std_error(&r.pub);
+    r.pub.error_exit = onJpegError;
+    jpeg_create_decompress(&r.cinfo);
+    r.cinfo.client_data = &r;
+    if (readJpegHeader(r, f)) {
+        d.width = static_cast<int>(r.cinfo.output_width);
+        d.height = static_cast<int>(r.cinfo.output_height);
+        d.channels = r.cinfo.output_components;
+        d.samples.resize(static_cast<std::size_t>(d.width) * d.height * d.channels);
+        if (!readJpegPixels(r, d.samples.data())) d = Decoded{};
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    d.width = static_cast<int>(cinfo.output_width);
-    d.height = static_cast<int>(cinfo.output_height);
-    d.channels = cinfo.output_components;
-    d.samples.resize(static_cast<std::size_t>(d.width) * d.height * d.channels);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = d.samples.data() +
-                       static_cast<std::size_t>(cinfo.output_scanline) * d.width * d.channels;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    jpeg_destroy_decompress(&r.cinfo);
     std::fclose(f);
     return d;
 }
