@@ -10,6 +10,12 @@ namespace imaging {
 
 namespace {
 
+// Gives the source's memory for rows already read back every 64 rows, so a
+// mapped file is not held whole while the palette is worked out.
+void releaseRead(const PixelView& image, int first, int y) {
+    if (image.rowsDone && (y - first) % 64 == 63) image.rowsDone(y - 63, y + 1);
+}
+
 void rgbRow(const PixelView& image, int y, std::vector<std::uint8_t>& scratch,
             const std::uint8_t*& row) {
     if (image.format == PixelFormat::Rgb24) {
@@ -61,6 +67,7 @@ class WuQuantizer {
                     m.b[i] += p[2];
                     m.m2[i] += p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
                 }
+                releaseRead(image, first, y);
             }
         });
         m_ = std::move(parts[0]);
@@ -359,6 +366,7 @@ void ditherToPalette(const PixelView& image, IndexedPicture& out) {
                               }
                           }
                           std::swap(current, below);
+                          releaseRead(image, first, y);
                       }
                   });
 }
