@@ -7,6 +7,7 @@
 #include <sane/saneopts.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <thread>
 
 namespace acquisition {
 
@@ -33,9 +35,15 @@ bool sameText(std::string_view a, std::string_view b) {
 
 class Session {
   public:
-    Session() { status_ = sane_init(nullptr, nullptr); }
+    Session() : status_(sane_init(nullptr, nullptr)) {}
     ~Session() {
         if (handle_) {
+            // Some backends close their pipe and then cancel their reader
+            // thread asynchronously; a cancel that lands while the woken
+            // reader allocates on its way out leaves the allocator locked and
+            // hangs the process. Give a reader that is finishing its page the
+            // moment to end first.
+            if (scanning_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             sane_cancel(handle_);
             sane_close(handle_);
         }
@@ -47,10 +55,13 @@ class Session {
     bool started() const { return status_ == SANE_STATUS_GOOD; }
     SANE_Handle handle() const { return handle_; }
     SANE_Status open(const std::string& name) { return sane_open(name.c_str(), &handle_); }
+    // A page is being transferred (from start until its last frame ended).
+    void setScanning(bool on) { scanning_ = on; }
 
   private:
     SANE_Status status_;
     SANE_Handle handle_ = nullptr;
+    bool scanning_ = false;
 };
 
 // The device's options, looked up by name each time: setting one may make
@@ -290,6 +301,19 @@ void applyArea(Options& options, double widthMm, double heightMm) {
     side(SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_Y, heightMm);
 }
 
+// A page the user cancelled is read to its end and dropped: cutting a
+// backend's reader off mid-page is what can hang it (see ~Session).
+ScanOutcome drainCancelled(SANE_Handle handle, std::vector<SANE_Byte>& buffer,
+                           const std::string& title) {
+    for (;;) {
+        SANE_Int len = 0;
+        if (sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &len) !=
+            SANE_STATUS_GOOD)
+            break;
+    }
+    return finish(ScanOutcome::Status::Cancelled, {}, title);
+}
+
 }  // namespace
 
 ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
@@ -361,6 +385,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     try {
         for (;;) {
             if (monitor.cancelRequested()) return finish(Status::Cancelled, {}, title);
+            session.setScanning(true);
             SANE_Status st = sane_start(session.handle());
             if (st == SANE_STATUS_CANCELLED) return finish(Status::Cancelled, {}, title);
             if (st != SANE_STATUS_GOOD)
@@ -373,7 +398,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                               "The scanner sent a kind of image this program cannot read.", title);
             if (!builder.beginFrame(frame)) return finish(Status::Failed, builder.error(), title);
             for (;;) {
-                if (monitor.cancelRequested()) return finish(Status::Cancelled, {}, title);
+                if (monitor.cancelRequested())
+                    return drainCancelled(session.handle(), buffer, title);
                 SANE_Int len = 0;
                 st = sane_read(session.handle(), buffer.data(),
                                static_cast<SANE_Int>(buffer.size()), &len);
@@ -385,7 +411,10 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                 monitor.progress(builder.receivedBytes(), builder.expectedBytes());
             }
             if (!builder.endFrame()) return finish(Status::Failed, builder.error(), title);
-            if (builder.complete()) break;
+            if (builder.complete()) {
+                session.setScanning(false);
+                break;
+            }
         }
     } catch (const std::bad_alloc&) {
         return finish(Status::Failed, sane_strstatus(SANE_STATUS_NO_MEM), title);

@@ -243,7 +243,8 @@ TEST(LeadScan, DeviceFailuresEndInFailureWithTheDevicesWords) {
         {"SANE_STATUS_EOF", "the scanner sent no image data"},
     };
     for (const auto& c : cases) {
-        CLead lead = testLead(PixelMode::Colour, 50);
+        // A page small enough to sit in the device's pipe whole.
+        CLead lead = testLead(PixelMode::Colour, 50, 1440, 1440);
         lead.setImage(testsamples::sample(8));  // an earlier page does not survive
         lead.setDeviceOption("read-return-value", c.status);
         Counting m;
@@ -257,7 +258,7 @@ TEST(LeadScan, DeviceFailuresEndInFailureWithTheDevicesWords) {
 
 TEST(LeadScan, CancelEndsSilentlyWithoutAnImage) {
     // From the device...
-    CLead lead = testLead(PixelMode::Colour, 50);
+    CLead lead = testLead(PixelMode::Colour, 50, 1440, 1440);
     lead.setDeviceOption("read-return-value", "SANE_STATUS_CANCELLED");
     Counting m;
     EXPECT_EQ(lead.acquire(m), kLeadCancelled);
