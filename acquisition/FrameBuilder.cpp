@@ -41,7 +41,7 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
         if (p.lines > 0) {
             if (static_cast<std::uint64_t>(p.lines) * image_.stride > kMaxImageBytes)
                 return fail("the page is too large to hold in memory");
-            growTo(p.lines);
+            image_.pixels.reserve(static_cast<std::size_t>(p.lines) * image_.stride);
             expected_ = static_cast<std::uint64_t>(p.bytesPerLine) * p.lines *
                         (singleColour(p.format) ? 3 : 1);
         }
@@ -60,14 +60,11 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
 }
 
 void FrameBuilder::growTo(int rows) {
+    // Rows are added as they arrive: each is cleared while it is in the cache
+    // instead of the whole page up front.
     if (rows <= rows_) return;
-    int target = rows;
-    if (frame_.lines < 0 || !started_) {
-        // Unknown height: grow in steps so a long page is not copied per line.
-        if (rows_ > 0) target = std::max(rows, rows_ + rows_ / 2 + 64);
-    }
-    image_.pixels.resize(static_cast<std::size_t>(target) * image_.stride, 0);
-    rows_ = target;
+    image_.pixels.resize(static_cast<std::size_t>(rows) * image_.stride, 0);
+    rows_ = rows;
 }
 
 std::uint8_t FrameBuilder::sample(const std::uint8_t* line, int i) const {
