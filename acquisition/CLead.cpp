@@ -59,6 +59,7 @@ std::int16_t CLead::refresh() {
 
 std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_.clear();
+    spooled_ = false;
     // The old page goes first, so two pages never share the memory.
     image_ = {};
     ScanRequest request = request_;
@@ -79,6 +80,7 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     switch (outcome.status) {
         case Status::Ok:
             image_ = std::move(outcome.image);
+            spooled_ = outcome.spooled;
             return kLeadOk;
         case Status::Cancelled:
             return fail(kLeadCancelled, {});

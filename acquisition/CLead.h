@@ -130,6 +130,11 @@ class CLead {
     // Device-specific options for the next acquisitions (name, value as
     // text), e.g. a test device's picture.
     void setDeviceOption(const std::string& name, const std::string& value);
+    // The next acquisitions also write the page there as a bitmap while it
+    // arrives (empty: none); spooled() tells whether the last one did. A
+    // page that cannot be spooled (several passes, unknown height) is not.
+    void setSpoolFile(const std::string& path) { request_.spoolBitmap = path; }
+    bool spooled() const { return spooled_; }
     // Called by refresh() and by changes while automatic repaint is on.
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
 
@@ -153,6 +158,7 @@ class CLead {
     bool deviceDialog_ = false;
     bool autoDisplay_ = true;
     bool enabled_ = false;
+    bool spooled_ = false;
     std::int16_t areaUnit_ = 0;
 };
 

@@ -112,6 +112,7 @@ void FrameBuilder::storeLine(const std::uint8_t* line) {
         for (int x = 0; x < width_; ++x)
             if (sample(line, x) >= 128) out[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
+    if (rowObserver_ && frame_.lastFrame) rowObserver_(row, out);
     ++linesInFrame_;
 }
 
@@ -151,7 +152,8 @@ imaging::Raster FrameBuilder::take(int xDpi, int yDpi) {
     out.pixels.resize(static_cast<std::size_t>(out.height) * out.stride);
     out.xDpi = xDpi;
     out.yDpi = yDpi;
-    *this = FrameBuilder(threshold_);
+    const bool threshold = threshold_;
+    *this = FrameBuilder(threshold);
     return out;
 }
 

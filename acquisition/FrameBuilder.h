@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ class FrameBuilder {
     imaging::Raster take(int xDpi, int yDpi);
     const std::string& error() const { return error_; }
 
+    // The image's size and depth once the first frame has begun.
+    int width() const { return image_.width; }
+    int bitsPerPixel() const { return image_.bitsPerPixel; }
+    // Told of each row as it becomes final (in the last frame of a page),
+    // in the result's layout.
+    void setRowObserver(std::function<void(int y, const std::uint8_t* row)> observer) {
+        rowObserver_ = std::move(observer);
+    }
+
     // Largest image accepted, in bytes of the result.
     static constexpr std::uint64_t kMaxImageBytes = 3ull << 30;
 
@@ -72,6 +82,7 @@ class FrameBuilder {
     std::uint64_t received_ = 0;
     imaging::Raster image_;
     std::string error_;
+    std::function<void(int, const std::uint8_t*)> rowObserver_;
 };
 
 }  // namespace acquisition

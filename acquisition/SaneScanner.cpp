@@ -2,6 +2,7 @@
 #include "acquisition/FrameBuilder.h"
 #include "acquisition/RasterOps.h"
 #include "acquisition/ScanTypes.h"
+#include "acquisition/writers/BmpSpool.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -381,6 +383,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     }
 
     FrameBuilder builder(threshold);
+    const int dots = static_cast<int>(std::lround(dpi));
+    std::unique_ptr<BmpSpool> spool;
     std::vector<SANE_Byte> buffer(1 << 20);
     try {
         for (;;) {
@@ -397,6 +401,15 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                 return finish(Status::Failed,
                               "The scanner sent a kind of image this program cannot read.", title);
             if (!builder.beginFrame(frame)) return finish(Status::Failed, builder.error(), title);
+            // Only a single-pass page of known height whose depth is final.
+            if (!request.spoolBitmap.empty() && !spool && frame.lastFrame && frame.lines > 0 &&
+                (request.mode != PixelMode::BlackWhite || builder.bitsPerPixel() == 1)) {
+                spool = std::make_unique<BmpSpool>(request.spoolBitmap, builder.width(),
+                                                   frame.lines, builder.bitsPerPixel(), dots, dots);
+                if (spool->ok())
+                    builder.setRowObserver(
+                        [&spool](int y, const std::uint8_t* row) { spool->putRow(y, row); });
+            }
             for (;;) {
                 if (monitor.cancelRequested())
                     return drainCancelled(session.handle(), buffer, title);
@@ -424,8 +437,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     out.status = Status::Ok;
     out.deviceTitle = title;
     out.deviceName = name;
-    const int d = static_cast<int>(std::lround(dpi));
-    out.image = builder.take(d, d);
+    out.image = builder.take(dots, dots);
+    out.spooled = spool && spool->commit();
     if (request.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
     return out;

@@ -33,6 +33,9 @@ struct ScanRequest {
     PixelMode mode = PixelMode::None;
     double widthMm = 0;  // 0 leaves the device's own area
     double heightMm = 0;
+    // When set, a single-pass page is also written there as a bitmap while it
+    // arrives (the temporary scan file); see ScanOutcome::spooled.
+    std::string spoolBitmap;
     // Device-specific options, set last, by name (value as text).
     std::vector<std::pair<std::string, std::string>> deviceOptions;
 };
@@ -44,6 +47,7 @@ struct ScanOutcome {
     std::string deviceTitle;  // "vendor model" of the device that spoke
     std::string deviceName;   // the scanner interface's name for it
     imaging::Raster image;
+    bool spooled = false;  // the whole page is in spoolBitmap
     bool ok() const { return status == Status::Ok; }
 };
 

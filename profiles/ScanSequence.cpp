@@ -153,7 +153,15 @@ bool AcquireImage(ScanPage& page) {
     lead.setDeviceDialog(false);
     ApplyScanSettings(page);
     lead.setAppName(platform::kAppName.toStdString());
+    // The temporary scan file is written while the page arrives where it can
+    // be; otherwise after the acquisition, below.
+    const QString type = page.fileType();
+    const bool doc = profile == ScanProfile::File && is(type, "Doc");
+    const QString temporary =
+        !doc && writesTemporaryScan(profile, type) ? temporaryScanFile(profile) : QString();
+    lead.setSpoolFile(QFile::encodeName(temporary).toStdString());
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
+    lead.setSpoolFile({});
 
     if (profile == ScanProfile::Copy) {
         if (r != acquisition::kLeadOk) return false;
@@ -171,13 +179,10 @@ bool AcquireImage(ScanPage& page) {
     if (r != acquisition::kLeadOk) return false;
     if (profile == ScanProfile::Fax) return true;
 
-    const QString type = page.fileType();
-    if (profile == ScanProfile::File && is(type, "Doc")) {
+    if (doc) {
         writeDocPicture(lead);
-    } else if (writesTemporaryScan(profile, type)) {
-        const QString path = temporaryScanFile(profile);
-        if (!path.isEmpty())
-            lead.save(QFile::encodeName(path).toStdString(), fmt::kBmp, lead.bitsPerPixel(), 2, 0);
+    } else if (!temporary.isEmpty() && !lead.spooled()) {
+        lead.save(QFile::encodeName(temporary).toStdString(), fmt::kBmp, lead.bitsPerPixel(), 2, 0);
     }
     return true;
 }

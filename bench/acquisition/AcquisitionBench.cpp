@@ -60,11 +60,14 @@ bool ours(const Mode& m, const std::string& out) {
     lead.setResolution(kDpi);
     lead.setAreaWidth(kSideTwips);
     lead.setAreaHeight(kSideTwips);
+    // As the scan sequence does: written while the page arrives when possible.
+    lead.setSpoolFile(out);
     acquisition::ScanMonitor quiet;
     if (lead.acquire(quiet) != acquisition::kLeadOk) {
         std::fprintf(stderr, "acquire: %s\n", lead.lastError().c_str());
         return false;
     }
+    if (lead.spooled()) return true;
     return lead.save(out, acquisition::format::kBmp, lead.bitsPerPixel(), 2) ==
            acquisition::kLeadOk;
 }

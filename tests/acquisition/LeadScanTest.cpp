@@ -285,3 +285,51 @@ TEST(LeadScan, UnknownDeviceOptionIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::sandbox() + "/spool";
+    fs::create_directories(dir);
+    struct Case {
+        PixelMode mode;
+        bool threePass;  // rows are final in the last pass
+    } cases[] = {{PixelMode::Colour, false},
+                 {PixelMode::Grey, false},
+                 {PixelMode::BlackWhite, false},
+                 {PixelMode::Colour, true}};
+    for (const auto& c : cases) {
+        CLead lead = testLead(c.mode, 75);
+        lead.setDeviceOption("test-picture", "Color pattern");
+        if (c.threePass) lead.setDeviceOption("three-pass", "yes");
+        lead.setSpoolFile(dir + "/spooled.bmp");
+        Counting m;
+        ASSERT_EQ(lead.acquire(m), kLeadOk);
+        ASSERT_TRUE(lead.spooled()) << int(c.mode);
+        ASSERT_EQ(lead.save(dir + "/saved.bmp", format::kBmp, lead.bitsPerPixel(), 2), kLeadOk);
+        EXPECT_EQ(testsamples::readAll(dir + "/spooled.bmp"),
+                  testsamples::readAll(dir + "/saved.bmp"))
+            << int(c.mode);
+        fs::remove(dir + "/spooled.bmp");
+        fs::remove(dir + "/saved.bmp");
+    }
+    // A page of unknown height is not spooled; a cancelled page leaves nothing.
+    CLead hand = testLead(PixelMode::Grey, 50);
+    hand.setDeviceOption("hand-scanner", "yes");
+    hand.setSpoolFile(dir + "/spooled.bmp");
+    Counting m;
+    ASSERT_EQ(hand.acquire(m), kLeadOk);
+    EXPECT_FALSE(hand.spooled());
+    CLead cancelled = testLead(PixelMode::Colour, 300);
+    cancelled.setDeviceOption("read-limit", "yes");
+    cancelled.setDeviceOption("read-limit-size", "4096");
+    cancelled.setSpoolFile(dir + "/spooled.bmp");
+    Counting user;
+    user.cancelAfter = 3;
+    EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
+    EXPECT_FALSE(cancelled.spooled());
+    EXPECT_TRUE(testsamples::filesIn(dir).empty());
+}
+
+}  // namespace
