@@ -19,6 +19,8 @@
 #include <string_view>
 #include <thread>
 
+#include <pthread.h>
+
 namespace acquisition {
 
 namespace {
@@ -35,9 +37,24 @@ bool sameText(std::string_view a, std::string_view b) {
            });
 }
 
+void* exitAtOnce(void*) { pthread_exit(nullptr); }
+
+// Backends that run their reader in a thread cancel it asynchronously. The
+// first thread exit of a process makes the C library load its unwinder under
+// the loader's lock; a cancel landing there leaves that lock held forever.
+// One throw-away thread exit up front loads the unwinder before any reader runs.
+void loadThreadExitUnwinder() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, exitAtOnce, nullptr) == 0)
+            pthread_join(thread, nullptr);
+    });
+}
+
 class Session {
   public:
-    Session() : status_(sane_init(nullptr, nullptr)) {}
+    Session() : status_((loadThreadExitUnwinder(), sane_init(nullptr, nullptr))) {}
     ~Session() {
         if (handle_) {
             // Some backends close their pipe and then cancel their reader
