@@ -37,7 +37,9 @@ bool sameText(std::string_view a, std::string_view b) {
            });
 }
 
-void* exitAtOnce(void*) { pthread_exit(nullptr); }
+void* exitAtOnce(void*) {
+    pthread_exit(nullptr);
+}
 
 // Backends that run their reader in a thread cancel it asynchronously. The
 // first thread exit of a process makes the C library load its unwinder under
@@ -402,7 +404,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     FrameBuilder builder(threshold);
     const int dots = static_cast<int>(std::lround(dpi));
     std::unique_ptr<BmpSpool> spool;
-    std::vector<SANE_Byte> buffer(1 << 20);
+    // Small enough to stay in the cache between the read and the copy into the page.
+    std::vector<SANE_Byte> buffer(64 << 10);
     try {
         for (;;) {
             if (monitor.cancelRequested()) return finish(Status::Cancelled, {}, title);
