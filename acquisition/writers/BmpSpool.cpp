@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,36 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t 
         at += static_cast<std::uint64_t>(n);
     }
     return true;
+}
+
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void store32(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+// R G B to B G R, four pixels (three words) at a time.
+void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int width) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, in += 12, out += 12) {
+            // Bytes r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3, lowest first.
+            const std::uint32_t a = load32(in), b = load32(in + 4), c = load32(in + 8);
+            store32(out,
+                    (a >> 16 & 0xFF) | (a & 0xFF00) | (a & 0xFF) << 16 | (b >> 8 & 0xFF) << 24);
+            store32(out + 4, (b & 0xFF) | (a >> 24) << 8 | (c & 0xFF) << 16 | (b & 0xFF000000));
+            store32(out + 8,
+                    (b >> 16 & 0xFF) | (c >> 24) << 8 | (c & 0xFF0000) | (c >> 8 & 0xFF) << 24);
+        }
+    }
+    for (; x < width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
 }
 }  // namespace
 
@@ -72,7 +103,8 @@ BmpSpool::BmpSpool(std::string path, int width, int height, int bits, int xDpi, 
         discard();
         return;
     }
-    batchRows_ = static_cast<int>(std::max<std::size_t>(1, (std::size_t(1) << 20) / rowBytes_));
+    // Small enough to stay in the cache from the conversion to the write.
+    batchRows_ = static_cast<int>(std::max<std::size_t>(1, (std::size_t(128) << 10) / rowBytes_));
     batch_.assign(rowBytes_ * static_cast<std::size_t>(batchRows_), 0);
     written_.assign(static_cast<std::size_t>(height), false);
     writer_ = std::thread([this] { run(); });
@@ -110,11 +142,14 @@ void BmpSpool::run() {
 
 void BmpSpool::putRow(int y, const std::uint8_t* row) {
     if (fd_ < 0) return;
+    bool wasEmpty;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        wasEmpty = queue_.empty();
         queue_.emplace_back(y, row);
     }
-    wake_.notify_one();
+    // The writer only waits on an empty queue.
+    if (wasEmpty) wake_.notify_one();
 }
 
 void BmpSpool::discard() {
@@ -148,11 +183,7 @@ void BmpSpool::store(int y, const std::uint8_t* row) {
     std::uint8_t* out =
         batch_.data() + rowBytes_ * static_cast<std::size_t>(batchRows_ - 1 - batchCount_);
     if (bits_ == 24) {
-        for (int x = 0; x < width_; ++x) {
-            out[3 * x] = row[3 * x + 2];
-            out[3 * x + 1] = row[3 * x + 1];
-            out[3 * x + 2] = row[3 * x];
-        }
+        swapRedBlue(row, out, width_);
     } else {
         std::memcpy(out, row, (static_cast<std::size_t>(width_) * bits_ + 7) / 8);
     }
