@@ -48,6 +48,7 @@ std::int16_t CLead::changeIntensity(std::int16_t amount) {
     lastError_.clear();
     if (!hasImage()) return fail(kLeadNoImage, "There is no image.");
     acquisition::changeIntensity(image_, amount);
+    tiffWritten_.clear();
     if (autoRepaint_ && repaint_) repaint_();
     return kLeadOk;
 }
@@ -60,6 +61,7 @@ std::int16_t CLead::refresh() {
 std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_.clear();
     spooled_ = false;
+    tiffWritten_.clear();
     // The old page goes first, so two pages never share the memory.
     image_ = {};
     ScanRequest request = request_;
@@ -81,6 +83,7 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
         case Status::Ok:
             image_ = std::move(outcome.image);
             spooled_ = outcome.spooled;
+            if (outcome.tiffSpooled) tiffWritten_ = request.spoolTiff;
             return kLeadOk;
         case Status::Cancelled:
             return fail(kLeadCancelled, {});
@@ -102,6 +105,12 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
     int bits = bitsPerPixel == 0 ? image_.bitsPerPixel : bitsPerPixel;
     if (bits != 1 && bits != 8 && bits != 24)
         return fail(kLeadBadArgument, "Unsupported bits per pixel: " + std::to_string(bits));
+    // Written while the page arrived, byte for byte what would be written now.
+    if (formatCode == format::kTiff && bits == image_.bitsPerPixel && !tiffWritten_.empty() &&
+        path == tiffWritten_) {
+        tiffWritten_.clear();
+        return kLeadOk;
+    }
     // JPEG has no bilevel form.
     if (formatCode == format::kJpeg && bits == 1) bits = 8;
 

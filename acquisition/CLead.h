@@ -125,7 +125,10 @@ class CLead {
     const std::string& deviceName() const { return deviceName_; }
 
     const imaging::Raster& image() const { return image_; }
-    void setImage(imaging::Raster image) { image_ = std::move(image); }
+    void setImage(imaging::Raster image) {
+        image_ = std::move(image);
+        tiffWritten_.clear();
+    }
 
     // Device-specific options for the next acquisitions (name, value as
     // text), e.g. a test device's picture.
@@ -135,6 +138,10 @@ class CLead {
     // page that cannot be spooled (several passes, unknown height) is not.
     void setSpoolFile(const std::string& path) { request_.spoolBitmap = path; }
     bool spooled() const { return spooled_; }
+    // The next acquisitions also write the page there as a TIFF while it
+    // arrives (empty: none), as save() with kTiff and the page's own depth
+    // would; that save() then finds the file written and returns at once.
+    void setTiffSpoolFile(const std::string& path) { request_.spoolTiff = path; }
     // Called by refresh() and by changes while automatic repaint is on.
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
 
@@ -152,6 +159,7 @@ class CLead {
     std::string lastError_;
     std::string deviceTitle_;
     std::string deviceName_;
+    std::string tiffWritten_;  // the held page as a TIFF, spooled there
     std::function<void()> repaint_;
     bool autoRepaint_ = true;
     bool appendPages_ = false;

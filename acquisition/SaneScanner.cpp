@@ -3,6 +3,7 @@
 #include "acquisition/RasterOps.h"
 #include "acquisition/ScanTypes.h"
 #include "acquisition/writers/BmpSpool.h"
+#include "acquisition/writers/TiffSpool.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -404,6 +405,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     FrameBuilder builder(threshold);
     const int dots = static_cast<int>(std::lround(dpi));
     std::unique_ptr<BmpSpool> spool;
+    std::unique_ptr<TiffSpool> tiffSpool;
     // Small enough to stay in the cache between the read and the copy into the page.
     std::vector<SANE_Byte> buffer(64 << 10);
     try {
@@ -422,13 +424,22 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                               "The scanner sent a kind of image this program cannot read.", title);
             if (!builder.beginFrame(frame)) return finish(Status::Failed, builder.error(), title);
             // Only a single-pass page of known height whose depth is final.
-            if (!request.spoolBitmap.empty() && !spool && frame.lastFrame && frame.lines > 0 &&
+            if (!spool && !tiffSpool && frame.lastFrame && frame.lines > 0 &&
                 (request.mode != PixelMode::BlackWhite || builder.bitsPerPixel() == 1)) {
-                spool = std::make_unique<BmpSpool>(request.spoolBitmap, builder.width(),
-                                                   frame.lines, builder.bitsPerPixel(), dots, dots);
-                if (spool->ok())
-                    builder.setRowObserver(
-                        [&spool](int y, const std::uint8_t* row) { spool->putRow(y, row); });
+                const int bits = builder.bitsPerPixel();
+                if (!request.spoolBitmap.empty())
+                    spool = std::make_unique<BmpSpool>(request.spoolBitmap, builder.width(),
+                                                       frame.lines, bits, dots, dots);
+                if (!request.spoolTiff.empty())
+                    tiffSpool = std::make_unique<TiffSpool>(request.spoolTiff, builder.width(),
+                                                            frame.lines, bits, dots, dots);
+                BmpSpool* bmp = spool && spool->ok() ? spool.get() : nullptr;
+                TiffSpool* tiff = tiffSpool && tiffSpool->ok() ? tiffSpool.get() : nullptr;
+                if (bmp || tiff)
+                    builder.setRowObserver([bmp, tiff](int y, const std::uint8_t* row) {
+                        if (bmp) bmp->putRow(y, row);
+                        if (tiff) tiff->putRow(y, row);
+                    });
             }
             for (;;) {
                 if (monitor.cancelRequested())
@@ -459,6 +470,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     out.deviceName = name;
     out.image = builder.take(dots, dots);
     out.spooled = spool && spool->commit();
+    out.tiffSpooled = tiffSpool && tiffSpool->commit();
     if (request.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
     return out;

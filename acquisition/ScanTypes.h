@@ -36,6 +36,8 @@ struct ScanRequest {
     // When set, a single-pass page is also written there as a bitmap while it
     // arrives (the temporary scan file); see ScanOutcome::spooled.
     std::string spoolBitmap;
+    // Likewise as a TIFF (the output file); see ScanOutcome::tiffSpooled.
+    std::string spoolTiff;
     // Device-specific options, set last, by name (value as text).
     std::vector<std::pair<std::string, std::string>> deviceOptions;
 };
@@ -47,7 +49,8 @@ struct ScanOutcome {
     std::string deviceTitle;  // "vendor model" of the device that spoke
     std::string deviceName;   // the scanner interface's name for it
     imaging::Raster image;
-    bool spooled = false;  // the whole page is in spoolBitmap
+    bool spooled = false;      // the whole page is in spoolBitmap
+    bool tiffSpooled = false;  // and in spoolTiff
     bool ok() const { return status == Status::Ok; }
 };
 

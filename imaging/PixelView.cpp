@@ -28,7 +28,7 @@ std::size_t PixelView::rowBytes() const {
     }
 }
 
-bool viewRaster(const Raster& raster, PixelView& view, std::string* why) {
+bool describeRaster(const Raster& raster, PixelView& view, std::string* why) {
     auto fail = [why](const char* text) {
         if (why) *why = text;
         return false;
@@ -47,17 +47,10 @@ bool viewRaster(const Raster& raster, PixelView& view, std::string* why) {
         default:
             return fail("The picture has an unsupported depth.");
     }
-    const std::size_t minStride = Raster::minStride(raster.width, raster.bitsPerPixel);
-    if (raster.stride < minStride) return fail("The picture's rows are too short.");
-    if (raster.pixels.size() / raster.stride < static_cast<std::size_t>(raster.height) - 1 ||
-        raster.pixels.size() - raster.stride * (static_cast<std::size_t>(raster.height) - 1) <
-            minStride) {
-        return fail("The picture's pixel buffer is too small.");
-    }
     view.width = raster.width;
     view.height = raster.height;
-    view.top = raster.pixels.data();
-    view.stride = static_cast<std::ptrdiff_t>(raster.stride);
+    view.top = nullptr;
+    view.stride = 0;
     view.xDpi = raster.xDpi;
     view.yDpi = raster.yDpi;
     view.paletteSize = 0;
@@ -74,6 +67,24 @@ bool viewRaster(const Raster& raster, PixelView& view, std::string* why) {
                     : (raster.palette.empty() ? Rgb{level, level, level} : Rgb{0, 0, 0});
         }
     }
+    return true;
+}
+
+bool viewRaster(const Raster& raster, PixelView& view, std::string* why) {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (!describeRaster(raster, view, why)) return false;
+    const std::size_t minStride = Raster::minStride(raster.width, raster.bitsPerPixel);
+    if (raster.stride < minStride) return fail("The picture's rows are too short.");
+    if (raster.pixels.size() / raster.stride < static_cast<std::size_t>(raster.height) - 1 ||
+        raster.pixels.size() - raster.stride * (static_cast<std::size_t>(raster.height) - 1) <
+            minStride) {
+        return fail("The picture's pixel buffer is too small.");
+    }
+    view.top = raster.pixels.data();
+    view.stride = static_cast<std::ptrdiff_t>(raster.stride);
     return true;
 }
 

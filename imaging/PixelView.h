@@ -47,6 +47,9 @@ struct PixelView {
     std::size_t rowBytes() const;
 };
 
+// Fills view's size, format, palette and resolution from raster, without its
+// rows (top stays null); false when they do not describe a valid picture.
+bool describeRaster(const Raster& raster, PixelView& view, std::string* why);
 // Views a Raster; false when its fields do not describe a valid picture.
 bool viewRaster(const Raster& raster, PixelView& view, std::string* why);
 

@@ -1,6 +1,8 @@
 #include "imaging/AtomicFile.h"
+#include "imaging/TiffStream.h"
 #include "imaging/ViewEncoders.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -20,25 +22,47 @@ int onTiffMessage(TIFF*, void* user, const char*, const char* format, va_list ar
 
 }  // namespace
 
+struct TiffStream::State {
+    explicit State(const std::string& path) : file(path) {}
+    ~State() {
+        if (tif) TIFFClose(tif);
+    }
+    AtomicFile file;
+    TIFF* tif = nullptr;
+    int height = 0;
+    std::size_t rowBytes = 0;
+    std::uint32_t rowsPerStrip = 1;
+    std::uint32_t stripRows = 0;  // rows filled in strip
+    std::vector<std::uint8_t> strip;
+};
+
+TiffStream::TiffStream(std::string path) : path_(std::move(path)) {}
+
+TiffStream::~TiffStream() = default;
+
+bool TiffStream::fail() {
+    if (error_.empty()) error_ = "Cannot write " + path_;
+    state_.reset();
+    return false;
+}
+
 // Uncompressed, chunky, one colour model per format: grey levels, bilevel,
 // palette or RGB.
-WriteResult encodeTiff(const PixelView& image, const std::string& path) {
-    WriteResult result;
-    AtomicFile file(path);
-    if (!file.open()) {
-        result.message = file.error();
-        return result;
+bool TiffStream::open(const PixelView& image) {
+    state_ = std::make_unique<State>(path_);
+    State& s = *state_;
+    if (!s.file.open()) {
+        error_ = s.file.error();
+        return fail();
     }
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onTiffMessage, &result.message);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, onTiffMessage, &error_);
     TIFFOpenOptionsSetWarningHandlerExtR(
         options, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
-    TIFF* tif = TIFFOpenExt(file.temporaryPath().c_str(), "w", options);
+    s.tif = TIFFOpenExt(s.file.temporaryPath().c_str(), "w", options);
     TIFFOpenOptionsFree(options);
-    if (!tif) {
-        if (result.message.empty()) result.message = "Cannot write " + path;
-        return result;
-    }
+    if (!s.tif) return fail();
+    TIFF* tif = s.tif;
     const bool rgb = !image.indexed();
     const bool grey = image.indexed() && image.greyPalette();
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width));
@@ -64,40 +88,71 @@ WriteResult encodeTiff(const PixelView& image, const std::string& path) {
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(image.xDpi));
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(image.yDpi));
     }
-    const std::size_t rowBytes = image.rowBytes();
-    const auto rowsPerStrip =
-        static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / rowBytes));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    s.height = image.height;
+    s.rowBytes = image.rowBytes();
+    s.rowsPerStrip =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / s.rowBytes));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
+    s.strip.resize(s.rowBytes * s.rowsPerStrip);
+    return true;
+}
 
-    std::vector<std::uint8_t> strip(rowBytes * rowsPerStrip);
-    bool ok = true;
-    for (std::uint32_t first = 0; ok && first < static_cast<std::uint32_t>(image.height);
-         first += rowsPerStrip) {
-        const auto n = std::min<std::uint32_t>(rowsPerStrip, image.height - first);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            std::uint8_t* out = strip.data() + rowBytes * i;
-            const int y = static_cast<int>(first + i);
-            if (image.format == PixelFormat::Bgr24)
-                expandRgbRow(image, y, out);
-            else
-                std::copy(image.row(y), image.row(y) + rowBytes, out);
-        }
-        ok = TIFFWriteEncodedStrip(tif, first / rowsPerStrip, strip.data(),
-                                   static_cast<tmsize_t>(rowBytes * n)) >= 0;
-        if (image.rowsDone) image.rowsDone(static_cast<int>(first), static_cast<int>(first + n));
+std::uint8_t* TiffStream::nextRow() {
+    if (!state_ || rowsWritten_ + static_cast<int>(state_->stripRows) >= state_->height)
+        return nullptr;
+    return state_->strip.data() + state_->rowBytes * state_->stripRows;
+}
+
+bool TiffStream::endRow() {
+    if (!nextRow()) return false;
+    State& s = *state_;
+    ++s.stripRows;
+    if (s.stripRows < s.rowsPerStrip && rowsWritten_ + static_cast<int>(s.stripRows) < s.height)
+        return true;
+    const auto index = static_cast<std::uint32_t>(rowsWritten_) / s.rowsPerStrip;
+    if (TIFFWriteEncodedStrip(s.tif, index, s.strip.data(),
+                              static_cast<tmsize_t>(s.rowBytes * s.stripRows)) < 0)
+        return fail();
+    rowsWritten_ += static_cast<int>(s.stripRows);
+    s.stripRows = 0;
+    return true;
+}
+
+bool TiffStream::commit() {
+    if (!state_ || rowsWritten_ != state_->height) return fail();
+    State& s = *state_;
+    const bool ok = TIFFWriteDirectory(s.tif);
+    TIFFClose(s.tif);
+    s.tif = nullptr;
+    if (!ok) return fail();
+    if (!s.file.commit()) {
+        error_ = s.file.error();
+        return fail();
     }
-    ok = ok && TIFFWriteDirectory(tif);
-    TIFFClose(tif);
-    if (!ok) {
-        if (result.message.empty()) result.message = "Cannot write " + path;
-        return result;
+    state_.reset();
+    return true;
+}
+
+WriteResult encodeTiff(const PixelView& image, const std::string& path) {
+    WriteResult result;
+    TiffStream tiff(path);
+    bool ok = tiff.open(image);
+    for (int y = 0; ok && y < image.height; ++y) {
+        std::uint8_t* out = tiff.nextRow();
+        if (image.format == PixelFormat::Bgr24)
+            expandRgbRow(image, y, out);
+        else
+            std::copy(image.row(y), image.row(y) + image.rowBytes(), out);
+        const int before = tiff.rowsWritten();
+        ok = tiff.endRow();
+        if (ok && image.rowsDone && tiff.rowsWritten() != before)
+            image.rowsDone(before, tiff.rowsWritten());
     }
-    if (!file.commit()) {
-        result.message = file.error();
+    if (!ok || !tiff.commit()) {
+        result.message = tiff.error();
         return result;
     }
     result.ok = true;
-    result.message.clear();
     return result;
 }
 

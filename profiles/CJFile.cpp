@@ -133,7 +133,7 @@ void CJFile::OnScan() {
         QFile::remove(outputName);
         return;
     }
-    if (!profiles::AcquireImage(*this)) {
+    if (!profiles::AcquireImage(*this, outputName)) {
         setScanButtonEnabled(true);
         QFile::remove(outputName);
         return;

@@ -377,7 +377,7 @@ void CProfilePage::runFileScan() {
     if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
     const QString outputName = profiles::MakeOutputName(folder_, fileName_, extension);
     if (!profiles::TestOutputFile(outputName, this)) return;
-    if (!profiles::AcquireImage(*this)) {
+    if (!profiles::AcquireImage(*this, outputName)) {
         setScanButtonEnabled(true);
         QFile::remove(outputName);
         return;

@@ -144,7 +144,7 @@ void ApplyScanSettings(ScanPage& page) {
     lead.setAreaWidth(p.widthTwips);
 }
 
-bool AcquireImage(ScanPage& page) {
+bool AcquireImage(ScanPage& page, const QString& outputName) {
     acquisition::CLead& lead = page.imagingControl();
     const ScanProfile profile = page.scanProfile();
     const bool display = lead.autoDisplay();
@@ -160,8 +160,13 @@ bool AcquireImage(ScanPage& page) {
     const QString temporary =
         !doc && writesTemporaryScan(profile, type) ? temporaryScanFile(profile) : QString();
     lead.setSpoolFile(QFile::encodeName(temporary).toStdString());
+    const auto write = controlWriteFor(type);
+    const bool tiffOutput = !outputName.isEmpty() && profile != ScanProfile::Copy &&
+                            profile != ScanProfile::Fax && write && write->formatCode == fmt::kTiff;
+    lead.setTiffSpoolFile(tiffOutput ? QFile::encodeName(outputName).toStdString() : std::string());
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
     lead.setSpoolFile({});
+    lead.setTiffSpoolFile({});
 
     if (profile == ScanProfile::Copy) {
         if (r != acquisition::kLeadOk) return false;

@@ -80,8 +80,10 @@ std::optional<ControlWrite> controlWriteFor(const QString& fileType);
 void ApplyScanSettings(ScanPage& page);
 // Acquires one page; false on failure or cancel (the device's own message
 // has been shown; a cancel shows nothing). Writes the temporary scan file
-// (or the "Doc" picture) when the page's type needs it.
-bool AcquireImage(ScanPage& page);
+// (or the "Doc" picture) when the page's type needs it. Given the output
+// name, a TIFF output is written there while the page arrives, so that
+// WriteOutputByType() then finds it done.
+bool AcquireImage(ScanPage& page, const QString& outputName = {});
 // Writes the held image to outputName by type. Failures are not reported:
 // the file is then missing.
 void WriteOutputByType(ScanPage& page, const QString& outputName, const QString& fileType);

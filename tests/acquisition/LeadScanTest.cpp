@@ -332,4 +332,56 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
 }
 
+TEST(LeadScan, StreamedTiffMatchesTheSavedOne) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::sandbox() + "/tiffspool";
+    fs::create_directories(dir);
+    const std::string streamed = dir + "/streamed.tif";
+    struct Case {
+        PixelMode mode;
+        bool threePass;
+    } cases[] = {{PixelMode::Colour, false},
+                 {PixelMode::Grey, false},
+                 {PixelMode::BlackWhite, false},
+                 {PixelMode::Colour, true}};
+    for (const auto& c : cases) {
+        CLead lead = testLead(c.mode, 75);
+        lead.setDeviceOption("test-picture", "Color pattern");
+        if (c.threePass) lead.setDeviceOption("three-pass", "yes");
+        lead.setTiffSpoolFile(streamed);
+        Counting m;
+        ASSERT_EQ(lead.acquire(m), kLeadOk);
+        ASSERT_TRUE(fs::exists(streamed)) << int(c.mode);
+        // Saving under the streamed name finds it written; elsewhere writes anew.
+        ASSERT_EQ(lead.save(streamed, format::kTiff, lead.bitsPerPixel(), 0), kLeadOk);
+        ASSERT_EQ(lead.save(dir + "/saved.tif", format::kTiff, lead.bitsPerPixel(), 0), kLeadOk);
+        const auto bytes = testsamples::readAll(streamed);
+        EXPECT_EQ(bytes, testsamples::readAll(dir + "/saved.tif")) << int(c.mode);
+        // A changed page is written again.
+        ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
+        ASSERT_EQ(lead.save(streamed, format::kTiff, lead.bitsPerPixel(), 0), kLeadOk);
+        EXPECT_NE(testsamples::readAll(streamed), bytes) << int(c.mode);
+        fs::remove(streamed);
+        fs::remove(dir + "/saved.tif");
+    }
+    // A cancelled page leaves nothing, and a page of unknown height is
+    // written by save() alone.
+    CLead cancelled = testLead(PixelMode::Colour, 300);
+    cancelled.setDeviceOption("read-limit", "yes");
+    cancelled.setDeviceOption("read-limit-size", "4096");
+    cancelled.setTiffSpoolFile(streamed);
+    Counting user;
+    user.cancelAfter = 3;
+    EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
+    EXPECT_TRUE(testsamples::filesIn(dir).empty());
+    CLead hand = testLead(PixelMode::Grey, 50);
+    hand.setDeviceOption("hand-scanner", "yes");
+    hand.setTiffSpoolFile(streamed);
+    Counting m;
+    ASSERT_EQ(hand.acquire(m), kLeadOk);
+    EXPECT_TRUE(testsamples::filesIn(dir).empty());
+    ASSERT_EQ(hand.save(streamed, format::kTiff, hand.bitsPerPixel(), 0), kLeadOk);
+    EXPECT_TRUE(fs::exists(streamed));
+}
+
 }  // namespace

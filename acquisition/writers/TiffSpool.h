@@ -1,0 +1,52 @@
+#pragma once
+
+// The TIFF output written while the page arrives, so writing it overlaps
+// the scan instead of following it. The bytes are those of the imaging
+// library's TIFF writer for the finished page. A thread of its own copies
+// and writes the rows; the file gets its name only when every row is in.
+
+#include "imaging/TiffStream.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace acquisition {
+
+class TiffSpool {
+  public:
+    TiffSpool(std::string path, int width, int height, int bitsPerPixel, int xDpi, int yDpi);
+    ~TiffSpool();  // discards an unfinished file
+    TiffSpool(const TiffSpool&) = delete;
+    TiffSpool& operator=(const TiffSpool&) = delete;
+
+    bool ok() const { return writer_.joinable(); }
+    // Row y in the raster's layout; rows must come top to bottom. The row's
+    // memory must stay valid and unchanged until commit() or destruction.
+    void putRow(int y, const std::uint8_t* row);
+    // Waits for the writes and renames the file into place when all rows
+    // were written.
+    bool commit();
+
+  private:
+    void run();
+    void stop();
+    void store(int y, const std::uint8_t* row);
+
+    imaging::TiffStream tiff_;
+    std::size_t rowBytes_ = 0;
+    int nextRow_ = 0;
+    bool failed_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<int, const std::uint8_t*>> queue_;
+    bool closing_ = false;
+    std::thread writer_;
+};
+
+}  // namespace acquisition
