@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace imaging {
 namespace {
@@ -59,9 +60,17 @@ bool TiffStream::open(const PixelView& image) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, onTiffMessage, &error_);
     TIFFOpenOptionsSetWarningHandlerExtR(
         options, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
-    s.tif = TIFFOpenExt(s.file.temporaryPath().c_str(), "w", options);
+    // Through a copy of the file's own descriptor: opening the name again
+    // would truncate it, and the file system then writes it all back when
+    // it is closed, which the caller waits for.
+    const int fd = ::dup(s.file.fd());
+    if (fd < 0) return fail();
+    s.tif = TIFFFdOpenExt(fd, s.file.temporaryPath().c_str(), "w", options);
     TIFFOpenOptionsFree(options);
-    if (!s.tif) return fail();
+    if (!s.tif) {
+        ::close(fd);
+        return fail();
+    }
     TIFF* tif = s.tif;
     const bool rgb = !image.indexed();
     const bool grey = image.indexed() && image.greyPalette();
