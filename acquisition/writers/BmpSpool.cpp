@@ -107,7 +107,10 @@ BmpSpool::BmpSpool(std::string path, int width, int height, int bits, int xDpi, 
     batchRows_ = static_cast<int>(std::max<std::size_t>(1, (std::size_t(128) << 10) / rowBytes_));
     batch_.assign(rowBytes_ * static_cast<std::size_t>(batchRows_), 0);
     written_.assign(static_cast<std::size_t>(height), false);
-    writer_ = std::thread([this] { run(); });
+    writer_.start([this](int y, const std::uint8_t* row) { store(y, row); },
+                  [this] {
+                      if (!failed_) flush();
+                  });
 }
 
 BmpSpool::~BmpSpool() {
@@ -115,41 +118,9 @@ BmpSpool::~BmpSpool() {
     discard();
 }
 
-void BmpSpool::stop() {
-    if (!writer_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        closing_ = true;
-    }
-    wake_.notify_one();
-    writer_.join();
-}
-
-void BmpSpool::run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-        if (queue_.empty()) break;
-        std::deque<std::pair<int, const std::uint8_t*>> rows;
-        rows.swap(queue_);
-        lock.unlock();
-        for (const auto& [y, row] : rows) store(y, row);
-        lock.lock();
-    }
-    lock.unlock();
-    if (!failed_) flush();
-}
-
 void BmpSpool::putRow(int y, const std::uint8_t* row) {
     if (fd_ < 0) return;
-    bool wasEmpty;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wasEmpty = queue_.empty();
-        queue_.emplace_back(y, row);
-    }
-    // The writer only waits on an empty queue.
-    if (wasEmpty) wake_.notify_one();
+    writer_.put(y, row);
 }
 
 void BmpSpool::discard() {

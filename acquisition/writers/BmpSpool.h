@@ -6,13 +6,10 @@
 // bottom-up rows padded to four bytes. A thread of its own converts and
 // writes the rows; the file gets its name only when every row is in.
 
-#include <condition_variable>
+#include "acquisition/writers/RowWriterThread.h"
+
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 namespace acquisition {
@@ -33,8 +30,7 @@ class BmpSpool {
     bool commit();
 
   private:
-    void run();
-    void stop();
+    void stop() { writer_.stop(); }
     void discard();
     bool flush();
     void store(int y, const std::uint8_t* row);
@@ -55,11 +51,7 @@ class BmpSpool {
     int batchFirst_ = 0;  // top row of the batch
     int batchCount_ = 0;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::pair<int, const std::uint8_t*>> queue_;
-    bool closing_ = false;
-    std::thread writer_;
+    RowWriterThread writer_;  // last: stops before the rest goes
 };
 
 }  // namespace acquisition

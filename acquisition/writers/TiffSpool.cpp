@@ -18,46 +18,16 @@ TiffSpool::TiffSpool(std::string path, int width, int height, int bits, int xDpi
     imaging::PixelView view;
     if (!imaging::describeRaster(layout, view, nullptr) || !tiff_.open(view)) return;
     rowBytes_ = view.rowBytes();
-    writer_ = std::thread([this] { run(); });
+    writer_.start([this](int y, const std::uint8_t* row) { store(y, row); });
 }
 
 TiffSpool::~TiffSpool() {
     stop();
 }
 
-void TiffSpool::stop() {
-    if (!writer_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        closing_ = true;
-    }
-    wake_.notify_one();
-    writer_.join();
-}
-
-void TiffSpool::run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-        if (queue_.empty()) break;
-        std::deque<std::pair<int, const std::uint8_t*>> rows;
-        rows.swap(queue_);
-        lock.unlock();
-        for (const auto& [y, row] : rows) store(y, row);
-        lock.lock();
-    }
-}
-
 void TiffSpool::putRow(int y, const std::uint8_t* row) {
     if (!ok()) return;
-    bool wasEmpty;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wasEmpty = queue_.empty();
-        queue_.emplace_back(y, row);
-    }
-    // The writer only waits on an empty queue.
-    if (wasEmpty) wake_.notify_one();
+    writer_.put(y, row);
 }
 
 void TiffSpool::store(int y, const std::uint8_t* row) {

@@ -7,13 +7,10 @@
 
 #include "imaging/TiffStream.h"
 
-#include <condition_variable>
+#include "acquisition/writers/RowWriterThread.h"
+
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <utility>
 
 namespace acquisition {
 
@@ -24,7 +21,7 @@ class TiffSpool {
     TiffSpool(const TiffSpool&) = delete;
     TiffSpool& operator=(const TiffSpool&) = delete;
 
-    bool ok() const { return writer_.joinable(); }
+    bool ok() const { return writer_.running(); }
     // Row y in the raster's layout; rows must come top to bottom. The row's
     // memory must stay valid and unchanged until commit() or destruction.
     void putRow(int y, const std::uint8_t* row);
@@ -33,8 +30,7 @@ class TiffSpool {
     bool commit();
 
   private:
-    void run();
-    void stop();
+    void stop() { writer_.stop(); }
     void store(int y, const std::uint8_t* row);
 
     imaging::TiffStream tiff_;
@@ -42,11 +38,7 @@ class TiffSpool {
     int nextRow_ = 0;
     bool failed_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::pair<int, const std::uint8_t*>> queue_;
-    bool closing_ = false;
-    std::thread writer_;
+    RowWriterThread writer_;  // last: stops before the rest goes
 };
 
 }  // namespace acquisition
