@@ -1,6 +1,7 @@
 // Prints through the real CUPS server to its PDF queue (made by
 // scripts/cups-test-setup.sh) and reads back what the server received.
 
+#include "CupsJobs.h"
 #include "Sandbox.h"
 #include "delivery/CPrinting.h"
 #include "delivery/QtPrintSystem.h"
@@ -22,14 +23,6 @@ namespace {
 
 const char* kQueue = "PDF";
 
-bool serverReachable() {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                5000, nullptr);
-    if (!http) return false;
-    httpClose(http);
-    return true;
-}
-
 int newestJob() {
     cups_job_t* jobs = nullptr;
     const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
@@ -37,53 +30,6 @@ int newestJob() {
     for (int i = 0; i < n; ++i) id = std::max(id, jobs[i].id);
     cupsFreeJobs(n, jobs);
     return id;
-}
-
-struct JobInfo {
-    int state = 0;
-    QString name;
-    int copies = 0;
-    QString colorMode;
-};
-
-JobInfo jobInfo(int id) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 "ipp://localhost/");
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    JobInfo info;
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
-    if (!response) return info;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-        info.state = ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-name", IPP_TAG_NAME))
-        info.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
-    if (ipp_attribute_t* a = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
-        info.copies = ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = ippFindAttribute(response, "print-color-mode", IPP_TAG_KEYWORD))
-        info.colorMode = QString::fromUtf8(ippGetString(a, 0, nullptr));
-    ippDelete(response);
-    return info;
-}
-
-// The document the server keeps for the job (CUPS-Get-Document).
-bool fetchDocument(int id, const QString& path) {
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DOCUMENT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 "ipp://localhost/");
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "document-number", 1);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    const int fd = ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
-    ipp_t* response = cupsDoIORequest(CUPS_HTTP_DEFAULT, request, "/", -1, fd);
-    ::close(fd);
-    const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
-    ippDelete(response);
-    return ok;
 }
 
 // Page size name and the one image of a job's document, by pdfinfo and pdfimages.
@@ -102,7 +48,7 @@ QString run(const QString& program, const QStringList& args) {
 
 PdfImage documentImage(int job, const QString& path) {
     PdfImage out;
-    if (!fetchDocument(job, path)) return out;
+    if (!testsupport::fetchCupsDocument(job, path)) return out;
     const QString info = run("pdfinfo", {path});
     const int open = info.indexOf("pts (");
     if (open >= 0) out.page = info.mid(open + 5, info.indexOf(')', open) - open - 5);
@@ -117,7 +63,7 @@ PdfImage documentImage(int job, const QString& path) {
 }
 
 TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
-    if (!serverReachable())
+    if (!testsupport::cupsServerReachable())
         GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
                      << " (scripts/cups-test-setup.sh starts one as root)";
     if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
@@ -152,10 +98,10 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
 
     const int id = newestJob();
     ASSERT_GT(id, before) << "no new job on the PDF queue";
-    JobInfo info;
+    testsupport::CupsJob info;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            info = jobInfo(id);
+            info = testsupport::cupsJob(id);
             return info.state >= IPP_JSTATE_CANCELED;
         },
         120000));
@@ -180,10 +126,10 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     ASSERT_TRUE(printing.PrintImage(job, image));
     const int second = newestJob();
     ASSERT_GT(second, id);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return jobInfo(second).state >= IPP_JSTATE_CANCELED; }, 120000));
-    EXPECT_EQ(jobInfo(second).state, IPP_JSTATE_COMPLETED);
-    EXPECT_EQ(jobInfo(second).colorMode, "color");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::cupsJob(second).state >= IPP_JSTATE_CANCELED; }, 120000));
+    EXPECT_EQ(testsupport::cupsJob(second).state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(testsupport::cupsJob(second).colorMode, "color");
     const PdfImage fitted = documentImage(second, dir.filePath("fitted.pdf"));
     EXPECT_EQ(fitted.page, "A5");
     EXPECT_EQ(fitted.columns, QStringList({"200", "300", "rgb"}));
@@ -193,7 +139,8 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
 }
 
 TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
-    if (!serverReachable()) GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
+    if (!testsupport::cupsServerReachable())
+        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
     const QString queue = "PDF-refusing";
     if (!QPrinterInfo::availablePrinterNames().contains(queue))
         GTEST_SKIP() << "no queue PDF-refusing (scripts/cups-test-setup.sh adds it as root)";

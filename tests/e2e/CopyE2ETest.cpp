@@ -2,6 +2,7 @@
 // a hidden Copy page and prints on the real CUPS server's PDF queue (made by
 // scripts/cups-test-setup.sh); what the server received is read back.
 
+#include "CupsJobs.h"
 #include "Sandbox.h"
 #include "panel/CJSmartPanel.h"
 #include "panel/CSkinButton.h"
@@ -36,14 +37,6 @@ namespace {
 constexpr int kPanelCopy = 1006;
 const QString kQueue = QStringLiteral("PDF");
 
-bool serverReachable() {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                5000, nullptr);
-    if (!http) return false;
-    httpClose(http);
-    return true;
-}
-
 // The jobs of the PDF queue, newest last.
 std::vector<int> queueJobs() {
     cups_job_t* jobs = nullptr;
@@ -54,53 +47,6 @@ std::vector<int> queueJobs() {
     cupsFreeJobs(n, jobs);
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-ipp_t* jobRequest(ipp_op_t op, int id) {
-    ipp_t* request = ippNewRequest(op);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 "ipp://localhost/");
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    return request;
-}
-
-struct JobInfo {
-    int state = 0;
-    QString name;
-    int copies = 0;
-    QString colorMode;
-};
-
-JobInfo jobInfo(int id) {
-    JobInfo info;
-    ipp_t* response =
-        cupsDoRequest(CUPS_HTTP_DEFAULT, jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, id), "/jobs/");
-    if (!response) return info;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-        info.state = ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-name", IPP_TAG_NAME))
-        info.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
-    if (ipp_attribute_t* a = ippFindAttribute(response, "copies", IPP_TAG_INTEGER))
-        info.copies = ippGetInteger(a, 0);
-    if (ipp_attribute_t* a = ippFindAttribute(response, "print-color-mode", IPP_TAG_KEYWORD))
-        info.colorMode = QString::fromUtf8(ippGetString(a, 0, nullptr));
-    ippDelete(response);
-    return info;
-}
-
-// The document the server keeps for the job.
-bool fetchDocument(int id, const QString& path) {
-    ipp_t* request = jobRequest(IPP_OP_CUPS_GET_DOCUMENT, id);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "document-number", 1);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
-    ipp_t* response = cupsDoIORequest(CUPS_HTTP_DEFAULT, request, "/", -1, fd);
-    ::close(fd);
-    const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
-    ippDelete(response);
-    return ok;
 }
 
 // What cups-pdf wrote for the job: "<title>-job_<id>.pdf" in its output
@@ -195,7 +141,7 @@ class CopyE2E : public ::testing::Test {
 };
 
 TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
-    if (!serverReachable())
+    if (!testsupport::cupsServerReachable())
         GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
                      << " (scripts/cups-test-setup.sh starts one as root)";
     const int queue = QPrinterInfo::availablePrinterNames().indexOf(kQueue);
@@ -219,13 +165,14 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     // with seven copies.
     int id = 0;
     for (int job : queueJobs())
-        if (!std::binary_search(before.begin(), before.end(), job) && jobInfo(job).copies == 7)
+        if (!std::binary_search(before.begin(), before.end(), job) &&
+            testsupport::cupsJob(job).copies == 7)
             id = job;
     ASSERT_GT(id, 0) << "no job with seven copies reached the PDF queue";
-    JobInfo info;
+    testsupport::CupsJob info;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            info = jobInfo(id);
+            info = testsupport::cupsJob(id);
             return info.state >= IPP_JSTATE_CANCELED;
         },
         120000));
@@ -239,7 +186,7 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     // The A4 scan at 50 dpi (413 x 584 pixels), drawn at its physical size:
     // 50 pixels to the inch on the printer's own A4 paper.
     const QString document = QString::fromStdString(testsupport::sandbox()) + "/job.pdf";
-    ASSERT_TRUE(fetchDocument(id, document));
+    ASSERT_TRUE(testsupport::fetchCupsDocument(id, document));
     const PdfPage sent = pdfPage(document);
     EXPECT_EQ(sent.paper, "A4");
     EXPECT_EQ(sent.width, 413);

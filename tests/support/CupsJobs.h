@@ -1,0 +1,22 @@
+#pragma once
+
+// What the tests read back from the local CUPS server about a print job.
+
+#include <QString>
+
+namespace testsupport {
+
+bool cupsServerReachable();
+
+struct CupsJob {
+    int state = 0;  // ipp_jstate_t; 0 when the server does not know the job
+    QString name;
+    int copies = 0;
+    QString colorMode;
+};
+CupsJob cupsJob(int id);
+
+// Saves the document the server keeps for the job (CUPS-Get-Document).
+bool fetchCupsDocument(int id, const QString& path);
+
+}  // namespace testsupport
