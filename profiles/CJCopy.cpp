@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "platform/SystemVersion.h"
 #include "profiles/CSkinSlider.h"
+#include "profiles/ExchangeMessages.h"
 #include "profiles/CUpDown.h"
 
 #include <QComboBox>
@@ -33,9 +34,9 @@ constexpr int kMinBrightness = -100, kMaxBrightness = 100;
 const QString kCopiesMessage = QStringLiteral("请输入正确的打印份数,从1到99...");
 const QString kNoPrinterMessage = QStringLiteral("请安装打印驱动程序...");
 const QString kPrintFailedMessage = QStringLiteral("打印没成功...");
-const QString kTooLongMessage = QStringLiteral("“请填入不多于%1个的字符。”");
-const QString kNotIntegerMessage = QStringLiteral("请键入一个整数。");
-const QString kRangeMessage = QStringLiteral("“请填入一个在%1和%2之间的整数。”");
+using profiles::kNotIntegerMessage;
+using profiles::kRangeMessage;
+using profiles::kTooLongMessage;
 const QString kAcrobatDistiller = QStringLiteral("Acrobat Distiller");
 
 constexpr std::array<int, 7> kCopyResolutions = {50, 100, 150, 200, 300, 400, 600};

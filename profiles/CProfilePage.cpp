@@ -3,6 +3,7 @@
 #include "panel/CSkinButton.h"
 #include "platform/Prompt.h"
 #include "profiles/CUpDown.h"
+#include "profiles/ExchangeMessages.h"
 #include "profiles/OutputNaming.h"
 #include "resources/Bitmaps.h"
 
@@ -36,8 +37,8 @@ constexpr int kJpgIndex = 2;
 
 const QString kFileNameMessage = QStringLiteral("文件名不能包括以下字符:\\/*?:><|\" .");
 const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:/*?><|\" .");
-const QString kTooLongMessage = QStringLiteral("“请填入不多于%1个的字符。”");
-const QString kNotIntegerMessage = QStringLiteral("请键入一个整数。");
+using profiles::kNotIntegerMessage;
+using profiles::kTooLongMessage;
 const QString kLevelRangeMessage = QStringLiteral("请输入0--100间的整数.");
 const QString kEmptyNameMessage = QStringLiteral("请输入文件名或路径名...");
 const QString kBrowseTitle = QStringLiteral("请选择路径:");
