@@ -231,6 +231,16 @@ bool findScan(const std::vector<std::uint8_t>& jpeg, std::size_t& data, std::siz
 
 }  // namespace
 
+struct BandedJpeg::Band {
+    int first = 0;
+    int last = 0;
+    Tables fitted;
+    std::size_t fittedSize = 0;      // compressed size with its own tables
+    std::vector<std::uint8_t> data;  // the band as a JPEG
+    std::string error;
+    bool ok = false;
+};
+
 bool compressWhole(const JpegJob& job, const JpegRows& rows, bool optimize,
                    std::vector<std::uint8_t>& out, std::string& message) {
     return compressInto(job, rows, Range{0, job.height}, optimize, nullptr, false, nullptr, out,
@@ -240,72 +250,137 @@ bool compressWhole(const JpegJob& job, const JpegRows& rows, bool optimize,
 bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
                     const std::function<void(int, int)>& rowsDone, std::vector<std::uint8_t>& out,
                     std::string& message) {
-    // Bands of whole MCU rows (16 lines covers grey and 2x2 subsampled colour).
-    const int bandRows = std::max(64, (job.height / (4 * threads) + 15) / 16 * 16);
-    std::vector<Range> ranges;
-    for (int y = 0; y < job.height; y += bandRows)
-        ranges.push_back({y, std::min(job.height, y + bandRows)});
-    const int count = static_cast<int>(ranges.size());
-    const int tableCount = job.grey ? 1 : 2;
+    BandedJpeg jpeg(job, rows, threads, rowsDone);
+    jpeg.rowsAvailable(job.height);
+    return jpeg.finish(out, message);
+}
 
-    std::vector<Tables> fitted(ranges.size());
-    std::vector<std::size_t> sizes(ranges.size());
-    std::vector<std::vector<std::uint8_t>> pieces(ranges.size());
-    std::vector<std::string> errors(ranges.size());
-    std::vector<char> ok(ranges.size(), 1);
-    auto forEachBand = [&](auto work) {
-        parallelBands(count, threads, [&](int, int first, int last) {
-            for (int b = first; b < last; ++b) work(b);
-        });
-    };
-    // First pass: the tables each band would want.
-    forEachBand([&](int b) {
-        ok[b] = compressInto(job, rows, ranges[b], true, nullptr, true, &fitted[b], pieces[b],
-                             errors[b]);
-        sizes[b] = pieces[b].size();
-        pieces[b] = {};
-        if (rowsDone) rowsDone(ranges[b].first, ranges[b].last);
-    });
-    for (int b = 0; b < count; ++b)
-        if (!ok[b]) return message = errors[b], false;
+BandedJpeg::BandedJpeg(const JpegJob& job, JpegRows rows, int threads,
+                       std::function<void(int, int)> rowsDone)
+    : job_(job),
+      rows_(std::move(rows)),
+      rowsDone_(std::move(rowsDone)),
+      threads_(std::max(1, threads)) {
+    // Bands of whole MCU rows (16 lines covers grey and 2x2 subsampled colour).
+    const int step = std::max(64, (job.height / (4 * threads_) + 15) / 16 * 16);
+    for (int y = 0; y < job.height; y += step) {
+        Band band;
+        band.first = y;
+        band.last = std::min(job.height, y + step);
+        bands_.push_back(std::move(band));
+    }
+    const int workers = std::min(threads_, static_cast<int>(bands_.size()));
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { fitBands(); });
+}
+
+BandedJpeg::~BandedJpeg() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (auto& t : workers_)
+        if (t.joinable()) t.join();
+}
+
+void BandedJpeg::rowsAvailable(int rows) {
+    {
+        std::lock_guard lock(mutex_);
+        if (rows <= available_) return;
+        available_ = std::min(rows, job_.height);
+        // Only wake the workers when a band has become whole.
+        if (nextBand_ >= bands_.size() || bands_[nextBand_].last > available_) return;
+    }
+    changed_.notify_all();
+}
+
+// First pass, on the workers: each band with Huffman tables fitted to it.
+// The result is kept; the second pass only recodes it with the shared tables.
+void BandedJpeg::fitBands() {
+    for (;;) {
+        std::size_t b;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] {
+                return stopping_ || nextBand_ >= bands_.size() ||
+                       bands_[nextBand_].last <= available_;
+            });
+            if (stopping_ || nextBand_ >= bands_.size()) return;
+            b = nextBand_++;
+        }
+        Band& band = bands_[b];
+        band.ok = compressInto(job_, rows_, Range{band.first, band.last}, true, nullptr, true,
+                               &band.fitted, band.data, band.error);
+        band.fittedSize = band.data.size();
+        band.data = {};
+        if (rowsDone_) rowsDone_(band.first, band.last);
+    }
+}
+
+bool BandedJpeg::finish(std::vector<std::uint8_t>& out, std::string& message) {
+    rowsAvailable(job_.height);
+    for (auto& t : workers_) t.join();
+    workers_.clear();
+    for (const Band& band : bands_)
+        if (!band.ok) return message = band.error, false;
+
+    const int tableCount = job_.grey ? 1 : 2;
+    std::vector<Tables> fitted;
+    std::vector<std::size_t> sizes;
+    for (const Band& band : bands_) {
+        fitted.push_back(band.fitted);
+        sizes.push_back(band.fittedSize);
+    }
     const Tables shared = mergeTables(fitted, sizes, tableCount);
     // Second pass: every band with the shared tables.
-    forEachBand([&](int b) {
-        ok[b] =
-            compressInto(job, rows, ranges[b], false, &shared, true, nullptr, pieces[b], errors[b]);
-        if (rowsDone) rowsDone(ranges[b].first, ranges[b].last);
+    const int count = static_cast<int>(bands_.size());
+    parallelBands(count, threads_, [&](int, int first, int last) {
+        for (int b = first; b < last; ++b) {
+            Band& band = bands_[static_cast<std::size_t>(b)];
+            band.ok = compressInto(job_, rows_, Range{band.first, band.last}, false, &shared, true,
+                                   nullptr, band.data, band.error);
+            if (rowsDone_) rowsDone_(band.first, band.last);
+        }
     });
-    for (int b = 0; b < count; ++b)
-        if (!ok[b]) return message = errors[b], false;
+    for (const Band& band : bands_)
+        if (!band.ok) return message = band.error, false;
 
     // Join: the first band's headers with the full height, then each band's
     // scan data, restart markers numbered on across the bands.
     std::size_t total = 0;
-    for (const auto& p : pieces) total += p.size();
+    for (const Band& band : bands_) total += band.data.size();
     out.clear();
     out.reserve(total);
     unsigned restart = 0;
     for (int b = 0; b < count; ++b) {
+        std::vector<std::uint8_t>& piece = bands_[static_cast<std::size_t>(b)].data;
         std::size_t data = 0, frame = 0;
-        if (!findScan(pieces[b], data, frame)) return message = "JPEG band without a scan", false;
+        if (!findScan(piece, data, frame)) return message = "JPEG band without a scan", false;
         if (b == 0) {
-            out.assign(pieces[0].begin(), pieces[0].begin() + static_cast<std::ptrdiff_t>(data));
-            out[frame + 5] = static_cast<std::uint8_t>(job.height >> 8);
-            out[frame + 6] = static_cast<std::uint8_t>(job.height);
+            out.assign(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(data));
+            out[frame + 5] = static_cast<std::uint8_t>(job_.height >> 8);
+            out[frame + 6] = static_cast<std::uint8_t>(job_.height);
         } else {
             out.push_back(0xFF);
             out.push_back(static_cast<std::uint8_t>(0xD0 | (restart++ & 7)));
         }
-        const std::size_t end = pieces[b].size() - 2;  // before the end-of-image marker
-        for (std::size_t i = data; i < end; ++i) {
-            const std::uint8_t v = pieces[b][i];
-            out.push_back(v);
-            if (v == 0xFF && i + 1 < end && (pieces[b][i + 1] & 0xF8) == 0xD0) {
+        // Up to the end-of-image marker; each band's restart markers are
+        // numbered on. In coded data 0xFF is followed by 0 or a marker.
+        const std::uint8_t* at = piece.data() + data;
+        const std::uint8_t* const end = piece.data() + piece.size() - 2;
+        while (at < end) {
+            const auto* ff = static_cast<const std::uint8_t*>(
+                std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
+            const std::uint8_t* stop = ff && ff + 1 < end ? ff + 1 : end;
+            out.insert(out.end(), at, stop);
+            at = stop;
+            if (stop == end) break;
+            if ((*at & 0xF8) == 0xD0) {
                 out.push_back(static_cast<std::uint8_t>(0xD0 | (restart++ & 7)));
-                ++i;
+                ++at;
             }
         }
-        pieces[b] = {};
+        piece = {};
     }
     out.push_back(0xFF);
     out.push_back(0xD9);

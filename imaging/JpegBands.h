@@ -1,15 +1,19 @@
 #pragma once
 
 // JPEG compression through libjpeg-turbo. A large picture is compressed in
-// horizontal bands on several threads: a first pass over the bands measures
-// which Huffman codes the picture needs, a second compresses each band with
-// the shared tables and a restart marker at every MCU row, and the bands are
-// joined into one baseline JPEG. No pass holds the whole picture's
-// coefficients, so memory stays small.
+// horizontal bands on several threads: a first pass compresses each band with
+// Huffman tables fitted to it to learn which codes the picture needs, a
+// second compresses each band with the merged tables and a restart marker at
+// every MCU row, and the bands are joined into one baseline JPEG. No pass
+// holds the whole picture's coefficients, so memory stays small.
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace imaging {
@@ -37,5 +41,42 @@ bool compressWhole(const JpegJob& job, const JpegRows& rows, bool optimize,
 bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
                     const std::function<void(int, int)>& rowsDone, std::vector<std::uint8_t>& out,
                     std::string& message);
+
+// The banded form for rows that arrive over time (a page being scanned): a
+// band's first pass starts on a worker as soon as its rows are there, and
+// finish() does the rest. The bytes are those of compressBanded() with the
+// same thread count.
+class BandedJpeg {
+  public:
+    // rows and rowsDone are called on the workers, rows only for rows that
+    // were announced by rowsAvailable().
+    BandedJpeg(const JpegJob& job, JpegRows rows, int threads,
+               std::function<void(int, int)> rowsDone = {});
+    ~BandedJpeg();  // abandons unfinished work
+    BandedJpeg(const BandedJpeg&) = delete;
+    BandedJpeg& operator=(const BandedJpeg&) = delete;
+
+    // Rows [0, rows) can be read from now on.
+    void rowsAvailable(int rows);
+    // Takes every row as available, waits for the first pass and joins the
+    // bands into out.
+    bool finish(std::vector<std::uint8_t>& out, std::string& message);
+
+  private:
+    struct Band;
+    void fitBands();
+
+    JpegJob job_;
+    JpegRows rows_;
+    std::function<void(int, int)> rowsDone_;
+    int threads_;
+    std::vector<Band> bands_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int available_ = 0;
+    std::size_t nextBand_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
 
 }  // namespace imaging

@@ -70,6 +70,16 @@ bool describeRaster(const Raster& raster, PixelView& view, std::string* why) {
     return true;
 }
 
+bool describeLayout(int width, int height, int bitsPerPixel, int xDpi, int yDpi, PixelView& view) {
+    Raster layout;
+    layout.width = width;
+    layout.height = height;
+    layout.bitsPerPixel = bitsPerPixel;
+    layout.xDpi = xDpi;
+    layout.yDpi = yDpi;
+    return describeRaster(layout, view, nullptr);
+}
+
 bool viewRaster(const Raster& raster, PixelView& view, std::string* why) {
     auto fail = [why](const char* text) {
         if (why) *why = text;

@@ -50,6 +50,9 @@ struct PixelView {
 // Fills view's size, format, palette and resolution from raster, without its
 // rows (top stays null); false when they do not describe a valid picture.
 bool describeRaster(const Raster& raster, PixelView& view, std::string* why);
+// The same for a picture of this size, depth and resolution whose rows are
+// still to come (the grey ramp for 1 and 8 bits).
+bool describeLayout(int width, int height, int bitsPerPixel, int xDpi, int yDpi, PixelView& view);
 // Views a Raster; false when its fields do not describe a valid picture.
 bool viewRaster(const Raster& raster, PixelView& view, std::string* why);
 

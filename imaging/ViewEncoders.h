@@ -5,6 +5,7 @@
 // AtomicFile: the target appears complete or not at all.
 
 #include "imaging/Encoders.h"
+#include "imaging/JpegBands.h"
 #include "imaging/PixelView.h"
 
 #include <string>
@@ -16,5 +17,11 @@ WriteResult encodeJpeg(const PixelView& image, const std::string& path, int qual
 WriteResult encodePng(const PixelView& image, const std::string& path);
 WriteResult encodeTiff(const PixelView& image, const std::string& path);
 WriteResult encodeGif(const PixelView& image, const std::string& path);
+
+// How encodeJpeg() compresses image (its rows aside), and whether in bands
+// on workerThreads() threads; for encoders of the same picture that must
+// give the same bytes.
+JpegJob jpegJobFor(const PixelView& image, int quality);
+bool jpegInBands(const PixelView& image);
 
 }  // namespace imaging

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace imaging;
@@ -52,4 +53,44 @@ TEST(JpegBandsTest, BandedJpegDecodesExactlyLikeASinglePass) {
             EXPECT_EQ(r.out, "333 1001");
         }
     }
+}
+
+// Rows that arrive over time (a page being scanned) give the bytes of the
+// whole picture at once, and no row is read before it is announced.
+TEST(JpegBandsTest, RowsArrivingOverTimeGiveTheSameBytes) {
+    JpegJob job;
+    job.width = 301;
+    job.height = 1203;
+    job.quality = 60;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(job.width) * job.height * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>((i * 7919 % 251) ^ (i / 1201));
+    std::atomic<int> announced = job.height;
+    std::atomic<bool> early = false;
+    const JpegRows rows = [&](int y, std::uint8_t*) {
+        if (y >= announced) early = true;
+        return pixels.data() + static_cast<std::size_t>(y) * job.width * 3;
+    };
+    std::vector<std::uint8_t> whole, streamed;
+    std::string message;
+    ASSERT_TRUE(compressBanded(job, rows, 3, {}, whole, message)) << message;
+    announced = 0;
+    early = false;
+    {
+        BandedJpeg jpeg(job, rows, 3);
+        for (int y = 0; y < job.height; y += 7) {
+            announced = std::min(job.height, y + 7);
+            jpeg.rowsAvailable(announced);
+        }
+        ASSERT_TRUE(jpeg.finish(streamed, message)) << message;
+    }
+    EXPECT_FALSE(early);
+    EXPECT_TRUE(streamed == whole);
+    // Abandoned halfway (a cancelled scan): it stops without reading on.
+    announced = job.height / 2;
+    {
+        BandedJpeg jpeg(job, rows, 3);
+        jpeg.rowsAvailable(announced);
+    }
+    EXPECT_FALSE(early);
 }
