@@ -49,6 +49,7 @@ std::int16_t CLead::changeIntensity(std::int16_t amount) {
     if (!hasImage()) return fail(kLeadNoImage, "There is no image.");
     acquisition::changeIntensity(image_, amount);
     tiffWritten_.clear();
+    jpegWritten_.clear();
     if (autoRepaint_ && repaint_) repaint_();
     return kLeadOk;
 }
@@ -62,6 +63,7 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_.clear();
     spooled_ = false;
     tiffWritten_.clear();
+    jpegWritten_.clear();
     // The old page goes first, so two pages never share the memory.
     image_ = {};
     ScanRequest request = request_;
@@ -84,6 +86,7 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
             image_ = std::move(outcome.image);
             spooled_ = outcome.spooled;
             if (outcome.tiffSpooled) tiffWritten_ = request.spoolTiff;
+            if (outcome.jpegSpooled) jpegWritten_ = request.spoolJpeg;
             return kLeadOk;
         case Status::Cancelled:
             return fail(kLeadCancelled, {});

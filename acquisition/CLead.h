@@ -128,6 +128,7 @@ class CLead {
     void setImage(imaging::Raster image) {
         image_ = std::move(image);
         tiffWritten_.clear();
+        jpegWritten_.clear();
     }
 
     // Device-specific options for the next acquisitions (name, value as
@@ -142,6 +143,16 @@ class CLead {
     // arrives (empty: none), as save() with kTiff and the page's own depth
     // would; that save() then finds the file written and returns at once.
     void setTiffSpoolFile(const std::string& path) { request_.spoolTiff = path; }
+    // The next acquisitions also compress the page into a JPEG there while
+    // it arrives (empty: none), with the bytes the imaging library's
+    // conversion of the page's bitmap at this quality (0..100) gives.
+    void setJpegSpoolFile(const std::string& path, int quality) {
+        request_.spoolJpeg = path;
+        request_.spoolJpegQuality = quality;
+    }
+    // Where the last acquisition wrote that JPEG; empty when it did not or
+    // the page has changed since.
+    const std::string& jpegWritten() const { return jpegWritten_; }
     // Called by refresh() and by changes while automatic repaint is on.
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
 
@@ -160,6 +171,7 @@ class CLead {
     std::string deviceTitle_;
     std::string deviceName_;
     std::string tiffWritten_;  // the held page as a TIFF, spooled there
+    std::string jpegWritten_;  // and as a JPEG
     std::function<void()> repaint_;
     bool autoRepaint_ = true;
     bool appendPages_ = false;

@@ -1,12 +1,25 @@
 #include "acquisition/FrameBuilder.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace acquisition {
 
 namespace {
+// A page is tens of megabytes: in huge pages, filling it takes a few
+// hundred page faults instead of tens of thousands.
+void preferHugePages(const std::vector<std::uint8_t>& pixels) {
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + pixels.capacity()) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 int channelsOf(FrameFormat f) {
     return f == FrameFormat::Rgb ? 3 : 1;
 }
@@ -42,6 +55,7 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
             if (static_cast<std::uint64_t>(p.lines) * image_.stride > kMaxImageBytes)
                 return fail("the page is too large to hold in memory");
             image_.pixels.reserve(static_cast<std::size_t>(p.lines) * image_.stride);
+            preferHugePages(image_.pixels);
             expected_ = static_cast<std::uint64_t>(p.bytesPerLine) * p.lines *
                         (singleColour(p.format) ? 3 : 1);
         }

@@ -3,6 +3,7 @@
 #include "acquisition/RasterOps.h"
 #include "acquisition/ScanTypes.h"
 #include "acquisition/writers/BmpSpool.h"
+#include "acquisition/writers/JpegSpool.h"
 #include "acquisition/writers/TiffSpool.h"
 
 #include <sane/sane.h>
@@ -406,6 +407,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     const int dots = static_cast<int>(std::lround(dpi));
     std::unique_ptr<BmpSpool> spool;
     std::unique_ptr<TiffSpool> tiffSpool;
+    std::unique_ptr<JpegSpool> jpegSpool;
     // Small enough to stay in the cache between the read and the copy into the page.
     std::vector<SANE_Byte> buffer(64 << 10);
     try {
@@ -424,7 +426,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                               "The scanner sent a kind of image this program cannot read.", title);
             if (!builder.beginFrame(frame)) return finish(Status::Failed, builder.error(), title);
             // Only a single-pass page of known height whose depth is final.
-            if (!spool && !tiffSpool && frame.lastFrame && frame.lines > 0 &&
+            if (!spool && !tiffSpool && !jpegSpool && frame.lastFrame && frame.lines > 0 &&
                 (request.mode != PixelMode::BlackWhite || builder.bitsPerPixel() == 1)) {
                 const int bits = builder.bitsPerPixel();
                 if (!request.spoolBitmap.empty())
@@ -433,12 +435,18 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                 if (!request.spoolTiff.empty())
                     tiffSpool = std::make_unique<TiffSpool>(request.spoolTiff, builder.width(),
                                                             frame.lines, bits, dots, dots);
+                if (!request.spoolJpeg.empty())
+                    jpegSpool =
+                        std::make_unique<JpegSpool>(request.spoolJpeg, builder.width(), frame.lines,
+                                                    bits, dots, dots, request.spoolJpegQuality);
                 BmpSpool* bmp = spool && spool->ok() ? spool.get() : nullptr;
                 TiffSpool* tiff = tiffSpool && tiffSpool->ok() ? tiffSpool.get() : nullptr;
-                if (bmp || tiff)
-                    builder.setRowObserver([bmp, tiff](int y, const std::uint8_t* row) {
+                JpegSpool* jpeg = jpegSpool && jpegSpool->ok() ? jpegSpool.get() : nullptr;
+                if (bmp || tiff || jpeg)
+                    builder.setRowObserver([bmp, tiff, jpeg](int y, const std::uint8_t* row) {
                         if (bmp) bmp->putRow(y, row);
                         if (tiff) tiff->putRow(y, row);
+                        if (jpeg) jpeg->putRow(y, row);
                     });
             }
             for (;;) {
@@ -471,6 +479,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     out.image = builder.take(dots, dots);
     out.spooled = spool && spool->commit();
     out.tiffSpooled = tiffSpool && tiffSpool->commit();
+    out.jpegSpooled = jpegSpool && jpegSpool->commit();
     if (request.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
     return out;

@@ -38,6 +38,9 @@ struct ScanRequest {
     std::string spoolBitmap;
     // Likewise as a TIFF (the output file); see ScanOutcome::tiffSpooled.
     std::string spoolTiff;
+    // Likewise as a JPEG of this quality (0..100); see ScanOutcome::jpegSpooled.
+    std::string spoolJpeg;
+    int spoolJpegQuality = 75;
     // Device-specific options, set last, by name (value as text).
     std::vector<std::pair<std::string, std::string>> deviceOptions;
 };
@@ -51,6 +54,7 @@ struct ScanOutcome {
     imaging::Raster image;
     bool spooled = false;      // the whole page is in spoolBitmap
     bool tiffSpooled = false;  // and in spoolTiff
+    bool jpegSpooled = false;  // and in spoolJpeg
     bool ok() const { return status == Status::Ok; }
 };
 

@@ -1,7 +1,6 @@
 #include "acquisition/writers/TiffSpool.h"
 
 #include "imaging/PixelView.h"
-#include "imaging/Raster.h"
 
 #include <cstring>
 
@@ -9,14 +8,9 @@ namespace acquisition {
 
 TiffSpool::TiffSpool(std::string path, int width, int height, int bits, int xDpi, int yDpi)
     : tiff_(std::move(path)) {
-    imaging::Raster layout;
-    layout.width = width;
-    layout.height = height;
-    layout.bitsPerPixel = bits;
-    layout.xDpi = xDpi;
-    layout.yDpi = yDpi;
     imaging::PixelView view;
-    if (!imaging::describeRaster(layout, view, nullptr) || !tiff_.open(view)) return;
+    if (!imaging::describeLayout(width, height, bits, xDpi, yDpi, view) || !tiff_.open(view))
+        return;
     rowBytes_ = view.rowBytes();
     writer_.start([this](int y, const std::uint8_t* row) { store(y, row); });
 }

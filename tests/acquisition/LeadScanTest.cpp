@@ -2,6 +2,7 @@
 #include "Sandbox.h"
 
 #include "acquisition/CLead.h"
+#include "imaging/Convert.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +383,45 @@ TEST(LeadScan, StreamedTiffMatchesTheSavedOne) {
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
     ASSERT_EQ(hand.save(streamed, format::kTiff, hand.bitsPerPixel(), 0), kLeadOk);
     EXPECT_TRUE(fs::exists(streamed));
+}
+
+// The JPEG compressed while the page arrives is, byte for byte, what the
+// conversion of the page's bitmap at the same quality writes.
+TEST(LeadScan, SpooledJpegMatchesTheConvertedBitmap) {
+    const std::string dir = testsupport::sandbox() + "/jpegspool";
+    fs::create_directories(dir);
+    const std::string bitmap = dir + "/scan.bmp", spooled = dir + "/spooled.jpg",
+                      converted = dir + "/converted.jpg";
+    for (const PixelMode mode : {PixelMode::Colour, PixelMode::Grey, PixelMode::BlackWhite}) {
+        CLead lead = testLead(mode, 300);  // 900 x 1500: large enough for bands
+        lead.setDeviceOption("test-picture", "Color pattern");
+        lead.setSpoolFile(bitmap);
+        lead.setJpegSpoolFile(spooled, 40);
+        Counting m;
+        ASSERT_EQ(lead.acquire(m), kLeadOk);
+        ASSERT_EQ(lead.jpegWritten(), spooled) << int(mode);
+        ASSERT_TRUE(imaging::ConvertImageFile(bitmap, converted, "Jpg", 40).ok) << int(mode);
+        EXPECT_EQ(testsamples::readAll(spooled), testsamples::readAll(converted)) << int(mode);
+        // A changed page no longer has it.
+        ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
+        EXPECT_TRUE(lead.jpegWritten().empty());
+        for (const auto& f : {bitmap, spooled, converted}) fs::remove(f);
+    }
+    // A small page is left to the conversion, a cancelled one writes nothing.
+    CLead small = testLead(PixelMode::Colour, 75);
+    small.setJpegSpoolFile(spooled, 40);
+    Counting m;
+    ASSERT_EQ(small.acquire(m), kLeadOk);
+    EXPECT_TRUE(small.jpegWritten().empty());
+    CLead cancelled = testLead(PixelMode::Colour, 300);
+    cancelled.setDeviceOption("read-limit", "yes");
+    cancelled.setDeviceOption("read-limit-size", "4096");
+    cancelled.setJpegSpoolFile(spooled, 40);
+    Counting user;
+    user.cancelAfter = 300;  // some bands are under way by then
+    EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
+    EXPECT_TRUE(cancelled.jpegWritten().empty());
+    EXPECT_TRUE(testsamples::filesIn(dir).empty());
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+// A JPEG of the page compressed while the page arrives: each band's first
+// pass starts as soon as its rows are in, so only the second is left when the
+// scan ends. The bytes are those the imaging library's conversion makes of
+// the temporary scan bitmap of the same page, at the same quality.
+
+#include "imaging/JpegBands.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace acquisition {
+
+class JpegSpool {
+  public:
+    // quality 0..100. Only pages large enough to be compressed in bands
+    // are taken; ok() tells.
+    JpegSpool(std::string path, int width, int height, int bitsPerPixel, int xDpi, int yDpi,
+              int quality);
+    ~JpegSpool();  // abandons the work; nothing is written
+    JpegSpool(const JpegSpool&) = delete;
+    JpegSpool& operator=(const JpegSpool&) = delete;
+
+    bool ok() const { return jpeg_ != nullptr; }
+    // Row y in the raster's layout; rows must come top to bottom. The row's
+    // memory must stay valid and unchanged until commit() or destruction.
+    void putRow(int y, const std::uint8_t* row);
+    // Compresses what is left and writes the file when all rows came.
+    bool commit();
+
+  private:
+    const std::uint8_t* row(int y, std::uint8_t* scratch) const;
+
+    std::string path_;
+    int width_ = 0;
+    int bits_ = 0;
+    std::vector<const std::uint8_t*> rows_;
+    int nextRow_ = 0;
+    bool failed_ = false;
+    std::unique_ptr<imaging::BandedJpeg> jpeg_;  // last: its workers read the rest
+};
+
+}  // namespace acquisition
