@@ -155,6 +155,17 @@ void CJFile::writeFileOutput(const QString& outputName) {
     }
 }
 
+// A colour PDF's JPEG intermediate is compressed while the page arrives.
+std::optional<profiles::ScanJpeg> CJFile::scanJpeg(const QString& outputName) const {
+    if (outputName.isEmpty() || fileType() != QLatin1String("Pdf") || listIndex(1018) != 0)
+        return CProfilePage::scanJpeg(outputName);
+    const auto folder = platform::folders::temporary();
+    if (!folder) return std::nullopt;
+    const std::string intermediate =
+        imaging::CImageCodec(folder->toStdString()).JpegIntermediatePath();
+    return profiles::ScanJpeg{QString::fromStdString(intermediate), imaging::kDefaultJpegQuality};
+}
+
 // The PDF by scan mode: a colour page goes through the JPEG intermediate, a
 // grey or black-and-white page is read back from the temporary scan.
 void CJFile::writePdf(const QString& outputName) {
@@ -166,7 +177,8 @@ void CJFile::writePdf(const QString& outputName) {
     try {
         if (listIndex(1018) == 0) {
             imaging::CImageCodec codec(temporaryFolder);
-            if (!imaging::SaveImageFile(scan, codec.JpegIntermediatePath(), "image/jpeg", nullptr))
+            if (lead_.jpegWritten() != codec.JpegIntermediatePath() &&
+                !imaging::SaveImageFile(scan, codec.JpegIntermediatePath(), "image/jpeg", nullptr))
                 return;
             // The page only carries the size; its pixels come from the JPEG.
             imaging::CImage page;

@@ -22,6 +22,8 @@ class CJFile final : public CProfilePage {
     // be written; tests replace it.
     static void setDocAvailableFunction(std::function<bool()> available);
 
+    std::optional<profiles::ScanJpeg> scanJpeg(const QString& outputName) const override;
+
   protected:
     void OnInitDialog() override;
     void loadOwnValues() override;

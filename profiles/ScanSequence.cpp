@@ -39,6 +39,13 @@ void writeDocPicture(acquisition::CLead& lead) {
 }
 }  // namespace
 
+std::optional<ScanJpeg> ScanPage::scanJpeg(const QString& outputName) const {
+    if (outputName.isEmpty() || !is(fileType(), "Jpg") ||
+        !writesTemporaryScan(scanProfile(), fileType()))
+        return std::nullopt;
+    return ScanJpeg{outputName, compressionLevel()};
+}
+
 int resolutionForIndex(int index) {
     return index >= 0 && index < static_cast<int>(kResolutions.size()) ? kResolutions[index] : 150;
 }
@@ -164,9 +171,13 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     const bool tiffOutput = !outputName.isEmpty() && profile != ScanProfile::Copy &&
                             profile != ScanProfile::Fax && write && write->formatCode == fmt::kTiff;
     lead.setTiffSpoolFile(tiffOutput ? QFile::encodeName(outputName).toStdString() : std::string());
+    const auto jpeg = doc ? std::nullopt : page.scanJpeg(outputName);
+    lead.setJpegSpoolFile(jpeg ? QFile::encodeName(jpeg->path).toStdString() : std::string(),
+                          jpeg ? jpeg->quality : 75);
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
     lead.setSpoolFile({});
     lead.setTiffSpoolFile({});
+    lead.setJpegSpoolFile({}, 75);
 
     if (profile == ScanProfile::Copy) {
         if (r != acquisition::kLeadOk) return false;
@@ -199,6 +210,8 @@ void WriteOutputByType(ScanPage& page, const QString& outputName, const QString&
         std::int16_t bits = lead.bitsPerPixel();
         if (write->atLeast8 && bits < 8) bits = 8;
         lead.save(output, write->formatCode, bits, write->quality, 0);
+    } else if (is(fileType, "Jpg") && !output.empty() && lead.jpegWritten() == output) {
+        // Compressed while the page arrived.
     } else if (is(fileType, "Jpg") || is(fileType, "Gif")) {
         const QString source = temporaryScanFile(page.scanProfile());
         imaging::ConvertImageFile(QFile::encodeName(source).toStdString(), output,

@@ -25,6 +25,12 @@ struct ScanParameters {
     std::int32_t heightTwips = 16838;
 };
 
+// A JPEG a page makes of its scan; it is compressed while the page arrives.
+struct ScanJpeg {
+    QString path;
+    int quality = 75;  // 0..100
+};
+
 // What the scan sequence needs from a profile page.
 class ScanPage {
   public:
@@ -46,6 +52,9 @@ class ScanPage {
     // (-100..100) is applied to the acquired page.
     virtual std::optional<ScanParameters> ownScanParameters() const { return std::nullopt; }
     virtual int brightness() const { return 0; }
+    // The JPEG the page will make of a scan written to outputName, if any;
+    // by default the "Jpg" conversion of the profiles that convert.
+    virtual std::optional<ScanJpeg> scanJpeg(const QString& outputName) const;
 };
 
 // The tables by list index; an index outside them gives the last row
@@ -81,8 +90,8 @@ void ApplyScanSettings(ScanPage& page);
 // Acquires one page; false on failure or cancel (the device's own message
 // has been shown; a cancel shows nothing). Writes the temporary scan file
 // (or the "Doc" picture) when the page's type needs it. Given the output
-// name, a TIFF output is written there while the page arrives, so that
-// WriteOutputByType() then finds it done.
+// name, a TIFF output and the page's scanJpeg() are written while the page
+// arrives, so that the steps after find them done.
 bool AcquireImage(ScanPage& page, const QString& outputName = {});
 // Writes the held image to outputName by type. Failures are not reported:
 // the file is then missing.

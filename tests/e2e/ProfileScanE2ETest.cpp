@@ -126,10 +126,16 @@ TEST_F(ProfileScanE2E, FileWritesEveryTypeToTheNextFreeName) {
         EXPECT_EQ(leftovers(pelorix(), outputs), QStringList()) << t.ext;
         EXPECT_EQ(leftovers(temporaryFolder()), QStringList()) << t.ext;
     }
-    // The next scan of a type takes the next number.
-    store("File", {{"Filetype", 2}});
+    // The next scan of a type takes the next number; at 150 dpi the page is
+    // large enough to be compressed while it arrives.
+    store("File", {{"Filetype", 2}, {"Imagequality", 2}});
     click(kPanelFile);
-    EXPECT_TRUE(QFileInfo::exists(pelorix() + "File0002.Jpg"));
+    // Decoded to the end: a damaged JPEG is an error here.
+    const ToolRun jpeg =
+        run("identify", {"-regard-warnings", "-format", "%m %w %#", pelorix() + "File0002.Jpg"});
+    EXPECT_EQ(jpeg.exitCode, 0);
+    EXPECT_TRUE(jpeg.out.startsWith("JPEG 1240 ")) << jpeg.out.constData();
+    EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join("|").toStdString();
 }
 
@@ -137,7 +143,8 @@ TEST_F(ProfileScanE2E, FileWritesPdfInEveryScanMode) {
     // Colour, grey and black and white each have their own form.
     const char* forms[] = {"[ /PDF /ImageC  ]", "[ /PDF /ImageC /ImageI  ]", "[ /PDF /ImageB  ]"};
     for (int mode : {0, 1, 2}) {
-        store("File", {{"Filetype", 9}, {"Imagequality", 0}, {"Scanmode", mode}});
+        // 150 dpi: a colour page's JPEG is then compressed while it arrives.
+        store("File", {{"Filetype", 9}, {"Imagequality", 2}, {"Scanmode", mode}});
         click(kPanelFile);
         const QString path =
             pelorix() + QStringLiteral("File%1.Pdf").arg(mode + 1, 4, 10, QChar('0'));
