@@ -66,9 +66,14 @@ bool CRegSettings::WriteDword(const QString& name, std::uint32_t value) {
 bool CRegSettings::write(const platform::registry::Value& value) {
     if (!file_ || value.name.isEmpty()) return false;
     const QString key = keyName();
-    // A section removed meanwhile comes back with the value.
+    // A section removed meanwhile comes back with the value; a value that is
+    // already stored costs no rewrite of the file.
     return file_->update([&](registry::Document& d) {
-        d.addKey(key).set(value);
+        registry::Key& k = d.addKey(key);
+        const registry::Value* old = k.value(value.name);
+        if (old && old->name == value.name && old->type == value.type && old->data == value.data)
+            return false;
+        k.set(value);
         return true;
     });
 }

@@ -261,6 +261,35 @@ TEST_F(RegSettings, ASectionRemovedMeanwhileComesBackOnTheNextWrite) {
     EXPECT_EQ(mode, 4u);
 }
 
+// Saving a page writes every value again; one already stored must not cost
+// a rewrite of the file (each waits for the disk), anything else must.
+TEST_F(RegSettings, OnlyAChangedValueRewritesTheFile) {
+    CRegSettings reg;
+    openFile(reg);
+    ASSERT_TRUE(reg.WriteDword("Scanmode", 2));
+    ASSERT_TRUE(reg.WriteString("Filename", "Scan"));
+    // Blank lines the program never writes show whether the file was rewritten.
+    const QByteArray marked = fileBytes() + "\n\n";
+    writeFile(marked);
+    EXPECT_TRUE(reg.WriteDword("Scanmode", 2));
+    EXPECT_TRUE(reg.WriteString("Filename", "Scan"));
+    EXPECT_EQ(fileBytes(), marked);
+
+    std::uint32_t mode = 0;
+    QString name;
+    EXPECT_TRUE(reg.WriteDword("Scanmode", 3));
+    reg.ReadDword("Scanmode", mode, 0);
+    EXPECT_EQ(mode, 3u);
+    EXPECT_TRUE(reg.WriteString("Scanmode", "3"));  // another type
+    reg.ReadDword("Scanmode", mode, 7);
+    EXPECT_EQ(mode, 7u);
+    // The same value again after its section went.
+    writeFile("Windows Registry Editor Version 5.00\n");
+    EXPECT_TRUE(reg.WriteString("Filename", "Scan"));
+    reg.ReadString("Filename", name, "");
+    EXPECT_EQ(name, "Scan");
+}
+
 TEST_F(RegSettings, ASectionThatCannotBeCreatedShowsSystemError) {
     // The settings folder's place is taken by a file: nothing can be created.
     const QString folder = QFileInfo(settingsPath()).absolutePath();
