@@ -161,19 +161,20 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     ApplyScanSettings(page);
     lead.setAppName(platform::kAppName.toStdString());
     // The temporary scan file is written while the page arrives where it can
-    // be; otherwise after the acquisition, below.
+    // be; otherwise after the acquisition, below. A JPEG compressed while the
+    // page arrives needs none: the file is then only written should that fail.
     const QString type = page.fileType();
     const bool doc = profile == ScanProfile::File && is(type, "Doc");
     const QString temporary =
         !doc && writesTemporaryScan(profile, type) ? temporaryScanFile(profile) : QString();
-    lead.setSpoolFile(QFile::encodeName(temporary).toStdString());
+    const auto jpeg = doc ? std::nullopt : page.scanJpeg(outputName);
+    const std::string jpegPath = jpeg ? QFile::encodeName(jpeg->path).toStdString() : std::string();
+    lead.setSpoolFile(jpeg ? std::string() : QFile::encodeName(temporary).toStdString());
+    lead.setJpegSpoolFile(jpegPath, jpeg ? jpeg->quality : 75);
     const auto write = controlWriteFor(type);
     const bool tiffOutput = !outputName.isEmpty() && profile != ScanProfile::Copy &&
                             profile != ScanProfile::Fax && write && write->formatCode == fmt::kTiff;
     lead.setTiffSpoolFile(tiffOutput ? QFile::encodeName(outputName).toStdString() : std::string());
-    const auto jpeg = doc ? std::nullopt : page.scanJpeg(outputName);
-    lead.setJpegSpoolFile(jpeg ? QFile::encodeName(jpeg->path).toStdString() : std::string(),
-                          jpeg ? jpeg->quality : 75);
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
     lead.setSpoolFile({});
     lead.setTiffSpoolFile({});
@@ -197,7 +198,8 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
 
     if (doc) {
         writeDocPicture(lead);
-    } else if (!temporary.isEmpty() && !lead.spooled()) {
+    } else if (!temporary.isEmpty() && !lead.spooled() &&
+               (jpegPath.empty() || lead.jpegWritten() != jpegPath)) {
         lead.save(QFile::encodeName(temporary).toStdString(), fmt::kBmp, lead.bitsPerPixel(), 2, 0);
     }
     return true;
