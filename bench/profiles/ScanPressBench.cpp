@@ -87,7 +87,14 @@ double timeScanimage(const Format& f, const QString& out) {
     p.start("scanimage",
             {"--format=" + QString::fromLatin1(f.scanimage), "--mode", "Color", "--resolution",
              "600", "-x", "200", "-y", "200", "--test-picture", "Color pattern", "-o", out});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0 || !QFileInfo::exists(out)) {
+    // The test device now and then wedges scanimage too; such a run is dropped.
+    if (!p.waitForFinished(60000)) {
+        std::fprintf(stderr, "scanimage did not finish in 60 s; run dropped\n");
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (p.exitCode() != 0 || !QFileInfo::exists(out)) {
         std::fprintf(stderr, "scanimage failed: %s\n", p.readAllStandardError().constData());
         return -1;
     }
