@@ -294,8 +294,8 @@ void BandedJpeg::rowsAvailable(int rows) {
     changed_.notify_all();
 }
 
-// First pass, on the workers: each band with Huffman tables fitted to it.
-// The result is kept; the second pass only recodes it with the shared tables.
+// First pass, on the workers: each band with Huffman tables fitted to it;
+// only the tables and the compressed size are kept.
 void BandedJpeg::fitBands() {
     for (;;) {
         std::size_t b;
