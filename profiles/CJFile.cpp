@@ -12,13 +12,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 
 #include <cmath>
 
 namespace {
 
-constexpr int kOpenFolder = 1055, kFileType = 1023, kFileName = 1022, kLevel = 1056;
+constexpr int kOpenFolder = 1055, kFileType = 1023;
 constexpr int kDocIndex = 10;
 constexpr int kTicked = 195, kEmpty = 196;
 
@@ -119,15 +118,8 @@ void CJFile::OnScan() {
     UpdateData(true);
     SaveSettings();
     setScanButtonEnabled(false);
-    if (!folder_.endsWith(u'/')) folder_ += u'/';
-    const QString extension = outputExtension();
-    if (extension.isEmpty()) {
-        // A stored type outside the list: there is no name to write under.
-        setScanButtonEnabled(true);
-        return;
-    }
-    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
-    const QString outputName = profiles::MakeOutputName(folder_, fileName_, extension);
+    const QString outputName = nextOutputName();
+    if (outputName.isEmpty()) return;
     if (!profiles::TestOutputFile(outputName, this)) {
         setScanButtonEnabled(true);
         QFile::remove(outputName);

@@ -7,11 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace {
-
-constexpr int kFileName = 1022;
 
 const QString kNoProgram = QStringLiteral("请安装Ocr软件");
 const QString kCannotCreate = QStringLiteral("无法打开文件,请检查!");
@@ -63,15 +60,8 @@ void CJOcr::OnScan() {
                               platform::PromptButtons::Ok, this);
         return;
     }
-    const QString extension = outputExtension();
-    if (extension.isEmpty()) {
-        // A stored type outside the list: there is no name to write under.
-        setScanButtonEnabled(true);
-        return;
-    }
-    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
-    const QString outputName = profiles::MakeOutputName(folder_, fileName_, extension);
-    if (!profiles::TestOutputFile(outputName, this, kCannotCreate)) return;
+    const QString outputName = nextOutputName();
+    if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this, kCannotCreate)) return;
     if (!profiles::AcquireImage(*this)) {
         setScanButtonEnabled(true);
         QFile::remove(outputName);

@@ -369,15 +369,8 @@ void CProfilePage::OnScan() {
 void CProfilePage::runFileScan() {
     SaveSettings();
     setScanButtonEnabled(false);
-    const QString extension = outputExtension();
-    if (extension.isEmpty()) {
-        // A stored type outside the list: there is no name to write under.
-        setScanButtonEnabled(true);
-        return;
-    }
-    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
-    const QString outputName = profiles::MakeOutputName(folder_, fileName_, extension);
-    if (!profiles::TestOutputFile(outputName, this)) return;
+    const QString outputName = nextOutputName();
+    if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this)) return;
     if (!profiles::AcquireImage(*this, outputName)) {
         setScanButtonEnabled(true);
         QFile::remove(outputName);
@@ -387,6 +380,16 @@ void CProfilePage::runFileScan() {
     deliver(outputName);
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
+}
+
+QString CProfilePage::nextOutputName() {
+    const QString extension = outputExtension();
+    if (extension.isEmpty()) {
+        setScanButtonEnabled(true);
+        return {};
+    }
+    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
+    return profiles::MakeOutputName(folder_, fileName_, extension);
 }
 
 void CProfilePage::writeOutput(const QString& outputName) {

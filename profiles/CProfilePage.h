@@ -176,6 +176,10 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     void runFileScan();
     // The extension of the output name for the current file type.
     virtual QString outputExtension() const { return fileTypeText(listIndex(1023)); }
+    // The first free output name in the page's folder, for the file name in
+    // its edit field. Empty, with the Scan button enabled again, when the
+    // stored type is outside the list: there is no name to write under.
+    QString nextOutputName();
     // Writes the output file (default: the scan sequence's output step).
     virtual void writeOutput(const QString& outputName);
     // Hands the written file on (default: nothing).
