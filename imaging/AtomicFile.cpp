@@ -93,4 +93,12 @@ void AtomicFile::discard() {
     }
 }
 
+bool writeAtomically(const std::string& path, const void* data, std::size_t size,
+                     std::string* error) {
+    AtomicFile file(path);
+    if (file.open() && file.write(data, size) && file.commit()) return true;
+    if (error) *error = file.error();
+    return false;
+}
+
 }  // namespace imaging

@@ -43,4 +43,9 @@ class AtomicFile {
     std::FILE* stream_ = nullptr;
 };
 
+// Writes size bytes as the whole new content of path through an AtomicFile;
+// false, with the reason in error when given, on any failure.
+bool writeAtomically(const std::string& path, const void* data, std::size_t size,
+                     std::string* error = nullptr);
+
 }  // namespace imaging

@@ -91,12 +91,7 @@ WriteResult encodeBmp(const PixelView& image, const std::string& path) {
         if (image.rowsDone) image.rowsDone(image.height - done - n, image.height - done);
         done += n;
     }
-    if (!file.commit()) {
-        result.message = file.error();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return committed(file);
 }
 
 }  // namespace imaging

@@ -1,5 +1,6 @@
 #include "imaging/Encoders.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/ViewEncoders.h"
 
 namespace imaging {
@@ -14,6 +15,13 @@ WriteResult viaView(const Raster& image, Encode encode) {
 }
 
 }  // namespace
+
+WriteResult committed(AtomicFile& file) {
+    WriteResult result;
+    result.ok = file.commit();
+    if (!result.ok) result.message = file.error();
+    return result;
+}
 
 WriteResult writeBmp(const Raster& image, const std::string& path) {
     return viaView(image, [&](const PixelView& v) { return encodeBmp(v, path); });

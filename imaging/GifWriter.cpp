@@ -106,12 +106,7 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
             result.message);
     }
     if (!ok) return result;
-    if (!file.commit()) {
-        result.message = file.error();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return committed(file);
 }
 
 }  // namespace imaging

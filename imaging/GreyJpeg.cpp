@@ -114,8 +114,7 @@ bool SaveGreyJpeg(GreyTiff& picture, const std::string& jpegPath, int /*flag*/) 
             false, data, message) ||
         picture.failed)
         return false;
-    AtomicFile file(jpegPath);
-    return file.open() && file.write(data.data(), data.size()) && file.commit();
+    return writeAtomically(jpegPath, data.data(), data.size());
 }
 
 }  // namespace imaging

@@ -58,12 +58,7 @@ WriteResult encodeJpeg(const PixelView& image, const std::string& path, int qual
                                                         data, result.message)
                                        : compressWhole(job, rows, true, data, result.message);
     if (!ok) return result;
-    AtomicFile file(path);
-    if (!file.open() || !file.write(data.data(), data.size()) || !file.commit()) {
-        result.message = file.error();
-        return result;
-    }
-    result.ok = true;
+    result.ok = writeAtomically(path, data.data(), data.size(), &result.message);
     return result;
 }
 

@@ -253,12 +253,7 @@ WriteResult encodePng(const PixelView& image, const std::string& path) {
         result.message = errors.message[0] ? errors.message : "Cannot write " + path;
         return result;
     }
-    if (!file.commit()) {
-        result.message = file.error();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return committed(file);
 }
 
 }  // namespace imaging

@@ -12,11 +12,16 @@
 
 namespace imaging {
 
+class AtomicFile;
+
 WriteResult encodeBmp(const PixelView& image, const std::string& path);
 WriteResult encodeJpeg(const PixelView& image, const std::string& path, int quality);
 WriteResult encodePng(const PixelView& image, const std::string& path);
 WriteResult encodeTiff(const PixelView& image, const std::string& path);
 WriteResult encodeGif(const PixelView& image, const std::string& path);
+
+// Commits the file an encoder wrote: the encoder's result.
+WriteResult committed(AtomicFile& file);
 
 // How encodeJpeg() compresses image (its rows aside), and whether in bands
 // on workerThreads() threads; for encoders of the same picture that must

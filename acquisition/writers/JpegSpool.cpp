@@ -50,8 +50,7 @@ bool JpegSpool::commit() {
     const bool compressed = jpeg_->finish(data, message);
     jpeg_.reset();
     if (!compressed) return false;
-    imaging::AtomicFile file(path_);
-    return file.open() && file.write(data.data(), data.size()) && file.commit();
+    return imaging::writeAtomically(path_, data.data(), data.size());
 }
 
 }  // namespace acquisition
