@@ -36,6 +36,15 @@ CLead testLead(PixelMode mode, int dpi, std::int32_t w = k3x5W, std::int32_t h =
     return lead;
 }
 
+// A 300 dpi colour page read 4 KB at a time, so a scan can be cancelled
+// part way through it.
+CLead slowLead() {
+    CLead lead = testLead(PixelMode::Colour, 300);
+    lead.setDeviceOption("read-limit", "yes");
+    lead.setDeviceOption("read-limit-size", "4096");
+    return lead;
+}
+
 struct Counting : ScanMonitor {
     std::atomic<int> calls{0};
     std::uint64_t lastTotal = 0, lastReceived = 0;
@@ -265,9 +274,7 @@ TEST(LeadScan, CancelEndsSilentlyWithoutAnImage) {
     EXPECT_EQ(lead.acquire(m), kLeadCancelled);
     EXPECT_TRUE(lead.lastError().empty());
     // ...and from the user, part way through the page.
-    CLead slow = testLead(PixelMode::Colour, 300);
-    slow.setDeviceOption("read-limit", "yes");
-    slow.setDeviceOption("read-limit-size", "4096");
+    CLead slow = slowLead();
     Counting user;
     user.cancelAfter = 3;
     EXPECT_EQ(slow.acquire(user), kLeadCancelled);
@@ -322,9 +329,7 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
     Counting m;
     ASSERT_EQ(hand.acquire(m), kLeadOk);
     EXPECT_FALSE(hand.spooled());
-    CLead cancelled = testLead(PixelMode::Colour, 300);
-    cancelled.setDeviceOption("read-limit", "yes");
-    cancelled.setDeviceOption("read-limit-size", "4096");
+    CLead cancelled = slowLead();
     cancelled.setSpoolFile(dir + "/spooled.bmp");
     Counting user;
     user.cancelAfter = 3;
@@ -367,9 +372,7 @@ TEST(LeadScan, StreamedTiffMatchesTheSavedOne) {
     }
     // A cancelled page leaves nothing, and a page of unknown height is
     // written by save() alone.
-    CLead cancelled = testLead(PixelMode::Colour, 300);
-    cancelled.setDeviceOption("read-limit", "yes");
-    cancelled.setDeviceOption("read-limit-size", "4096");
+    CLead cancelled = slowLead();
     cancelled.setTiffSpoolFile(streamed);
     Counting user;
     user.cancelAfter = 3;
@@ -413,9 +416,7 @@ TEST(LeadScan, SpooledJpegMatchesTheConvertedBitmap) {
     Counting m;
     ASSERT_EQ(small.acquire(m), kLeadOk);
     EXPECT_TRUE(small.jpegWritten().empty());
-    CLead cancelled = testLead(PixelMode::Colour, 300);
-    cancelled.setDeviceOption("read-limit", "yes");
-    cancelled.setDeviceOption("read-limit-size", "4096");
+    CLead cancelled = slowLead();
     cancelled.setJpegSpoolFile(spooled, 40);
     Counting user;
     user.cancelAfter = 300;  // some bands are under way by then
