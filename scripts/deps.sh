@@ -10,6 +10,7 @@ build_packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   xdg-utils fonts-noto-cjk
   libcups2-dev
+  mate-backgrounds  # the photograph on the simulated scanner's page
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,6 +19,7 @@ test_packages=(
   clang libclang-rt-14-dev
   cups printer-driver-cups-pdf libreoffice-writer-nogui
   file
+  scanbd
 )
 
 want=("${build_packages[@]}")
