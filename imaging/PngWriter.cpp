@@ -1,11 +1,18 @@
+#include "imaging/PngBands.h"
+
 #include "imaging/AtomicFile.h"
 #include "imaging/Parallel.h"
 #include "imaging/ViewEncoders.h"
 
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <png.h>
@@ -40,14 +47,26 @@ Layout layoutFor(const PixelView& image) {
     return l;
 }
 
+// Where a band reads its rows: the picture's format and row y's bytes.
+struct RowSource {
+    PixelFormat format = PixelFormat::Rgb24;
+    int width = 0;
+    std::function<const std::uint8_t*(int y)> at;
+};
+
 // Row y in PNG order (R, G, B for colour), into out.
-void sourceRow(const PixelView& image, int y, std::uint8_t* out, std::size_t rowBytes) {
-    if (image.format == PixelFormat::Bgr24) {
-        expandRgbRow(image, y, out);
+void sourceRow(const RowSource& source, int y, std::uint8_t* out, std::size_t rowBytes) {
+    const std::uint8_t* in = source.at(y);
+    if (source.format == PixelFormat::Bgr24) {
+        for (int x = 0; x < source.width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
     } else {
-        std::memcpy(out, image.row(y), rowBytes);
-        if (image.format == PixelFormat::Indexed1 && image.width % 8)
-            out[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (image.width % 8));
+        std::memcpy(out, in, rowBytes);
+        if (source.format == PixelFormat::Indexed1 && source.width % 8)
+            out[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (source.width % 8));
     }
 }
 
@@ -101,15 +120,31 @@ struct Band {
     bool ok = false;
 };
 
-Band deflateBand(const PixelView& image, const Layout& l, int first, int last, bool final) {
+// Rows of the filtered data that fill the 32 KiB dictionary of a band.
+int historyRows(std::size_t lineBytes) {
+    return static_cast<int>((32768 + lineBytes - 1) / lineBytes);
+}
+
+// Where the bands start, and the height last: about 1 MiB of image data
+// each, the last MiB cut in eight, so that a page arriving row by row
+// leaves only a small band to compress after its last row.
+std::vector<int> bandStarts(int height, std::size_t lineBytes) {
+    const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, (1u << 20) / lineBytes));
+    const int tail = std::min(height, rowsPerBand);
+    std::vector<int> starts;
+    for (int y = 0; y < height - tail; y += rowsPerBand) starts.push_back(y);
+    const int tailRows = std::max(1, (tail + 7) / 8);
+    for (int y = height - tail; y < height; y += tailRows) starts.push_back(y);
+    starts.push_back(height);
+    return starts;
+}
+
+Band deflateBand(const RowSource& image, const Layout& l, int first, int last, bool final) {
     Band band;
     const std::size_t n = l.rowBytes;
     const std::size_t lineBytes = n + 1;
     // Rows before the band that fill the 32 KiB dictionary.
-    const int history =
-        first == 0
-            ? 0
-            : static_cast<int>(std::min<std::size_t>(first, (32768 + lineBytes - 1) / lineBytes));
+    const int history = std::min(first, historyRows(lineBytes));
     const int from = first - history;
     std::vector<std::uint8_t> filtered(lineBytes * static_cast<std::size_t>(last - from));
     std::vector<std::uint8_t> prev(n, 0), cur(n), trial;
@@ -185,13 +220,59 @@ bool writeChunk(png_structp png, const char* name, const std::uint8_t* data, std
     return true;
 }
 
+// Joins the deflated bands, in order, into IDAT chunks of about 1 MiB.
+struct IdatWriter {
+    png_structp png = nullptr;
+    int bands = 0;
+    std::vector<std::uint8_t> pending{0x78, 0x9C};  // the zlib header
+    uLong adler = 1;
+
+    bool add(int i, const Band& band) {
+        if (!band.ok) return false;
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredBytes));
+        pending.insert(pending.end(), band.deflated.begin(), band.deflated.end());
+        if (i == bands - 1) {
+            for (int k = 3; k >= 0; --k)
+                pending.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
+        }
+        if (pending.size() >= (1u << 20) || i == bands - 1) {
+            if (!writeChunk(png, "IDAT", pending.data(), pending.size())) return false;
+            pending.clear();
+        }
+        return true;
+    }
+};
+
+// libpng's structures for one file, freed with it.
+struct PngFile {
+    PngErrors errors;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    bool create(std::FILE* stream) {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
+        info = png ? png_create_info_struct(png) : nullptr;
+        if (!info) return false;
+        png_init_io(png, stream);
+        return true;
+    }
+    ~PngFile() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+    std::string why(const std::string& path) const {
+        return errors.message[0] ? errors.message : "Cannot write " + path;
+    }
+};
+
+constexpr const char* kTooLarge = "The picture is too large for a PNG file.";
+
 }  // namespace
 
 WriteResult encodePng(const PixelView& image, const std::string& path) {
     WriteResult result;
     const Layout l = layoutFor(image);
     if (l.rowBytes + 1 > (1u << 30)) {
-        result.message = "The picture is too large for a PNG file.";
+        result.message = kTooLarge;
         return result;
     }
     AtomicFile file(path);
@@ -199,61 +280,168 @@ WriteResult encodePng(const PixelView& image, const std::string& path) {
         result.message = file.error();
         return result;
     }
-    PngErrors errors;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+    PngFile png;
+    if (!png.create(file.stream())) {
         result.message = "Out of memory.";
         return result;
     }
-    png_init_io(png, file.stream());
-    bool ok = writeHeader(png, info, image, l);
+    bool ok = writeHeader(png.png, png.info, image, l);
 
-    // Bands of about 1 MiB of image data; a few more in flight than threads.
     const std::size_t lineBytes = l.rowBytes + 1;
-    const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, (1u << 20) / lineBytes));
-    const int bands = (image.height + rowsPerBand - 1) / rowsPerBand;
+    const std::vector<int> starts = bandStarts(image.height, lineBytes);
+    const int bands = static_cast<int>(starts.size()) - 1;
     const int threads = std::min(bands, threadsFor(std::int64_t(image.width) * image.height));
-    static constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x9C};
-    std::vector<std::uint8_t> pending(kZlibHeader, kZlibHeader + 2);
-    uLong adler = 1;
+    const RowSource source{image.format, image.width, [&image](int y) { return image.row(y); }};
+    IdatWriter idat{png.png, bands};
+    int released = 0;
+    // A few more bands in flight than threads.
     ok = ok && orderedPipeline<Band>(
                    bands, threads, 2 * threads,
                    [&](int i) {
-                       const int first = i * rowsPerBand;
-                       const int last = std::min(image.height, first + rowsPerBand);
-                       return deflateBand(image, l, first, last, i == bands - 1);
+                       return deflateBand(source, l, starts[i], starts[i + 1], i == bands - 1);
                    },
                    [&](int i, Band band) {
-                       if (!band.ok) return false;
-                       adler = adler32_combine(adler, band.adler,
-                                               static_cast<z_off_t>(band.filteredBytes));
-                       pending.insert(pending.end(), band.deflated.begin(), band.deflated.end());
-                       if (i == bands - 1) {
-                           for (int k = 3; k >= 0; --k)
-                               pending.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
-                       }
-                       // IDAT chunks of at most 1 MiB.
-                       if (pending.size() >= (1u << 20) || i == bands - 1) {
-                           if (!writeChunk(png, "IDAT", pending.data(), pending.size()))
-                               return false;
-                           pending.clear();
-                       }
-                       if (image.rowsDone) {
-                           // The next band still reads a few rows back for its dictionary.
-                           const int done = std::max(0, i * rowsPerBand - 64);
-                           image.rowsDone(std::max(0, done - rowsPerBand), done);
+                       if (!idat.add(i, band)) return false;
+                       // The bands after this one read a few rows back for their dictionary.
+                       const int unused = starts[i + 1] - historyRows(lineBytes) - 1;
+                       if (image.rowsDone && unused > released) {
+                           image.rowsDone(released, unused);
+                           released = unused;
                        }
                        return true;
                    });
-    ok = ok && writeChunk(png, "IEND", nullptr, 0);
-    png_destroy_write_struct(&png, &info);
+    ok = ok && writeChunk(png.png, "IEND", nullptr, 0);
     if (!ok) {
-        result.message = errors.message[0] ? errors.message : "Cannot write " + path;
+        result.message = png.why(path);
         return result;
     }
     return committed(file);
+}
+
+struct BandedPng::State {
+    PixelView layout;
+    Layout l;
+    RowSource source;
+    std::vector<int> starts;
+    int bands = 0;
+    AtomicFile file;
+    PngFile png;
+    IdatWriter idat;
+    bool started = false;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int available = 0;
+    int nextBand = 0;
+    int nextWrite = 0;
+    std::vector<std::optional<Band>> done;  // deflated, not yet written
+    bool writing = false;
+    bool failed = false;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+
+    explicit State(std::string path) : file(std::move(path)) {}
+
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] {
+                return stopping || failed || nextBand >= bands || starts[nextBand + 1] <= available;
+            });
+            if (stopping || failed || nextBand >= bands) return;
+            const int i = nextBand++;
+            lock.unlock();
+            Band band = deflateBand(source, l, starts[i], starts[i + 1], i == bands - 1);
+            lock.lock();
+            done[i] = std::move(band);
+            // One worker at a time writes what is ready, in order.
+            if (writing) continue;
+            writing = true;
+            while (!failed && !stopping && nextWrite < bands && done[nextWrite]) {
+                const int k = nextWrite;
+                Band next = std::move(*done[k]);
+                done[k].reset();
+                lock.unlock();
+                const bool ok = idat.add(k, next);
+                lock.lock();
+                ++nextWrite;
+                if (!ok) failed = true;
+            }
+            writing = false;
+            changed.notify_all();
+        }
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (auto& t : workers) t.join();
+        workers.clear();
+    }
+};
+
+BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int threads)
+    : s_(std::make_unique<State>(std::move(path))) {
+    State& s = *s_;
+    s.layout = layout;
+    s.l = layoutFor(layout);
+    if (layout.width <= 0 || layout.height <= 0 || s.l.rowBytes + 1 > (1u << 30)) return;
+    if (!s.file.open() || !s.file.stream() || !s.png.create(s.file.stream()) ||
+        !writeHeader(s.png.png, s.png.info, layout, s.l))
+        return;
+    s.source = RowSource{layout.format, layout.width, std::move(rows)};
+    s.starts = bandStarts(layout.height, s.l.rowBytes + 1);
+    s.bands = static_cast<int>(s.starts.size()) - 1;
+    s.done.resize(static_cast<std::size_t>(s.bands));
+    s.idat = IdatWriter{s.png.png, s.bands};
+    s.started = true;
+    for (int i = 0; i < std::max(1, std::min(threads, s.bands)); ++i)
+        s.workers.emplace_back([&s] { s.work(); });
+}
+
+BandedPng::~BandedPng() {
+    s_->stop();
+}
+
+bool BandedPng::ok() const {
+    return s_->started;
+}
+
+void BandedPng::rowsAvailable(int rows) {
+    State& s = *s_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (rows <= s.available) return;
+        s.available = rows;
+        // Workers wait for the next band's rows only.
+        if (s.nextBand >= s.bands || s.starts[s.nextBand + 1] > rows) return;
+    }
+    s.changed.notify_all();
+}
+
+WriteResult BandedPng::finish() {
+    State& s = *s_;
+    WriteResult result;
+    if (!s.started) {
+        result.message = s.l.rowBytes + 1 > (1u << 30) ? kTooLarge : s.file.error();
+        if (result.message.empty()) result.message = s.png.why(s.file.target());
+        return result;
+    }
+    rowsAvailable(s.layout.height);
+    {
+        std::unique_lock lock(s.mutex);
+        s.changed.wait(lock, [&] { return s.failed || (s.nextWrite >= s.bands && !s.writing); });
+    }
+    s.stop();
+    if (s.failed || !writeChunk(s.png.png, "IEND", nullptr, 0)) {
+        result.message = s.png.why(s.file.target());
+        s.file.discard();
+        return result;
+    }
+    return committed(s.file);
 }
 
 }  // namespace imaging
