@@ -48,8 +48,7 @@ std::int16_t CLead::changeIntensity(std::int16_t amount) {
     lastError_.clear();
     if (!hasImage()) return fail(kLeadNoImage, "There is no image.");
     acquisition::changeIntensity(image_, amount);
-    tiffWritten_.clear();
-    jpegWritten_.clear();
+    forgetWritten();
     if (autoRepaint_ && repaint_) repaint_();
     return kLeadOk;
 }
@@ -62,8 +61,7 @@ std::int16_t CLead::refresh() {
 std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_.clear();
     spooled_ = false;
-    tiffWritten_.clear();
-    jpegWritten_.clear();
+    forgetWritten();
     // The old page goes first, so two pages never share the memory.
     image_ = {};
     ScanRequest request = request_;
@@ -86,6 +84,8 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
             image_ = std::move(outcome.image);
             spooled_ = outcome.spooled;
             if (outcome.tiffSpooled) tiffWritten_ = request.spoolTiff;
+            if (outcome.pngSpooled) pngWritten_ = request.spoolPng;
+            if (outcome.bmpSpooled) bmpWritten_ = request.spoolBmp;
             if (outcome.jpegSpooled) jpegWritten_ = request.spoolJpeg;
             return kLeadOk;
         case Status::Cancelled:
@@ -109,10 +109,15 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
     if (bits != 1 && bits != 8 && bits != 24)
         return fail(kLeadBadArgument, "Unsupported bits per pixel: " + std::to_string(bits));
     // Written while the page arrived, byte for byte what would be written now.
-    if (formatCode == format::kTiff && bits == image_.bitsPerPixel && !tiffWritten_.empty() &&
-        path == tiffWritten_) {
-        tiffWritten_.clear();
-        return kLeadOk;
+    if (bits == image_.bitsPerPixel) {
+        std::string* written = formatCode == format::kTiff  ? &tiffWritten_
+                               : formatCode == format::kPng ? &pngWritten_
+                               : formatCode == format::kBmp ? &bmpWritten_
+                                                            : nullptr;
+        if (written && !written->empty() && path == *written) {
+            written->clear();
+            return kLeadOk;
+        }
     }
     // JPEG has no bilevel form.
     if (formatCode == format::kJpeg && bits == 1) bits = 8;

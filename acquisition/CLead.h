@@ -127,8 +127,7 @@ class CLead {
     const imaging::Raster& image() const { return image_; }
     void setImage(imaging::Raster image) {
         image_ = std::move(image);
-        tiffWritten_.clear();
-        jpegWritten_.clear();
+        forgetWritten();
     }
 
     // Device-specific options for the next acquisitions (name, value as
@@ -143,6 +142,10 @@ class CLead {
     // arrives (empty: none), as save() with kTiff and the page's own depth
     // would; that save() then finds the file written and returns at once.
     void setTiffSpoolFile(const std::string& path) { request_.spoolTiff = path; }
+    // Likewise a PNG (as save() with kPng) and a bitmap (kBmp), each at the
+    // page's own depth.
+    void setPngSpoolFile(const std::string& path) { request_.spoolPng = path; }
+    void setBmpSpoolFile(const std::string& path) { request_.spoolBmp = path; }
     // The next acquisitions also compress the page into a JPEG there while
     // it arrives (empty: none), with the bytes the imaging library's
     // conversion of the page's bitmap at this quality (0..100) gives.
@@ -161,6 +164,13 @@ class CLead {
 
   private:
     std::int16_t fail(std::int16_t code, std::string message);
+    // The held page is no longer what the spooled files hold.
+    void forgetWritten() {
+        tiffWritten_.clear();
+        pngWritten_.clear();
+        bmpWritten_.clear();
+        jpegWritten_.clear();
+    }
 
     imaging::Raster image_;
     ScanRequest request_;
@@ -171,6 +181,8 @@ class CLead {
     std::string deviceTitle_;
     std::string deviceName_;
     std::string tiffWritten_;  // the held page as a TIFF, spooled there
+    std::string pngWritten_;   // as a PNG
+    std::string bmpWritten_;   // as a bitmap
     std::string jpegWritten_;  // and as a JPEG
     std::function<void()> repaint_;
     bool autoRepaint_ = true;

@@ -4,6 +4,7 @@
 #include "acquisition/ScanTypes.h"
 #include "acquisition/writers/BmpSpool.h"
 #include "acquisition/writers/JpegSpool.h"
+#include "acquisition/writers/PngSpool.h"
 #include "acquisition/writers/TiffSpool.h"
 
 #include <sane/sane.h>
@@ -408,6 +409,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     std::unique_ptr<BmpSpool> spool;
     std::unique_ptr<TiffSpool> tiffSpool;
     std::unique_ptr<JpegSpool> jpegSpool;
+    std::unique_ptr<PngSpool> pngSpool;
+    std::unique_ptr<BmpSpool> bmpSpool;
     // Small enough to stay in the cache between the read and the copy into the page.
     std::vector<SANE_Byte> buffer(64 << 10);
     try {
@@ -426,7 +429,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                               "The scanner sent a kind of image this program cannot read.", title);
             if (!builder.beginFrame(frame)) return finish(Status::Failed, builder.error(), title);
             // Only a single-pass page of known height whose depth is final.
-            if (!spool && !tiffSpool && !jpegSpool && frame.lastFrame && frame.lines > 0 &&
+            if (!spool && !tiffSpool && !jpegSpool && !pngSpool && !bmpSpool && frame.lastFrame &&
+                frame.lines > 0 &&
                 (request.mode != PixelMode::BlackWhite || builder.bitsPerPixel() == 1)) {
                 const int bits = builder.bitsPerPixel();
                 if (!request.spoolBitmap.empty())
@@ -439,15 +443,26 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
                     jpegSpool =
                         std::make_unique<JpegSpool>(request.spoolJpeg, builder.width(), frame.lines,
                                                     bits, dots, dots, request.spoolJpegQuality);
+                if (!request.spoolPng.empty())
+                    pngSpool = std::make_unique<PngSpool>(request.spoolPng, builder.width(),
+                                                          frame.lines, bits, dots, dots);
+                if (!request.spoolBmp.empty())
+                    bmpSpool = std::make_unique<BmpSpool>(request.spoolBmp, builder.width(),
+                                                          frame.lines, bits, dots, dots);
                 BmpSpool* bmp = spool && spool->ok() ? spool.get() : nullptr;
                 TiffSpool* tiff = tiffSpool && tiffSpool->ok() ? tiffSpool.get() : nullptr;
                 JpegSpool* jpeg = jpegSpool && jpegSpool->ok() ? jpegSpool.get() : nullptr;
-                if (bmp || tiff || jpeg)
-                    builder.setRowObserver([bmp, tiff, jpeg](int y, const std::uint8_t* row) {
-                        if (bmp) bmp->putRow(y, row);
-                        if (tiff) tiff->putRow(y, row);
-                        if (jpeg) jpeg->putRow(y, row);
-                    });
+                PngSpool* png = pngSpool && pngSpool->ok() ? pngSpool.get() : nullptr;
+                BmpSpool* bmpOut = bmpSpool && bmpSpool->ok() ? bmpSpool.get() : nullptr;
+                if (bmp || tiff || jpeg || png || bmpOut)
+                    builder.setRowObserver(
+                        [bmp, tiff, jpeg, png, bmpOut](int y, const std::uint8_t* row) {
+                            if (bmp) bmp->putRow(y, row);
+                            if (tiff) tiff->putRow(y, row);
+                            if (jpeg) jpeg->putRow(y, row);
+                            if (png) png->putRow(y, row);
+                            if (bmpOut) bmpOut->putRow(y, row);
+                        });
             }
             for (;;) {
                 if (monitor.cancelRequested())
@@ -480,6 +495,8 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     out.spooled = spool && spool->commit();
     out.tiffSpooled = tiffSpool && tiffSpool->commit();
     out.jpegSpooled = jpegSpool && jpegSpool->commit();
+    out.pngSpooled = pngSpool && pngSpool->commit();
+    out.bmpSpooled = bmpSpool && bmpSpool->commit();
     if (request.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
     return out;

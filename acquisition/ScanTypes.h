@@ -38,6 +38,9 @@ struct ScanRequest {
     std::string spoolBitmap;
     // Likewise as a TIFF (the output file); see ScanOutcome::tiffSpooled.
     std::string spoolTiff;
+    // Likewise as a PNG, and as a bitmap output; see pngSpooled, bmpSpooled.
+    std::string spoolPng;
+    std::string spoolBmp;
     // Likewise as a JPEG of this quality (0..100); see ScanOutcome::jpegSpooled.
     std::string spoolJpeg;
     int spoolJpegQuality = 75;
@@ -55,6 +58,8 @@ struct ScanOutcome {
     bool spooled = false;      // the whole page is in spoolBitmap
     bool tiffSpooled = false;  // and in spoolTiff
     bool jpegSpooled = false;  // and in spoolJpeg
+    bool pngSpooled = false;   // and in spoolPng
+    bool bmpSpooled = false;   // and in spoolBmp
     bool ok() const { return status == Status::Ok; }
 };
 

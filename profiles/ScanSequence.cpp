@@ -172,12 +172,21 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     lead.setSpoolFile(jpeg ? std::string() : QFile::encodeName(temporary).toStdString());
     lead.setJpegSpoolFile(jpegPath, jpeg ? jpeg->quality : 75);
     const auto write = controlWriteFor(type);
-    const bool tiffOutput = !outputName.isEmpty() && profile != ScanProfile::Copy &&
-                            profile != ScanProfile::Fax && write && write->formatCode == fmt::kTiff;
-    lead.setTiffSpoolFile(tiffOutput ? QFile::encodeName(outputName).toStdString() : std::string());
+    // Outputs at the page's own depth are written while the page arrives.
+    const bool ownOutput = !outputName.isEmpty() && profile != ScanProfile::Copy &&
+                           profile != ScanProfile::Fax && write && !write->atLeast8;
+    const std::string output = QFile::encodeName(outputName).toStdString();
+    const auto spoolAs = [&](int formatCode) {
+        return ownOutput && write->formatCode == formatCode ? output : std::string();
+    };
+    lead.setTiffSpoolFile(spoolAs(fmt::kTiff));
+    lead.setPngSpoolFile(spoolAs(fmt::kPng));
+    lead.setBmpSpoolFile(spoolAs(fmt::kBmp));
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
     lead.setSpoolFile({});
     lead.setTiffSpoolFile({});
+    lead.setPngSpoolFile({});
+    lead.setBmpSpoolFile({});
     lead.setJpegSpoolFile({}, 75);
 
     if (profile == ScanProfile::Copy) {

@@ -338,11 +338,19 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
 }
 
-TEST(LeadScan, StreamedTiffMatchesTheSavedOne) {
+// Outputs written while the page arrives (TIFF, PNG, bitmap) are, byte for
+// byte, what save() writes of the held page.
+TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
     namespace fs = std::filesystem;
-    const std::string dir = testsupport::sandbox() + "/tiffspool";
+    const std::string dir = testsupport::sandbox() + "/outputspool";
     fs::create_directories(dir);
-    const std::string streamed = dir + "/streamed.tif";
+    struct Output {
+        const char* ext;
+        std::int16_t format;
+        void (CLead::*spoolTo)(const std::string&);
+    } outputs[] = {{"tif", format::kTiff, &CLead::setTiffSpoolFile},
+                   {"png", format::kPng, &CLead::setPngSpoolFile},
+                   {"bmp", format::kBmp, &CLead::setBmpSpoolFile}};
     struct Case {
         PixelMode mode;
         bool threePass;
@@ -350,42 +358,48 @@ TEST(LeadScan, StreamedTiffMatchesTheSavedOne) {
                  {PixelMode::Grey, false},
                  {PixelMode::BlackWhite, false},
                  {PixelMode::Colour, true}};
-    for (const auto& c : cases) {
-        CLead lead = testLead(c.mode, 75);
-        lead.setDeviceOption("test-picture", "Color pattern");
-        if (c.threePass) lead.setDeviceOption("three-pass", "yes");
-        lead.setTiffSpoolFile(streamed);
+    for (const Output& o : outputs) {
+        const std::string streamed = dir + "/streamed." + o.ext, saved = dir + "/saved." + o.ext;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(o.ext) + " mode " + std::to_string(int(c.mode)) +
+                         (c.threePass ? " three-pass" : ""));
+            CLead lead = testLead(c.mode, 100);
+            lead.setDeviceOption("test-picture", "Color pattern");
+            if (c.threePass) lead.setDeviceOption("three-pass", "yes");
+            (lead.*o.spoolTo)(streamed);
+            Counting m;
+            ASSERT_EQ(lead.acquire(m), kLeadOk);
+            ASSERT_TRUE(fs::exists(streamed));
+            // Saving under the streamed name finds it written; elsewhere writes anew.
+            ASSERT_EQ(lead.save(streamed, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            ASSERT_EQ(lead.save(saved, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            const auto bytes = testsamples::readAll(streamed);
+            EXPECT_EQ(bytes, testsamples::readAll(saved));
+            // A changed page is written again.
+            ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
+            ASSERT_EQ(lead.save(streamed, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            EXPECT_NE(testsamples::readAll(streamed), bytes);
+            fs::remove(streamed);
+            fs::remove(saved);
+        }
+        // A cancelled page leaves nothing, and a page of unknown height is
+        // written by save() alone.
+        CLead cancelled = slowLead();
+        (cancelled.*o.spoolTo)(streamed);
+        Counting user;
+        user.cancelAfter = 300;  // some bands are under way by then
+        EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
+        EXPECT_TRUE(testsamples::filesIn(dir).empty()) << o.ext;
+        CLead hand = testLead(PixelMode::Grey, 50);
+        hand.setDeviceOption("hand-scanner", "yes");
+        (hand.*o.spoolTo)(streamed);
         Counting m;
-        ASSERT_EQ(lead.acquire(m), kLeadOk);
-        ASSERT_TRUE(fs::exists(streamed)) << int(c.mode);
-        // Saving under the streamed name finds it written; elsewhere writes anew.
-        ASSERT_EQ(lead.save(streamed, format::kTiff, lead.bitsPerPixel(), 0), kLeadOk);
-        ASSERT_EQ(lead.save(dir + "/saved.tif", format::kTiff, lead.bitsPerPixel(), 0), kLeadOk);
-        const auto bytes = testsamples::readAll(streamed);
-        EXPECT_EQ(bytes, testsamples::readAll(dir + "/saved.tif")) << int(c.mode);
-        // A changed page is written again.
-        ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
-        ASSERT_EQ(lead.save(streamed, format::kTiff, lead.bitsPerPixel(), 0), kLeadOk);
-        EXPECT_NE(testsamples::readAll(streamed), bytes) << int(c.mode);
+        ASSERT_EQ(hand.acquire(m), kLeadOk);
+        EXPECT_TRUE(testsamples::filesIn(dir).empty()) << o.ext;
+        ASSERT_EQ(hand.save(streamed, o.format, hand.bitsPerPixel(), 0), kLeadOk);
+        EXPECT_TRUE(fs::exists(streamed)) << o.ext;
         fs::remove(streamed);
-        fs::remove(dir + "/saved.tif");
     }
-    // A cancelled page leaves nothing, and a page of unknown height is
-    // written by save() alone.
-    CLead cancelled = slowLead();
-    cancelled.setTiffSpoolFile(streamed);
-    Counting user;
-    user.cancelAfter = 3;
-    EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
-    EXPECT_TRUE(testsamples::filesIn(dir).empty());
-    CLead hand = testLead(PixelMode::Grey, 50);
-    hand.setDeviceOption("hand-scanner", "yes");
-    hand.setTiffSpoolFile(streamed);
-    Counting m;
-    ASSERT_EQ(hand.acquire(m), kLeadOk);
-    EXPECT_TRUE(testsamples::filesIn(dir).empty());
-    ASSERT_EQ(hand.save(streamed, format::kTiff, hand.bitsPerPixel(), 0), kLeadOk);
-    EXPECT_TRUE(fs::exists(streamed));
 }
 
 // The JPEG compressed while the page arrives is, byte for byte, what the

@@ -1,0 +1,38 @@
+#pragma once
+
+// A PNG output compressed while the page arrives: each band of rows is
+// filtered and deflated as soon as its rows are in and written in order, so
+// only the last small band is left when the scan ends. The bytes are those
+// of the imaging library's PNG writer for the finished page.
+
+#include "imaging/PngBands.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace acquisition {
+
+class PngSpool {
+  public:
+    PngSpool(std::string path, int width, int height, int bitsPerPixel, int xDpi, int yDpi);
+    ~PngSpool();  // abandons the work; nothing is written
+    PngSpool(const PngSpool&) = delete;
+    PngSpool& operator=(const PngSpool&) = delete;
+
+    bool ok() const { return png_ && png_->ok(); }
+    // Row y in the raster's layout; rows must come top to bottom. The row's
+    // memory must stay valid and unchanged until commit() or destruction.
+    void putRow(int y, const std::uint8_t* row);
+    // Compresses what is left and puts the file in place when all rows came.
+    bool commit();
+
+  private:
+    std::vector<const std::uint8_t*> rows_;
+    int nextRow_ = 0;
+    bool failed_ = false;
+    std::unique_ptr<imaging::BandedPng> png_;  // last: its workers read the rest
+};
+
+}  // namespace acquisition
