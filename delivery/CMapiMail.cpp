@@ -1,8 +1,6 @@
 #include "delivery/CMapiMail.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 CMapiMail::CMapiMail(const QString& program)
@@ -44,22 +42,9 @@ QStringList CMapiMail::handOffArguments(const QList<Attachment>& files) {
 
 bool CMapiMail::Send() {
     if (!session_) return false;
-
-    QProcess process;
-    process.setProgram(program_);
-    process.setArguments(handOffArguments(attachments()));
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-
-    // Wait as a modal window would: the program keeps painting, but takes no
-    // input until the mail client is done with the message.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start();
-    if (!process.waitForStarted()) return false;
-    if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    // Never waits for the client: with a client not yet running, xdg-email
+    // runs it in the foreground until the user quits it.
+    return platform::handOff(program_, handOffArguments(attachments()), outcome_);
 }
 
 void CMapiMail::FreeMessage() {

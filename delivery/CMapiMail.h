@@ -5,7 +5,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+#include "platform/HandOff.h"
 
 // Hands files to the user's mail client as the attachments of a new message
 // and opens its compose window (xdg-email), where the user adds recipients
@@ -32,9 +35,13 @@ class CMapiMail {
     // Attaches full paths in order. Fails, attaching nothing, without a
     // session or message, for an empty list, or when a path has no '/'.
     bool AttachFiles(const QStringList& paths);
-    // Opens the compose window with the attachments and waits for the
-    // hand-off; true only when it reports success.
+    // Hands the message to the mail client and returns at once: true when
+    // the hand-off program started. Whether the client accepted the message
+    // reaches the outcome set below, later.
     bool Send();
+    void setOutcome(std::function<void(const platform::HandOffOutcome&)> outcome) {
+        outcome_ = std::move(outcome);
+    }
     void FreeMessage();
     void Logoff();
 
@@ -58,6 +65,7 @@ class CMapiMail {
     QString program_;  // empty: no hand-off program
     bool session_ = false;
     std::optional<Message> message_;
+    std::function<void(const platform::HandOffOutcome&)> outcome_;
     const QString subject_;
     const QString noteText_;
 };

@@ -1,6 +1,9 @@
 #include "platform/ProgramLauncher.h"
 
+#include "platform/HandOff.h"
+
 #include <QProcess>
+#include <QTimer>
 
 namespace platform {
 
@@ -16,8 +19,12 @@ bool startProgram(const QString& program, const QStringList& arguments,
     return process.startDetached();
 }
 
-bool openWithDesktop(const QString& path) {
-    return startProgram(QStringLiteral("xdg-open"), {path});
+void openWithDesktop(const QString& path, std::function<void()> failed) {
+    auto outcome = [failed](const HandOffOutcome& o) {
+        if (!o.accepted && failed) failed();
+    };
+    if (!handOff(QStringLiteral("xdg-open"), {path}, outcome) && failed)
+        QTimer::singleShot(0, [failed] { failed(); });
 }
 
 }  // namespace platform

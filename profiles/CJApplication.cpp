@@ -2,6 +2,7 @@
 
 #include "panel/CSkinButton.h"
 #include "platform/DesktopEntry.h"
+#include "platform/HandOff.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
 
@@ -169,13 +170,26 @@ void CJApplicationPage::LaunchLinkedApplication(const QString& outputName) {
     } else {
         program = linkPath_;
     }
-    if (!platform::startProgram(program, arguments, workingDirectory))
+    // A launcher such as xdg-open reports by its exit code that it found no
+    // program for the file; a program that ends with an error at once did
+    // not open it either.
+    QPointer<QWidget> owner(this);
+    auto outcome = [owner, file](const platform::HandOffOutcome& o) {
+        if (o.accepted)
+            announceFile(tr("Scan opened"), file);
+        else
+            tellLater(owner, kOpenFailed);
+    };
+    if (!platform::handOff(program, arguments, outcome, workingDirectory))
         platform::showMessage(kOpenFailed, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
 }
 
 void CJApplicationPage::deliver(const QString& outputName) {
-    if (!linkPath_.isEmpty()) LaunchLinkedApplication(outputName);
+    if (linkPath_.isEmpty())
+        announceFile(tr("Scan saved"), outputName);
+    else
+        LaunchLinkedApplication(outputName);
 }
 
 CJApplication::CJApplication(QWidget* parent) : CJApplicationPage(applicationInfo(false), parent) {

@@ -1,8 +1,11 @@
 #include "profiles/CJEmail.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include "delivery/CMapiMail.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopHandlers.h"
+#include "platform/Notifications.h"
 #include "platform/Prompt.h"
 
 namespace {
@@ -34,9 +37,12 @@ CJEmail::CJEmail(QWidget* parent) : CProfilePage(emailInfo(), parent) {
 
 CJEmail::~CJEmail() = default;
 
+// xdg-email is on every desktop, but without a mail client to hand the
+// message to it only fails, after the scan was saved.
 bool CJEmail::mailProgramAvailable() {
-    return platform::AppPaths::isRegistered(QStringLiteral("OUTLOOK.exe")) ||
-           !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+    if (platform::AppPaths::isRegistered(QStringLiteral("OUTLOOK.exe"))) return true;
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty() &&
+           !platform::mailClient().isEmpty();
 }
 
 void CJEmail::OnScan() {
@@ -48,10 +54,23 @@ void CJEmail::OnScan() {
     runFileScan();
 }
 
-// The file stays whatever the mail client does with the message; no mail
-// failure is shown.
+// The file stays whatever the mail client does with the message. The panel
+// does not wait for the client; how the hand-off went is a notification.
 void CJEmail::deliver(const QString& outputName) {
     CMapiMail mail;
+    const QString file = QFileInfo(outputName).absoluteFilePath();
+    mail.setOutcome([file](const platform::HandOffOutcome& outcome) {
+        if (outcome.accepted) {
+            announceFile(tr("Scan handed to the mail client"), file);
+            return;
+        }
+        platform::Notifications::instance().notify(
+            tr("The mail client did not take the scan"),
+            tr("%1 is saved; the mail hand-off ended with code %2.")
+                .arg(QFileInfo(file).fileName())
+                .arg(outcome.exitCode),
+            file);
+    });
     mail.CreateMessage();
     mail.Logon();
     mail.AttachFiles({outputName});

@@ -133,6 +133,7 @@ void CJFile::OnScan() {
     writeFileOutput(outputName);
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
+    announceFile(tr("Scan saved"), outputName);
     if (openFolder_ == 1) openOutputFolder(outputName);
 }
 
@@ -195,7 +196,6 @@ void CJFile::writePdf(const QString& outputName) {
 void CJFile::openOutputFolder(const QString& outputName) {
     const QString absolute = QFileInfo(outputName).absoluteFilePath();
     const QString folder = absolute.left(absolute.lastIndexOf(u'/'));
-    if (!platform::openWithDesktop(folder))
-        platform::showMessage(kOpenFailed, platform::PromptIcon::Exclamation,
-                              platform::PromptButtons::Ok, this);
+    QPointer<QWidget> owner(this);
+    platform::openWithDesktop(folder, [owner] { tellLater(owner, kOpenFailed); });
 }

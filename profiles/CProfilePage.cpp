@@ -1,6 +1,7 @@
 #include "profiles/CProfilePage.h"
 
 #include "panel/CSkinButton.h"
+#include "platform/Notifications.h"
 #include "platform/Prompt.h"
 #include "profiles/CUpDown.h"
 #include "profiles/ExchangeMessages.h"
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -380,6 +382,18 @@ void CProfilePage::runFileScan() {
     deliver(outputName);
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
+}
+
+void CProfilePage::announceFile(const QString& summary, const QString& outputName) {
+    const QFileInfo file(outputName);
+    if (!file.isFile()) return;
+    platform::Notifications::instance().notify(
+        summary, tr("%1 in %2").arg(file.fileName(), file.absolutePath()), file.absoluteFilePath());
+}
+
+void CProfilePage::tellLater(const QPointer<QWidget>& owner, const QString& text) {
+    platform::showMessage(text, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
+                          owner.data());
 }
 
 QString CProfilePage::nextOutputName() {

@@ -28,6 +28,7 @@
 #include "profiles/ScanSequence.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -184,6 +185,11 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     virtual void writeOutput(const QString& outputName);
     // Hands the written file on (default: nothing).
     virtual void deliver(const QString& outputName) { (void)outputName; }
+    // A desktop notification about a finished output file, when it is there.
+    static void announceFile(const QString& summary, const QString& outputName);
+    // A message about an outside program that failed after the scan ended:
+    // the page may be gone by then, so it owns the box only while it exists.
+    static void tellLater(const QPointer<QWidget>& owner, const QString& text);
     // Deletes the temporary scan file of this profile.
     virtual void removeTemporaryScanFile();
 

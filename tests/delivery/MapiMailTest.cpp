@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,14 @@ class MailStub : public ::testing::Test {
         qunsetenv("STUB_EXIT");
     }
     bool stubRan() const { return QFile::exists(record); }
+    // Sends and waits for the hand-off's outcome, which comes after Send returned.
+    std::optional<platform::HandOffOutcome> sendAndWait(CMapiMail& mail, bool& sent) {
+        std::optional<platform::HandOffOutcome> outcome;
+        mail.setOutcome([&outcome](const platform::HandOffOutcome& o) { outcome = o; });
+        sent = mail.Send();
+        if (sent) (void)QTest::qWaitFor([&] { return outcome.has_value(); }, 60000);
+        return outcome;
+    }
     QStringList recordedArgs() const {
         QFile f(record);
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -66,7 +77,11 @@ TEST_F(MailStub, HandsTheFileOverAsOneArgument) {
     EXPECT_TRUE(mail.subject().isEmpty());
     EXPECT_TRUE(mail.noteText().isEmpty());
 
-    EXPECT_TRUE(mail.Send());
+    bool sent = false;
+    const auto outcome = sendAndWait(mail, sent);
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->accepted);
     EXPECT_EQ(recordedArgs(), QStringList({"--attach", scan}));
     mail.FreeMessage();
     mail.Logoff();
@@ -92,18 +107,26 @@ TEST_F(MailStub, BadListsAttachNothing) {
     mail.FreeMessage();
     mail.CreateMessage();
     mail.Logon();
-    EXPECT_TRUE(mail.Send());
+    bool sent = false;
+    ASSERT_TRUE(sendAndWait(mail, sent));
+    EXPECT_TRUE(sent);
     EXPECT_TRUE(stubRan());
     EXPECT_TRUE(recordedArgs().isEmpty());
 }
 
-TEST_F(MailStub, FailureOrCancelIsAFailedSend) {
-    qputenv("STUB_EXIT", "1");
+// Send returns once the hand-off program runs; its failure comes after.
+TEST_F(MailStub, FailureOrCancelIsAFailedHandOff) {
+    qputenv("STUB_EXIT", "3");
     CMapiMail mail;
     mail.CreateMessage();
     mail.Logon();
     ASSERT_TRUE(mail.AttachFiles({scan}));
-    EXPECT_FALSE(mail.Send());
+    bool sent = false;
+    const auto outcome = sendAndWait(mail, sent);
+    EXPECT_TRUE(sent);
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->accepted);
+    EXPECT_EQ(outcome->exitCode, 3);
     EXPECT_TRUE(stubRan());
     mail.FreeMessage();
     mail.Logoff();

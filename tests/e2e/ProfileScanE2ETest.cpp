@@ -201,6 +201,8 @@ TEST_F(ProfileScanE2E, AFolderThatCannotBeOpenedIsReportedAndTheFileStays) {
     qputenv("PATH", "/nonexistent-bin");  // no xdg-open anywhere
     click(kPanelFile);
     qputenv("PATH", path);
+    // Told once the open has failed, after the scan.
+    (void)QTest::qWaitFor([&] { return !prompt.messages().isEmpty(); }, 60000);
     EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("对不起，打开文件错误!")}));
     EXPECT_TRUE(QFileInfo::exists(pelorix() + "File0001.Bmp"));
 }

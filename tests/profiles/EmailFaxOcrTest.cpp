@@ -217,7 +217,22 @@ class ProfilePagesE2E : public ::testing::Test {
 const QString kNoteAttachment = QStringLiteral(
     "[ \"$1\" = --attach ] && [ -s \"$2\" ] && printf 'NOTE:present\\n' >> \"$LOG\"");
 
+// A mail client the desktop hands mailto: links to, as xdg-mime reports it.
+void installMailClient() {
+    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+    QDir().mkpath(apps);
+    QFile entry(apps + "/test-mail.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(
+        "[Desktop Entry]\nType=Application\nName=Mail\nExec=true %u\n"
+        "MimeType=x-scheme-handler/mailto;\n");
+    QFile list(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("[Default Applications]\nx-scheme-handler/mailto=test-mail.desktop\n");
+}
+
 TEST_F(ProfilePagesE2E, EmailHandsExactlyTheNewFileToTheMailClient) {
+    installMailClient();
     writeStub(sandboxPath("stubs/xdg-email"), log("xdg-email"), kNoteAttachment);
     store("Email", {{"Imagequality", 0}});
     click(kPanelEmail);
@@ -227,7 +242,7 @@ TEST_F(ProfilePagesE2E, EmailHandsExactlyTheNewFileToTheMailClient) {
 
     const QStringList outputs{"Email0001.Jpg", "Email0001.Wmf", "Email0002.Jpg"};
     EXPECT_EQ(filesIn(pelorix()), outputs);
-    const auto c = calls(log("xdg-email"));
+    const auto c = waitForCalls(log("xdg-email"), 3);
     ASSERT_EQ(c.size(), 3u);
     const QStringList sent{"Email0001.Jpg", "Email0002.Jpg", "Email0001.Wmf"};
     for (int i = 0; i < 3; ++i) {
@@ -269,6 +284,7 @@ TEST_F(ProfilePagesE2E, AFailedOrCancelledHandOffLeavesTheFileAndShowsNothing) {
         {"fails", "printf 'END\\n' >> \"$LOG\"; exit 3"},
         {"is cancelled", "printf 'END\\n' >> \"$LOG\"; kill -TERM $$"},
     };
+    installMailClient();
     store("Email", {{"Imagequality", 0}});
     int n = 0;
     for (const auto& c : cases) {
@@ -278,7 +294,7 @@ TEST_F(ProfilePagesE2E, AFailedOrCancelledHandOffLeavesTheFileAndShowsNothing) {
         ++n;
         const QString name = QStringLiteral("Email%1.Jpg").arg(n, 4, 10, QChar('0'));
         EXPECT_GT(QFileInfo(pelorix() + name).size(), 0) << c.how;
-        ASSERT_EQ(calls(log("xdg-email")).size(), 1u) << c.how;
+        ASSERT_EQ(waitForCalls(log("xdg-email"), 1).size(), 1u) << c.how;
         EXPECT_EQ(calls(log("xdg-email"))[0].arguments.last(), pelorix() + name) << c.how;
         EXPECT_EQ(filesIn(temporaryFolder()), QStringList()) << c.how;
     }

@@ -53,6 +53,8 @@ void enterSandbox() {
     ::unsetenv("HOTKEY_LAUNCH_DEVICE");
     ::unsetenv("HOTKEY_LAUNCH_EVENT");
     ::unsetenv("SANE_DEFAULT_DEVICE");
+    // No notification reaches the desktop the tests run on.
+    setVar("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (!std::getenv("QT_QPA_PLATFORM")) setVar("QT_QPA_PLATFORM", "offscreen");
 }
 
