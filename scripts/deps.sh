@@ -15,7 +15,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils imagemagick graphicsmagick libimage-exiftool-perl
-  xvfb xauth dbus xdotool
+  xvfb xauth dbus xdotool x11-utils openbox dunst claws-mail
   clang libclang-rt-14-dev
   cups printer-driver-cups-pdf libreoffice-writer-nogui
   file

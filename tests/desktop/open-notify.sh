@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The desktop's own programs after a File scan: xdg-open of the output folder
+# with no program for folders (the failure message) and with one; the
+# notification that names the file, its "Show in folder" action through the
+# notification daemon, and the setting that turns notifications off.
+source "$(dirname "$0")/session.sh"
+
+export XDG_DATA_DIRS=$R/no-applications
+mkdir -p "$XDG_DATA_DIRS" "$XDG_CONFIG_HOME/Q9X3"
+settings=$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg
+cat >"$settings" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3\File]
+"OpenFolder"=dword:00000001
+"Imagequality"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3\Setting]
+"Notifications"=dword:00000001
+REG
+start_panel
+
+# 1. No program opens folders: xdg-open fails, and the panel says so.
+press 1
+waitfor 120 "the first scan" compgen -G "$pelorix/File0001.*"
+waitfor 60 "the open failure message" intrace "对不起，打开文件错误!"
+
+# 2. A folder program of the desktop's own: it gets the output folder.
+cat >"$R/files.sh" <<SH
+#!/bin/sh
+printf '%s\n' "\$1" >>"$R/opened.txt"
+SH
+chmod +x "$R/files.sh"
+cat >"$XDG_DATA_HOME/applications/test-files.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test Files
+Exec=$R/files.sh %f
+MimeType=inode/directory;
+DESKTOP
+printf '[Default Applications]\ninode/directory=test-files.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+press 1
+waitfor 120 "the folder opened" test -s "$R/opened.txt"
+[[ "$(cat "$R/opened.txt")" == "$pelorix" ]] || fail "opened: $(cat "$R/opened.txt")"
+(($(grep -c "打开文件错误" "$R/trace.log") == 1)) || fail "a second failure message"
+
+# 3. The notification of the second scan names its file; "Show in folder"
+# reaches the file manager interface, and with no file manager on the bus
+# the folder is opened instead.
+file2=$(basename "$(compgen -G "$pelorix/File0002.*")")
+waitfor 60 "the notification" grep -qF "$file2" "$R/bus.log"
+waitfor 60 "the notification on screen" sh -c '[ "$(dunstctl count displayed)" -ge 1 ]'
+shot notification
+echo "Show in folder" >"$R/pick"
+dunstctl context
+waitfor 60 "the file manager request" grep -q 'member=ShowItems' "$R/bus.log"
+grep -A3 'member=ShowItems' "$R/bus.log" | grep -qF "file://$pelorix/$file2" ||
+  fail "ShowItems without the file: $(grep -A3 'member=ShowItems' "$R/bus.log")"
+waitfor 60 "the folder opened instead" sh -c "[ \$(wc -l <'$R/opened.txt') -ge 2 ]"
+grep -qF "Open" "$R/menu.txt" || fail "no Open action offered: $(cat "$R/menu.txt")"
+
+# 4. Notifications off: the third scan is not announced, the fourth (on
+# again) is; the bus keeps their order.
+sed -i 's/"Notifications"=dword:00000001/"Notifications"=dword:00000000/' "$settings"
+press 1
+waitfor 120 "the third scan" compgen -G "$pelorix/File0003.*"
+waitfor 60 "the third scan's end" sh -c "[ \$(wc -l <'$R/opened.txt') -ge 3 ]"
+sed -i 's/"Notifications"=dword:00000000/"Notifications"=dword:00000001/' "$settings"
+press 1
+waitfor 120 "the fourth notification" grep -q "File0004" "$R/bus.log"
+grep -q "File0003" "$R/bus.log" && fail "a notification while they were off"
+echo "PASSED"
