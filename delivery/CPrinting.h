@@ -41,6 +41,8 @@ class CPrinting {
     // Prints the image once with the job's settings. An empty image prints
     // nothing and succeeds.
     bool PrintImage(const Job& job, const imaging::Raster& image);
+    // What the print service says about itself and the printer.
+    delivery::PrintState state(const QString& printer) { return system_.state(printer); }
 
     // The position of the system's default printer in the last printer list.
     int defaultPrinterIndex() const { return defaultIndex_; }

@@ -70,10 +70,23 @@ class PrintTarget {
     virtual bool endDocument() = 0;
 };
 
+// Why printing cannot go on, as far as the print service tells.
+enum class PrintState {
+    Ready,     // the service answers and the printer (if named) takes jobs
+    NoServer,  // no print service answers
+    Refusing,  // the printer rejects jobs or is stopped
+};
+
 // The printers of the machine.
 class PrintSystem {
   public:
     virtual ~PrintSystem() = default;
+
+    // Asks the print service about itself, and about printer when named.
+    virtual PrintState state(const QString& printer) {
+        (void)printer;
+        return PrintState::Ready;
+    }
 
     virtual PrinterEnumeration enumerate() = 0;
     // The printer's papers in the driver's order; false with the system's

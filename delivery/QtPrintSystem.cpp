@@ -155,6 +155,28 @@ PrintSystem* installed = nullptr;
 
 }  // namespace
 
+PrintState QtPrintSystem::state(const QString& printer) {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                10000, nullptr);
+    if (!http) return PrintState::NoServer;
+    PrintState result = PrintState::Ready;
+    if (!printer.isEmpty()) {
+        cups_dest_t* dest = cupsGetNamedDest(http, printer.toUtf8().constData(), nullptr);
+        if (dest) {
+            const char* accepting =
+                cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+            const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+            // IPP printer-state 5: stopped.
+            if ((accepting && QByteArray(accepting) == "false") ||
+                (state && QByteArray(state) == "5"))
+                result = PrintState::Refusing;
+            cupsFreeDests(1, dest);
+        }
+    }
+    httpClose(http);
+    return result;
+}
+
 PrinterEnumeration QtPrintSystem::enumerate() {
     PrinterEnumeration e;
     e.names = QPrinterInfo::availablePrinterNames();

@@ -9,6 +9,7 @@ namespace delivery {
 // CUPS, so a queue that refuses the job is reported as a failed job.
 class QtPrintSystem final : public PrintSystem {
   public:
+    PrintState state(const QString& printer) override;
     PrinterEnumeration enumerate() override;
     bool papers(const QString& printer, QList<Paper>* out, QString* errorText) override;
     std::unique_ptr<PrintTarget> open(const QString& printer) override;

@@ -5,8 +5,8 @@
 #include "platform/Prompt.h"
 #include "platform/SystemVersion.h"
 #include "profiles/CSkinSlider.h"
-#include "profiles/ExchangeMessages.h"
 #include "profiles/CUpDown.h"
+#include "profiles/ExchangeMessages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -321,7 +321,12 @@ void CJCopy::OnScan() {
         return;
     }
     if (listIndex(kPrinter) < 0) {
-        platform::showMessage(kNoPrinterMessage, platform::PromptIcon::Exclamation,
+        // No printer is listed also when the print service is not running.
+        const QString message = printing_.state({}) == delivery::PrintState::NoServer
+                                    ? tr("No print service is running, so no printer can be "
+                                         "used. Install the package cups and start it.")
+                                    : kNoPrinterMessage;
+        platform::showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -339,9 +344,26 @@ void CJCopy::OnScan() {
     job.copies = copies;
     job.qualityIndex = listIndex(kQuality);
     job.modeIndex = listIndex(kMode);
-    if (!printing_.PrintImage(job, lead_.image()))
-        platform::showMessage(kPrintFailedMessage, platform::PromptIcon::Exclamation,
+    if (!printing_.PrintImage(job, lead_.image())) {
+        QString message = kPrintFailedMessage;
+        switch (printing_.state(job.printer)) {
+            case delivery::PrintState::NoServer:
+                message =
+                    tr("The print service stopped: the copy was not printed. Start the "
+                       "print service (package cups) and try again.");
+                break;
+            case delivery::PrintState::Refusing:
+                message = tr("The printer %1 does not accept jobs now: the copy was not "
+                             "printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) "
+                             "or choose another printer.")
+                              .arg(job.printer);
+                break;
+            case delivery::PrintState::Ready:
+                break;
+        }
+        platform::showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
+    }
     setScanButtonEnabled(true);
 }
 

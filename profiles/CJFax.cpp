@@ -1,7 +1,7 @@
 #include "profiles/CJFax.h"
 
 #include "platform/Folders.h"
-#include "platform/ProgramLauncher.h"
+#include "platform/HandOff.h"
 #include "platform/Prompt.h"
 #include "profiles/OutputNaming.h"
 
@@ -105,8 +105,9 @@ void CJFax::OnScan() {
     }
 
     const Places fixed = places();
-    // One level only: the fax program's own folder belongs to its installation.
-    if (!QFileInfo::exists(fixed.pictureFolder)) QDir().mkdir(fixed.pictureFolder);
+    // The whole path: the fax program may be the one installed with this
+    // program, and its picture still goes to the fixed place.
+    if (!QFileInfo::exists(fixed.pictureFolder)) QDir().mkpath(fixed.pictureFolder);
     if (QFileInfo::exists(fixed.picture)) QFile::remove(fixed.picture);
     switch (writeBmp(fixed.picture)) {
         case Write::Ok:
@@ -119,6 +120,22 @@ void CJFax::OnScan() {
             return;
     }
 
-    if (!platform::startProgram(fixed.program, {})) tell(kSendFailed, this);
+    if (!QFileInfo::exists(fixed.program)) {
+        tell(tr("The scan is saved as %1, but no fax program is installed to send it. A fax "
+                "sending program belongs at %2.")
+                 .arg(QFileInfo(outputName).fileName(), fixed.program),
+             this);
+        setScanButtonEnabled(true);
+        return;
+    }
+    QPointer<QWidget> owner(this);
+    const QString file = QFileInfo(outputName).absoluteFilePath();
+    auto outcome = [owner, file](const platform::HandOffOutcome& o) {
+        if (o.accepted)
+            announceFile(tr("Scan handed to the fax program"), file);
+        else
+            tellLater(owner, kSendFailed);
+    };
+    if (!platform::handOff(fixed.program, {}, outcome)) tell(kSendFailed, this);
     setScanButtonEnabled(true);
 }

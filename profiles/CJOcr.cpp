@@ -56,8 +56,10 @@ void CJOcr::OnScan() {
     const QString program = recognitionProgram();
     if (program.isEmpty()) {
         setScanButtonEnabled(true);
-        platform::showMessage(kNoProgram, platform::PromptIcon::Exclamation,
-                              platform::PromptButtons::Ok, this);
+        platform::showMessage(kNoProgram + u'\n' +
+                                  tr("Install a recognition program, for example the package "
+                                     "gimagereader-gtk."),
+                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         return;
     }
     const QString outputName = nextOutputName();

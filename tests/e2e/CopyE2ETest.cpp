@@ -211,8 +211,24 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     EXPECT_GT(darkShare(output), 0.9);
 }
 
-// The print system cannot be reached: no printer is listed, so the press
-// reports the missing printer driver and neither scans nor prints.
+// The print system cannot be reached: no printer is listed, and the press
+// says that the print service is missing; it neither scans nor prints.
+// A queue that rejects jobs: the message names the queue and why, unlike
+// the plain failed print and the missing print service.
+TEST_F(CopyE2E, AQueueThatRefusesJobsIsNamedAsTheCause) {
+    if (!testsupport::cupsServerReachable())
+        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
+    const int queue = QPrinterInfo::availablePrinterNames().indexOf("PDF-refusing");
+    if (queue < 0) GTEST_SKIP() << "no queue PDF-refusing (scripts/cups-test-setup.sh adds it)";
+    store({{"Print Name", queue}, {"Imagequality", 0}}, "1");
+    pressCopy();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    const QString message = prompt.messages()[0];
+    EXPECT_TRUE(message.contains("PDF-refusing does not accept jobs")) << message.toStdString();
+    EXPECT_NE(message, QStringLiteral("打印没成功..."));
+    EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
+}
+
 TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     // The print system's address points at a socket nobody listens on, for
     // this test only.
@@ -241,7 +257,9 @@ TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     }();
     pressCopy();
     // A scan would have been followed by a print attempt and its messages.
-    EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("请安装打印驱动程序...")}));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].contains("print service")) << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(prompt.messages()[0].contains("cups")) << prompt.messages()[0].toStdString();
     QFile f(platform::folders::settingsFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);  // nothing saved

@@ -34,6 +34,7 @@ const QString kNoMail = QStringLiteral("请安装邮件客户端软件");
 const QString kSendFailed = QStringLiteral("发送传真失败！");
 const QString kPictureFailed = QStringLiteral("保存文件失败");
 const QString kNoOcr = QStringLiteral("请安装Ocr软件");
+const QString kNoFaxProgram = QStringLiteral("The scan is saved as Fax0001.Bmp, but no fax program");
 
 QString sandboxPath(const QString& below) {
     return QString::fromStdString(testsupport::sandbox()) + "/" + below;
@@ -362,6 +363,11 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
     } cases[] = {
         {"no fax program",
          [&] { QDir().mkpath(fixed.programFolder); },
+         {kNoFaxProgram},
+         {"Fax0001.Bmp"},
+         true},
+        {"a fax program that fails",
+         [&] { writeStub(fixed.program, log("Failing"), "exit 1"); },
          {kSendFailed},
          {"Fax0001.Bmp"},
          true},
@@ -373,8 +379,9 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
          {kSendFailed},
          {"Fax0001.Bmp"},
          true},
-        // The program's folder belongs to its installation and is never made.
-        {"no fax program folder", [] {}, {kPictureFailed, kSendFailed}, {"Fax0001.Bmp"}, false},
+        // The picture's place is made whole; the scan is kept and the
+        // missing program named, rather than a failed save.
+        {"no fax program folder", [] {}, {kNoFaxProgram}, {"Fax0001.Bmp"}, true},
         {"an output that cannot be created",
          [&] {
              writeStub(fixed.program, log("SendFax"));
@@ -391,7 +398,12 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
         prompt.clear();
         c.prepare();
         click(kPanelFax);
-        EXPECT_EQ(prompt.messages(), c.messages) << c.what;
+        // A program that fails is reported once it has ended.
+        (void)QTest::qWaitFor([&] { return prompt.messages().size() >= c.messages.size(); },
+                              60000);
+        QStringList seen = prompt.messages();
+        if (seen.size() == 1 && seen[0].startsWith(kNoFaxProgram)) seen[0] = kNoFaxProgram;
+        EXPECT_EQ(seen, c.messages) << c.what;
         EXPECT_EQ(filesIn(pelorix()), c.files) << c.what;
         EXPECT_EQ(QFileInfo::exists(fixed.picture), c.picture) << c.what;
         EXPECT_TRUE(panel->control(kPanelFax)->isEnabled()) << c.what;
@@ -474,7 +486,9 @@ TEST_F(ProfilePagesE2E, OcrWithoutARecognitionProgramSaysSo) {
     registerApp("OUTLOOK.exe", "/usr/bin/true");
     store("Ocr", {{"Imagequality", 0}});
     click(kPanelOcr);
-    EXPECT_EQ(prompt.messages(), QStringList({kNoOcr}));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].startsWith(kNoOcr + "\n"));
+    EXPECT_TRUE(prompt.messages()[0].contains("gimagereader-gtk"));
     EXPECT_EQ(filesIn(pelorix()), QStringList());
     // The settings were stored before the program was looked for.
     EXPECT_EQ(storedDword("Ocr", "Scanmode"), 1);
