@@ -22,6 +22,22 @@ std::string digits10(std::int32_t v) {
     return text;
 }
 
+// A length in points of `pixels` at `dpi`, with at most two decimals. Built
+// from integers so that no locale's decimal comma gets into the file; without
+// a resolution each pixel is one point.
+std::string points(std::int32_t pixels, std::int32_t dpi) {
+    if (dpi <= 0) return num(pixels);
+    const std::int64_t hundredths = (std::int64_t(pixels) * 7200 + dpi / 2) / dpi;
+    std::string text = num(hundredths / 100);
+    const int fraction = static_cast<int>(hundredths % 100);
+    if (fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+    }
+    return text;
+}
+
 // The procedure set of each form.
 const char* procSet(int form) {
     switch (form) {
@@ -105,9 +121,12 @@ void CImageCodec::writePage(DiskFile& file, CImage& image, PdfForm form, const M
     const std::string w = num(image.GetWidth());
     const std::string h = num(image.GetHeight());
     const std::string page = num(pageCounter_);
-    writePiece(file, "7 0 obj\r<<\r/Length 8 0 R\r>>\rstream\r\nq \r" + w + " 0 0 " + h +
+    // The page is the scanned paper's own size.
+    const std::string pw = points(image.GetWidth(), image.GetXResolution());
+    const std::string ph = points(image.GetHeight(), image.GetYResolution());
+    writePiece(file, "7 0 obj\r<<\r/Length 8 0 R\r>>\rstream\r\nq \r" + pw + " 0 0 " + ph +
                          " 0 0 cm \r/im" + page + " Do\rendstream\rendobj\r");
-    const std::size_t contentLength = 3 + w.size() + 5 + h.size() + 12 + page.size() + 3;
+    const std::size_t contentLength = 3 + pw.size() + 5 + ph.size() + 12 + page.size() + 3;
     writePiece(file, "8 0 obj\r" + num(static_cast<std::int64_t>(contentLength)) + "\rendobj\r");
     writePiece(file,
                "9 0 obj\r<<\r/Type /Page\r/Parent 6 0 R\r/Resources <<\r/XObject <<\r/im" + page +
@@ -151,7 +170,8 @@ void CImageCodec::writeTrailer(DiskFile& file, CImage& image) {
     std::string tree = "6 0 obj\r<<\r/Kids [";
     for (int i = 0; i < pageCounter_; ++i) tree += "9 0 R ";
     tree += "]\r/Count " + num(pageCounter_) + "\r/Type /Pages\r/MediaBox [ 0 0 " +
-            num(image.GetWidth()) + " " + num(image.GetHeight()) + " ]\r>>\rendobj\r";
+            points(image.GetWidth(), image.GetXResolution()) + " " +
+            points(image.GetHeight(), image.GetYResolution()) + " ]\r>>\rendobj\r";
     writePiece(file, tree);
 
     // Object 6 went last: its entry is the last piece's, and every object

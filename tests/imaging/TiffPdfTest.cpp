@@ -359,3 +359,88 @@ TEST(PdfWriterTest, GreyFormWhoseConversionFailsWritesNothing) {
     EXPECT_FALSE(WritePdfFile(grey, sandboxPath("failed-grey.pdf"), sandboxPath("no/such/folder")));
     EXPECT_FALSE(fileExists(sandboxPath("failed-grey.pdf")));
 }
+
+// The page is the paper's size at the scan's resolution, not one point per pixel.
+TEST(PdfWriterTest, PageIsThePaperSizeAtTheScansResolution) {
+    struct Case {
+        std::int32_t width, height, xDpi, yDpi;
+        const char* w;
+        const char* h;
+    } cases[] = {
+        {1654, 2339, 200, 200, "595.44", "842.04"},  // A4 at 200 dpi
+        {2480, 3508, 300, 300, "595.2", "841.92"},   // A4 at 300 dpi
+        {5100, 6600, 600, 600, "612", "792"},        // Letter at 600 dpi
+        {300, 150, 150, 75, "144", "144"},           // unequal resolutions
+        {17, 22, 0, 0, "17", "22"},                  // no resolution: a point per pixel
+    };
+    for (const Case& c : cases) {
+        CImage image;
+        image.Create(1, 1, c.width, c.height, c.xDpi, c.yDpi);
+        setBilevelPalette(image);
+        std::memset(image.GetPixels(), 0x55, image.PixelBytes());
+        const std::string w = c.w, h = c.h;
+        const std::string pdf = text(writePdfInTwoCalls(image, "page" + w + ".pdf"));
+        EXPECT_NE(pdf.find("\r\nq \r" + w + " 0 0 " + h + " 0 0 cm \r/im1 Do\rendstream"),
+                  std::string::npos)
+            << w << " x " << h;
+        EXPECT_NE(pdf.find("/MediaBox [ 0 0 " + w + " " + h + " ]"), std::string::npos) << pdf;
+        const std::size_t contentLength = 3 + w.size() + 5 + h.size() + 12 + 1 + 3;
+        EXPECT_NE(pdf.find("8 0 obj\r" + std::to_string(contentLength) + "\rendobj\r"),
+                  std::string::npos);
+        EXPECT_NE(pdf.find("/Width " + std::to_string(c.width) + "\r/Height " +
+                           std::to_string(c.height) + "\r"),
+                  std::string::npos);
+        expectConsistentXref(pdf, 11);
+    }
+}
+
+// An A4 page at 200 dpi, in each form, as the outside tools see it.
+TEST(PdfWriterTest, OutsideToolsSeeAnA4PageAt200Dpi) {
+    if (!haveProgram("qpdf") || !haveProgram("pdfinfo") || !haveProgram("pdfimages"))
+        GTEST_SKIP() << "qpdf and poppler-utils are needed";
+    const int w = 1654, h = 2339;
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        CImage image;
+        if (form == 0) {
+            image.Create(1, 1, w, h, 200, 200);
+            setBilevelPalette(image);
+            std::memset(image.GetPixels(), 0xFF, image.PixelBytes());
+        } else if (form == 1) {
+            image.Create(1, 8, w, h, 200, 200);
+            std::memset(image.GetPixels(), 0xC0, image.PixelBytes());
+        } else {
+            BmpRecipe recipe;
+            recipe.width = w;
+            recipe.height = h;
+            recipe.pixel = scene;
+            const std::string scan = writeFile("a4.bmp", makeBmp(recipe));
+            ASSERT_TRUE(
+                SaveImageFile(scan, sandboxPath(kJpegIntermediateName), "image/jpeg", nullptr));
+            image.Create(3, 8, w, h, 200, 200);
+        }
+        const std::string pdf = sandboxPath("a4.pdf");
+        ASSERT_TRUE(WritePdfFile(image, pdf, testsupport::sandbox()));
+        expectQpdfAccepts(pdf);
+
+        const imagingtest::Run info = run("pdfinfo '" + pdf + "' 2>&1");
+        ASSERT_EQ(info.status, 0) << info.out;
+        std::smatch m;
+        ASSERT_TRUE(
+            std::regex_search(info.out, m, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts")))
+            << info.out;
+        EXPECT_NEAR(std::stod(m[1]), 595, 1);
+        EXPECT_NEAR(std::stod(m[2]), 842, 1);
+
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        const imagingtest::Run images = run("pdfimages -list '" + pdf + "' 2>&1");
+        ASSERT_EQ(images.status, 0) << images.out;
+        ASSERT_TRUE(std::regex_search(
+            images.out, m,
+            std::regex("\\n +1 +0 +image +1654 +2339 +\\S+ +\\d +\\d +\\S+ +\\S+ +\\d+ +\\d+ "
+                       "+([0-9]+) +([0-9]+)")))
+            << images.out;
+        EXPECT_EQ(m[1], "200");
+        EXPECT_EQ(m[2], "200");
+    }
+}
