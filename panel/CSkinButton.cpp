@@ -94,7 +94,8 @@ QRegion CSkinButton::regionFromMask(const QImage& mask) {
 }
 
 bool CSkinButton::hitButton(const QPoint& pos) const {
-    return maskRegion_.isEmpty() ? rect().contains(pos) : maskRegion_.contains(pos);
+    // The mask may be larger than the button; only its part on the button counts.
+    return rect().contains(pos) && (maskRegion_.isEmpty() || maskRegion_.contains(pos));
 }
 
 void CSkinButton::paintEvent(QPaintEvent*) {

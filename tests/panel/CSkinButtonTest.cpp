@@ -151,6 +151,30 @@ TEST(SkinButton, DraggingOffAndBackTogglesThePressedPictureAndOutsideReleaseDoes
     EXPECT_EQ(commands[0][0].toInt(), 7);
 }
 
+// The panel's function buttons carry a 76 x 76 mask but are 64 x 64: only
+// the button itself is the button.
+TEST(SkinButton, TheMaskBeyondTheButtonIsNotTheButton) {
+    struct Case {
+        QPoint at;
+        bool on;
+    } cases[] = {{{63, 63}, true},  {{0, 0}, true},    {{64, 30}, false}, {{30, 64}, false},
+                 {{70, 30}, false}, {{30, 75}, false}, {{75, 75}, false}, {{-1, 30}, false}};
+    for (const Case& c : cases) {
+        Host host;
+        auto* b = host.add(panel::File, {10, 10, 64, 64});
+        b->SetSkin(bmp::FileNormal, bmp::FilePressed, bmp::FileHover, bmp::FileNormal, 0,
+                   bmp::FunctionMask, 0, 0, 0);
+        b->setGeometry(10, 10, 64, 64);
+        ASSERT_EQ(b->maskRegion().boundingRect(), QRect(0, 0, 76, 76));
+        QSignalSpy commands(b, &CSkinButton::command);
+        QTest::mousePress(b, Qt::LeftButton, {}, {30, 30});
+        QTest::mouseMove(b, c.at);
+        EXPECT_EQ(b->isDown(), c.on) << c.at.x() << "," << c.at.y();
+        QTest::mouseRelease(b, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(commands.size(), c.on ? 1 : 0) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST(SkinButton, EnterOnTheFocusedButtonSendsItsCommand) {
     Host host;
     auto* other = host.add(1, {0, 0, 20, 20});
