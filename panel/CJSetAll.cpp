@@ -103,7 +103,9 @@ CJSetAll::CJSetAll(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
 
     background_ = bitmap(bmp::HubBackground);
     createButtons();
-    setWindowTitle(QStringLiteral("CJSetAll"));
+    // The class word finds the window; people see a title they can read.
+    setObjectName(QStringLiteral("CJSetAll"));
+    setWindowTitle(tr("HotKey_Q9X3 Settings"));
     ShowPage(1);
 }
 

@@ -84,6 +84,7 @@ CJSetting::CJSetting(QWidget* parent)
     }
     background_ = resources::bitmap(resources::bmp::AssignmentBackground);
     LoadAssignment();
+    setObjectName(QStringLiteral("CJSetting"));
     setWindowTitle(QStringLiteral("CJSetting"));
 }
 

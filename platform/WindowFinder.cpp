@@ -5,9 +5,11 @@
 
 namespace platform {
 
-QWidget* findTopLevelWindow(const QString& title) {
+QWidget* findTopLevelWindow(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isWindow() && w->isVisible() && w->windowTitle() == title) return w;
+        if (w->isWindow() && w->isVisible() &&
+            (w->objectName() == name || w->windowTitle() == name))
+            return w;
     return nullptr;
 }
 

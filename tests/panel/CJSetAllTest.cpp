@@ -94,7 +94,10 @@ constexpr int kFilePage = 1, kFaxPage = 4, kCopyPage = 6, kEmailPage = 7, kSetti
 TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
     CJSetAll hub;
     show(hub);
-    EXPECT_EQ(hub.windowTitle(), "CJSetAll");
+    // Found by its class word; the task bar shows a readable title.
+    EXPECT_EQ(hub.objectName(), "CJSetAll");
+    EXPECT_EQ(hub.windowTitle(), "HotKey_Q9X3 Settings");
+    EXPECT_EQ(platform::findTopLevelWindow("CJSetAll"), &hub);
     EXPECT_EQ(hub.size(), QSize(700, 460));
     EXPECT_TRUE(hub.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(hub.currentPage(), kFilePage);
@@ -322,7 +325,7 @@ TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
         PanelRequests requests(panel, [](int) { ADD_FAILURE() << "button handed over"; });
         EXPECT_EQ(requests.handle("BUTTON", {"1"}), "DROPPED");
         for (QWidget* w : QApplication::topLevelWidgets())
-            hubs += w->isVisible() && w->windowTitle() == "CJSetAll";
+            hubs += w->isVisible() && w->objectName() == "CJSetAll";
         click(hub, ids::Close);
     });
     panel.postScannerButton(4);
