@@ -13,6 +13,15 @@ namespace {
 // ReadString's buffer: 255 bytes, zero-filled, so 254 bytes of text fit
 // with room for the terminator the file does not store.
 constexpr qsizetype kStringBuffer = 255;
+
+// The limit is counted as the settings' original 8-bit Chinese code page
+// counts: one byte for ASCII, two for any other character (four for one
+// outside the basic plane), so what the name fields accept reads back.
+qsizetype codePageBytes(const QString& text) {
+    qsizetype n = 0;
+    for (QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}
 }  // namespace
 
 CRegSettings::CRegSettings() = default;
@@ -98,7 +107,8 @@ void CRegSettings::ReadString(const QString& name, QString& out, const QString& 
     if (!file_ || name.isEmpty()) return;
     const auto doc = file_->read();
     const registry::Value* v = find(doc, name);
-    if (!v || v->type != registry::kSz || v->data.size() >= kStringBuffer) {
+    if (!v || v->type != registry::kSz ||
+        codePageBytes(QString::fromUtf8(v->data)) >= kStringBuffer) {
         out = def;
         return;
     }

@@ -65,21 +65,30 @@ TEST_F(RegSettings, AFreshProfileGetsTheSectionAndEveryReadItsDefault) {
     EXPECT_TRUE(prompt.records().empty());
 }
 
-TEST_F(RegSettings, TextsReadBackUpTo254Bytes) {
+// 254 bytes of text as the original code page counts them: one per ASCII
+// character, two per Chinese one (four outside the basic plane).
+TEST_F(RegSettings, TextsReadBackUpTo254CodePageBytes) {
     struct Case {
         QString text;
         bool readsBack;
     };
-    const QString cjk84 = QString(84, QChar(0x6587));  // 252 UTF-8 bytes
+    const QChar wen(0x6587);
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
     const std::vector<Case> cases{
         {"", true},
         {"File", true},
         {"文件名 with \"quotes\" and \\back\\slashes", true},
         {"two\nlines\tand a tab", true},
         {QString(254, 'x'), true},
-        {cjk84 + "xx", true},  // 254 bytes
+        {QString(85, wen), true},   // 255 UTF-8 bytes, 170 in the code page
+        {QString(100, wen), true},  // the longest name the field takes
+        {QString(127, wen), true},  // 254
+        {QString(126, wen) + "xx", true},
+        {smile.repeated(63) + "xx", true},  // 254
         {QString(255, 'x'), false},
-        {cjk84 + QChar(0x6587), false},  // 255 bytes
+        {QString(127, wen) + "x", false},  // 255
+        {QString(128, wen), false},
+        {smile.repeated(64), false},  // 256
         {QString(1000, 'y'), false},
     };
     CRegSettings reg;
