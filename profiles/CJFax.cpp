@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kFileName = 1022;
-
 const QString kCannotCreate = QStringLiteral("无权打开文件,请检查!");
 const QString kWriteRaised = QStringLiteral("保存文件失败....");
 const QString kPictureFailed = QStringLiteral("保存文件失败");
@@ -86,8 +84,8 @@ CJFax::Write CJFax::writeBmp(const QString& path) {
 void CJFax::OnScan() {
     SaveSettings();
     setScanButtonEnabled(false);
-    if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
-    const QString outputName = profiles::MakeOutputName(folder_, fileName_, QStringLiteral("Bmp"));
+    const QString outputName = nextOutputName();
+    if (outputName.isEmpty()) return;
     if (!profiles::TestOutputFile(outputName, this, kCannotCreate)) {
         setScanButtonEnabled(true);
         return;

@@ -13,7 +13,6 @@ class CJFax final : public CProfilePage {
     ~CJFax() override;
 
     void OnScan() override;
-
     // The fixed places below the program's data folder.
     struct Places {
         QString programFolder;  // <data>/twain_32/Q9X3/
@@ -26,6 +25,9 @@ class CJFax final : public CProfilePage {
     static Places places();
 
   private:
+    // Always a bitmap, whatever the type list holds.
+    QString outputExtension() const override { return QStringLiteral("Bmp"); }
+
     enum class Write { Ok, Failed, Raised };
     Write writeBmp(const QString& path);
 };

@@ -38,7 +38,8 @@ constexpr int kLevel = 1056, kLevelSpin = 1057, kScan = 1008, kDefaults = 1026, 
 constexpr int kJpgIndex = 2;
 
 const QString kFileNameMessage = QStringLiteral("文件名不能包括以下字符:\\/*?:><|\" .");
-const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:/*?><|\" .");
+// Lists what the folder filter refuses on this system.
+const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:\\*?><|\" .");
 using profiles::kNotIntegerMessage;
 using profiles::kTooLongMessage;
 const QString kLevelRangeMessage = QStringLiteral("请输入0--100间的整数.");
@@ -48,18 +49,6 @@ const QString kBrowseTitle = QStringLiteral("请选择路径:");
 std::function<void(int)>& sleepFunction() {
     static std::function<void(int)> sleep = [](int ms) { QThread::msleep(ms); };
     return sleep;
-}
-
-CProfilePage::Filtered filtered(const QString& text, const QString& forbidden) {
-    CProfilePage::Filtered out;
-    out.text.reserve(text.size());
-    for (QChar c : text) {
-        if (forbidden.contains(c))
-            ++out.removed;
-        else
-            out.text += c;
-    }
-    return out;
 }
 
 void paintControl(QWidget* w) {
@@ -158,17 +147,6 @@ void CProfilePage::setScanButtonEnabled(bool enabled) {
     if (QWidget* scan = control(kScan)) scan->setEnabled(enabled);
 }
 
-CProfilePage::Filtered CProfilePage::filterFileName(const QString& text) {
-    return filtered(text, QStringLiteral("\\/*?<>|:\""));
-}
-
-// On this system '/' separates folders, so it stays and '\' goes instead.
-CProfilePage::Filtered CProfilePage::filterFolder(const QString& text) {
-    Filtered out = filtered(text, QStringLiteral("\\*?<>|\"."));
-    out.text.truncate(kFolderLimit);
-    return out;
-}
-
 void CProfilePage::connectFrameHandlers() {
     for (int id : {kScanMode, kResolution, kFileType, kScanner, kScanArea}) {
         if (QComboBox* l = list(id))
@@ -176,10 +154,16 @@ void CProfilePage::connectFrameHandlers() {
     }
     // The filters correct what the user types; texts the program puts there
     // (stored settings, the default folder, a browsed folder) are real paths.
-    if (QLineEdit* name = edit(kFileName))
-        connect(name, &QLineEdit::textEdited, this, &CProfilePage::onFileNameChanged);
+    for (int id : {kFileName, kFolder}) {
+        if (QLineEdit* e = edit(id)) {
+            connect(e, &QLineEdit::textChanged, this, [this, id] { rememberText(id); });
+            connect(e, &QLineEdit::textEdited, this, [this, id] { onNameEdited(id); });
+        }
+    }
     if (QLineEdit* folder = edit(kFolder))
-        connect(folder, &QLineEdit::textEdited, this, &CProfilePage::onFolderChanged);
+        folder->setToolTip(
+            tr("A folder that does not start with / lies in your home folder; "
+               "~ stands for your home folder."));
     if (QLineEdit* level = edit(kLevel))
         connect(level, &QLineEdit::textChanged, this, &CProfilePage::onLevelChanged);
     if (auto* browse = skinButton(kBrowse))
@@ -297,13 +281,17 @@ void CProfilePage::LoadSettings() {
     if (info_.layout.compression)
         settings_.ReadDword(QStringLiteral("LevelNum"), level_, info_.defaults.level);
     if (info_.layout.saveBlock) {
-        settings_.ReadString(QStringLiteral("Filename"), fileName_, info_.ownName);
+        settings_.ReadString(QStringLiteral("Filename"), storedFileName_, info_.ownName);
+        // A hand-written name could name another folder or hold a line break.
+        fileName_ = filterFileName(storedFileName_).text;
         // The default folder is made whether or not the section holds one.
         const QString defaultFolder = profiles::DefaultFolder();
         settings_.ReadString(QStringLiteral("Filepath"), folder_, defaultFolder);
     }
     loadOwnValues();
     UpdateData(false);
+    // The field may show less than a long stored name.
+    if (QLineEdit* name = edit(kFileName)) fileName_ = loadedFileName_ = name->text();
 }
 
 void CProfilePage::SaveSettings() {
@@ -323,9 +311,10 @@ void CProfilePage::SaveSettings() {
             dword("TwainUI", twainUi_);
         else if (name == QLatin1String("LevelNum"))
             dword("LevelNum", level_);
-        else if (name == QLatin1String("Filename"))
-            settings_.WriteString(name, fileName_);
-        else if (name == QLatin1String("Filepath"))
+        else if (name == QLatin1String("Filename")) {
+            if (fileName_ != loadedFileName_) storedFileName_ = loadedFileName_ = fileName_;
+            settings_.WriteString(name, storedFileName_);
+        } else if (name == QLatin1String("Filepath"))
             settings_.WriteString(name, folder_);
         else
             saveOwnValue(name);
@@ -336,6 +325,14 @@ void CProfilePage::OnApply() {
     if (fileName_.isEmpty() || folder_.isEmpty()) {
         platform::showMessage(kEmptyNameMessage, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
+        return;
+    }
+    // What is stored is the absolute folder, whatever folder the program runs in.
+    folder_ = profiles::absoluteFolder(folder_);
+    if (QLineEdit* e = edit(kFolder); e && e->text() != folder_) e->setText(folder_);
+    if (profiles::hasParentStep(folder_)) {
+        platform::showMessage(tr("A folder in the path cannot be named \"..\"."),
+                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         return;
     }
     SaveSettings();
@@ -353,6 +350,7 @@ void CProfilePage::OnDefaults() {
     UpdateData(true);
     if (info_.layout.saveBlock) {
         fileName_ = info_.ownName;
+        storedFileName_ = loadedFileName_ = fileName_;
         folder_ = profiles::DefaultFolder();
     }
     if (info_.layout.compression) {
@@ -399,11 +397,29 @@ void CProfilePage::tellLater(const QPointer<QWidget>& owner, const QString& text
 QString CProfilePage::nextOutputName() {
     const QString extension = outputExtension();
     if (extension.isEmpty()) {
+        platform::showMessage(tr("No file type is chosen for this function. Choose one on its "
+                                 "page of the settings window."),
+                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         setScanButtonEnabled(true);
         return {};
     }
     if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
-    return profiles::MakeOutputName(folder_, fileName_, extension);
+    const QString name = outputFileName();
+    if (!profiles::fileNameFits(name)) {
+        platform::showMessage(tr("The file name \"%1\" is too long: with its number and "
+                                 "extension a file name can have at most %2 bytes.")
+                                  .arg(name)
+                                  .arg(profiles::kMaxFileNameBytes),
+                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
+        setScanButtonEnabled(true);
+        return {};
+    }
+    folder_ = profiles::absoluteFolder(folder_);
+    return profiles::MakeOutputName(folder_, name, extension);
+}
+
+QString CProfilePage::outputFileName() const {
+    return fileName_ == loadedFileName_ ? filterFileName(storedFileName_).text : fileName_;
 }
 
 void CProfilePage::writeOutput(const QString& outputName) {
@@ -420,22 +436,52 @@ void CProfilePage::onListSelection(int id) {
     onListChanged(id);
 }
 
-void CProfilePage::onFileNameChanged() {
-    UpdateData(true);
-    if (fileName_.isEmpty()) return;
-    const Filtered kept = filterFileName(fileName_);
-    for (int i = 0; i < kept.removed; ++i) platform::showMessage(kFileNameMessage);
-    fileName_ = kept.text;
-    UpdateData(false);
+void CProfilePage::rememberText(int id) {
+    const QString text = edit(id)->text();
+    TextHistory& h = history_[id];
+    if (text == h.current) return;
+    h.previous = h.current;
+    h.current = text;
 }
 
-void CProfilePage::onFolderChanged() {
+void CProfilePage::onNameEdited(int id) {
+    QLineEdit* e = edit(id);
+    const QString after = e->text();
+    // Whichever of the two change signals came first, the text before the edit is known.
+    const TextHistory& h = history_[id];
+    const QString before = h.current == after ? h.previous : h.current;
+    // What was typed or pasted lies between the common start and the common end.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before[start] == after[start]) ++start;
+    qsizetype end = 0;
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    const QString typed = after.mid(start, after.size() - start - end);
+
+    const bool isName = id == kFileName;
+    const Filtered kept = isName ? filterFileName(typed) : filterFolder(typed);
+    for (int i = 0; i < kept.removed; ++i)
+        platform::showMessage(isName ? kFileNameMessage : kFolderMessage);
+    QString text = after.left(start) + kept.text + after.right(end);
+    qsizetype caret = start + kept.text.size();
+    // A name too long already (from the settings file) may still be shortened.
+    if (isName && !profiles::fileNameFits(text) && text.toUtf8().size() > before.toUtf8().size()) {
+        platform::showMessage(tr("This file name is too long: with its number and extension a "
+                                 "file name can have at most %1 bytes (a Chinese character "
+                                 "takes 3).")
+                                  .arg(profiles::kMaxFileNameBytes),
+                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
+        text = before;
+        caret = start;
+    }
+    if (!isName) text.truncate(kFolderLimit);
+    if (text != after) {
+        e->setText(text);
+        e->setCursorPosition(static_cast<int>(std::min(caret, text.size())));
+    }
     UpdateData(true);
-    if (folder_.isEmpty()) return;
-    const Filtered kept = filterFolder(folder_);
-    for (int i = 0; i < kept.removed; ++i) platform::showMessage(kFolderMessage);
-    folder_ = kept.text;
-    UpdateData(false);
 }
 
 void CProfilePage::startLevelTimer(int delay) {

@@ -24,6 +24,7 @@
 
 #include "acquisition/CLead.h"
 #include "platform/CRegSettings.h"
+#include "profiles/NameFields.h"
 #include "profiles/ProfileControls.h"
 #include "profiles/ScanSequence.h"
 
@@ -137,14 +138,11 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // thread sleeps); tests install a function that only records the wait.
     static void setSleepFunction(std::function<void(int ms)> sleep);
 
-    // The names of the file-name and folder filters: the text without the
-    // forbidden characters, and how many were left out.
-    struct Filtered {
-        QString text;
-        int removed = 0;
-    };
-    static Filtered filterFileName(const QString& text);
-    static Filtered filterFolder(const QString& text);
+    // The file-name and folder filters: the text without the forbidden
+    // characters, and how many were left out.
+    using Filtered = profiles::Filtered;
+    static Filtered filterFileName(const QString& text) { return profiles::filterFileName(text); }
+    static Filtered filterFolder(const QString& text) { return profiles::filterFolder(text); }
 
   protected:
     // The initialisation; call it last in the concrete page's constructor.
@@ -178,9 +176,13 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // The extension of the output name for the current file type.
     virtual QString outputExtension() const { return fileTypeText(listIndex(1023)); }
     // The first free output name in the page's folder, for the file name in
-    // its edit field. Empty, with the Scan button enabled again, when the
-    // stored type is outside the list: there is no name to write under.
+    // its edit field. Empty, with the Scan button enabled again and the user
+    // told, when the stored type is outside the list or the name is too long
+    // for a file.
     QString nextOutputName();
+    // The name the output is written under: the stored name, filtered, while
+    // the field shows it unchanged, else the field's text.
+    QString outputFileName() const;
     // Writes the output file (default: the scan sequence's output step).
     virtual void writeOutput(const QString& outputName);
     // Hands the written file on (default: nothing).
@@ -225,8 +227,8 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
 
   private:
     void connectFrameHandlers();
-    void onFileNameChanged();
-    void onFolderChanged();
+    void rememberText(int id);
+    void onNameEdited(int id);
     void onLevelChanged();
     void onLevelTimer();
     void onBrowse();
@@ -238,5 +240,14 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // Where a manual drag of the parent started (window systems that cannot
     // move a window themselves).
     std::optional<QPoint> dragOffset_;
-    bool filtering_ = false;
+    // The last two texts of the file name and folder edits: the filters judge
+    // only what the user just typed or pasted.
+    struct TextHistory {
+        QString current, previous;
+    };
+    std::map<int, TextHistory> history_;
+    // "Filename" as stored, and as the field showed it after loading: a name
+    // the filter changed stays stored until the user gives another.
+    QString storedFileName_;
+    QString loadedFileName_;
 };

@@ -8,9 +8,14 @@
 #include "profiles/OutputNaming.h"
 #include "resources/Bitmaps.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,13 +27,14 @@
 namespace {
 
 const QString kFileNameMessage = QStringLiteral("文件名不能包括以下字符:\\/*?:><|\" .");
-const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:/*?><|\" .");
+const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:\\*?><|\" .");
 
 // The smallest page of the frame: the nine types, compression field, no
 // profile values of its own.
 class FramePage final : public CProfilePage {
   public:
     explicit FramePage(QWidget* parent = nullptr) : CProfilePage(info(), parent) { OnInitDialog(); }
+    using CProfilePage::nextOutputName;
     static ProfileInfo info() {
         ProfileInfo i;
         i.className = QStringLiteral("CJFrame");
@@ -62,6 +68,16 @@ void storeDword(const QString& section, const QString& name, std::uint32_t value
     reg.WriteDword(name, value);
 }
 
+// Types text the way a keyboard of any language does (QTest types ASCII only).
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 class ProfileFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -85,17 +101,17 @@ TEST(ProfileFilters, KeepAllowedCharactersInOrder) {
         QString in, out;
         int removed;
     };
-    const Case names[] = {{"a:b?c", "abc", 2},
-                          {"page.one", "page.one", 0},
-                          {"x\\y/z*<>|\"w", "xyzw", 7},
-                          {"扫描 1", "扫描 1", 0}};
+    const Case names[] = {
+        {"a:b?c", "abc", 2},          {"page.one", "page.one", 0},
+        {"x\\y/z*<>|\"w", "xyzw", 7}, {"扫描 1", "扫描 1", 0},
+        {"a\nb\tc\x7f", "abc", 3},    {"../../../escaped-name", "......escaped-name", 3}};
     for (const auto& c : names) {
         const auto r = CProfilePage::filterFileName(c.in);
         EXPECT_EQ(r.text, c.out) << c.in.toStdString();
         EXPECT_EQ(r.removed, c.removed) << c.in.toStdString();
     }
-    // Folders keep '/' (the separator here) and lose '\' and the period.
-    const Case folders[] = {{"/home/u/My.Scans", "/home/u/MyScans", 1},
+    // Folders keep '/' (the separator here) and the period, and lose '\'.
+    const Case folders[] = {{"/home/u/My.Scans", "/home/u/My.Scans", 0},
                             {"/a\\b/c", "/ab/c", 1},
                             {"/a:b/c", "/a:b/c", 0},
                             {"/x*?<>|\"", "/x", 6}};
@@ -119,7 +135,7 @@ TEST_F(ProfileFrameTest, TypingForbiddenCharactersShowsOneMessagePerCharacter) {
     prompt.clear();
     QLineEdit* folder = page.edit(1024);
     folder->clear();
-    QTest::keyClicks(folder, "/tmp/My.Scans");
+    QTest::keyClicks(folder, "/tmp/My?Scans");
     EXPECT_EQ(folder->text(), "/tmp/MyScans");
     EXPECT_EQ(prompt.messages(), QStringList({kFolderMessage}));
 
@@ -131,6 +147,209 @@ TEST_F(ProfileFrameTest, TypingForbiddenCharactersShowsOneMessagePerCharacter) {
     EXPECT_EQ(name->text(), "abxcd");
     EXPECT_EQ(name->cursorPosition(), 3);
     EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+// The folder message names exactly the characters the folder filter refuses.
+TEST(ProfileFilters, FolderMessageListsExactlyTheRefusedCharacters) {
+    const qsizetype from = kFolderMessage.indexOf(u':') + 1;
+    const QString listed = kFolderMessage.mid(from, kFolderMessage.size() - from - 2);
+    ASSERT_EQ(kFolderMessage.right(2), " .");
+    QString refused;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        if (CProfilePage::filterFolder(QString(QChar(c))).removed == 1) refused += QChar(c);
+    for (QChar c : listed) EXPECT_TRUE(refused.contains(c)) << QString(c).toStdString();
+    for (QChar c : refused) EXPECT_TRUE(listed.contains(c)) << QString(c).toStdString();
+}
+
+// Typing or pasting into a field judges only what came in: the text that was
+// there stays as it was, dots and all.
+TEST_F(ProfileFrameTest, FiltersJudgeOnlyWhatWasJustTypedOrPasted) {
+    struct Case {
+        int field;
+        QString start;
+        int caret;  // -1: at the end
+        QString typed;
+        bool paste;
+        QString result;
+        int messages;
+        int caretAfter;
+    };
+    const QString pelorix = "/home/john.doe/Documents/Pelorix/";
+    const Case cases[] = {
+        {1024, pelorix, -1, "My.Scans", false, pelorix + "My.Scans", 0, -1},
+        {1024, pelorix, -1, "My.Scans", true, pelorix + "My.Scans", 0, -1},
+        {1024, pelorix, -1, "a*b?c", false, pelorix + "abc", 2, -1},
+        {1024, pelorix, -1, "a*b?c", true, pelorix + "abc", 2, -1},
+        {1024, "/x.y/z.w", 4, "|.q", false, "/x.y.q/z.w", 1, 6},
+        {1024, "/a.b", 0, "~", false, "~/a.b", 0, 1},
+        {1022, "page.one", -1, ":2", false, "page.one2", 1, -1},
+        {1022, "page.one", 4, "\\x", true, "pagex.one", 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + " + " + c.typed.toStdString());
+        FramePage page;
+        QLineEdit* e = page.edit(c.field);
+        e->setText(c.start);
+        e->setFocus();
+        if (c.caret < 0)
+            QTest::keyClick(e, Qt::Key_End);
+        else
+            e->setCursorPosition(c.caret);
+        prompt.clear();
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(e, c.typed);
+        }
+        EXPECT_EQ(e->text(), c.result);
+        EXPECT_EQ(prompt.messages().size(), c.messages);
+        EXPECT_EQ(e->cursorPosition(), c.caretAfter < 0 ? c.result.size() : c.caretAfter);
+        EXPECT_EQ(c.field == 1022 ? page.fileName() : page.folder(), c.result);
+    }
+}
+
+// A name the field takes always makes a file name of at most 255 bytes with
+// its number and extension; a longer one is refused as it is typed.
+TEST_F(ProfileFrameTest, NameFieldRefusesANameTooLongForAFile) {
+    struct Case {
+        QString fits;  // the longest name that fits
+        QString more;  // one more character
+    };
+    const Case cases[] = {
+        {QString(82, QChar(0x6587)), "文"},  // 246 bytes + 5 digits + ".Jpg" = 255
+        {QString(80, QChar(0x6587)) + "abcdef", "x"},
+        {QString(81, QChar(0x6587)) + "abc", "é"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fits.size());
+        FramePage page;
+        QLineEdit* name = page.edit(1022);
+        name->setText(c.fits.left(c.fits.size() - 1));
+        QTest::keyClick(name, Qt::Key_End);
+        prompt.clear();
+        typeText(name, c.fits.right(1));
+        EXPECT_EQ(name->text(), c.fits);
+        EXPECT_TRUE(prompt.messages().isEmpty());
+        typeText(name, c.more);
+        EXPECT_EQ(name->text(), c.fits);
+        ASSERT_EQ(prompt.messages().size(), 1);
+        EXPECT_TRUE(prompt.messages()[0].contains("255")) << prompt.messages()[0].toStdString();
+        EXPECT_EQ(page.fileName(), c.fits);
+    }
+}
+
+// Names from the settings file pass the field's filter; the stored text
+// itself stays as it is until the user gives another name.
+TEST_F(ProfileFrameTest, StoredNamesAreFilteredAndKept) {
+    struct Case {
+        QString stored;
+        QString shown;
+        QString output;  // the name part of the output, empty: too long to scan
+    };
+    const QString cjk90 = QString(90, QChar(0x6587));
+    const Case cases[] = {
+        {"../../../escaped-name", "......escaped-name", "......escaped-name"},
+        {"two\nlines", "twolines", "twolines"},
+        {"a/b\\c", "abc", "abc"},
+        {"Plain", "Plain", "Plain"},
+        {cjk90, cjk90, ""},  // 270 bytes: kept, and a scan says it is too long
+        {QString(250, u'n'), QString(100, u'n'), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.left(30).toStdString());
+        {
+            CRegSettings reg;
+            reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
+            ASSERT_TRUE(reg.WriteString("Filename", c.stored));
+        }
+        FramePage page;
+        EXPECT_EQ(page.edit(1022)->text(), c.shown);
+        prompt.clear();
+        page.SaveSettings();
+        const QString output = page.nextOutputName();
+        if (c.output.isEmpty()) {
+            EXPECT_TRUE(output.isEmpty());
+            ASSERT_EQ(prompt.messages().size(), 1);
+            EXPECT_TRUE(prompt.messages()[0].contains("too long"));
+            EXPECT_TRUE(page.control(1008)->isEnabled());
+        } else {
+            EXPECT_TRUE(prompt.messages().isEmpty());
+            EXPECT_EQ(output, page.folder() + c.output + "0001.Jpg");
+            EXPECT_EQ(QFileInfo(output).absolutePath() + "/", page.folder());
+        }
+        CRegSettings reg;
+        reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
+        QString stored;
+        reg.ReadString("Filename", stored, "gone");
+        EXPECT_EQ(stored, c.stored);
+
+        // A name the user types replaces it.
+        page.edit(1022)->setText("Typed");
+        page.UpdateData(true);
+        page.SaveSettings();
+        reg.ReadString("Filename", stored, "gone");
+        EXPECT_EQ(stored, "Typed");
+    }
+}
+
+// "~" is the home folder, and a relative folder lies in it: Apply stores and
+// creates the absolute folder, never one below the working folder.
+TEST_F(ProfileFrameTest, ApplyStoresTheAbsoluteFolder) {
+    const QString home = QDir::homePath();
+    struct Case {
+        QString typed;
+        QString stored;  // empty: refused with a message, nothing stored
+    };
+    const Case cases[] = {
+        {"~/Scans", home + "/Scans"},
+        {"~", home + "/"},
+        {"Scans/2024", home + "/Scans/2024"},
+        {"~user/x", home + "/~user/x"},
+        {home + "/abs.d", home + "/abs.d"},
+        {home + "/a/../b", ""},
+        {"..", ""},
+    };
+    const QString cwd = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QFile::remove(platform::folders::settingsFile());
+        FramePage page;
+        EXPECT_FALSE(page.edit(1024)->toolTip().isEmpty());
+        page.edit(1024)->setText(c.typed);
+        page.UpdateData(true);
+        prompt.clear();
+        prompt.answerNext(platform::PromptAnswer::Yes);
+        page.OnApply();
+        CRegSettings reg;
+        reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
+        QString stored;
+        reg.ReadString("Filepath", stored, "none");
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(stored, "none");
+            ASSERT_EQ(prompt.messages().size(), 1);
+            EXPECT_TRUE(prompt.messages()[0].contains("\"..\""));
+            continue;
+        }
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(page.edit(1024)->text(), c.stored);
+        EXPECT_TRUE(QFileInfo(c.stored).isDir());
+        EXPECT_FALSE(QFileInfo::exists(cwd + "/~"));
+        EXPECT_FALSE(QFileInfo::exists(cwd + "/Scans"));
+    }
+}
+
+// A stored file type outside the list: the Scan says so and stays usable.
+TEST_F(ProfileFrameTest, ScanWithAStoredTypeOutsideTheListSaysSo) {
+    storeDword("Frame", "Filetype", 99);
+    FramePage page;
+    EXPECT_EQ(page.list(1023)->currentIndex(), -1);
+    prompt.clear();
+    page.OnScan();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].contains("file type")) << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(page.control(1008)->isEnabled());
+    EXPECT_TRUE(QDir(page.folder()).isEmpty());
 }
 
 TEST_F(ProfileFrameTest, LevelHandlerEdgeCases) {
