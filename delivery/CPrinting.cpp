@@ -1,6 +1,7 @@
 #include "delivery/CPrinting.h"
 
 #include "delivery/PrintPlacement.h"
+#include "platform/LocalePaper.h"
 #include "platform/Prompt.h"
 
 using delivery::Choices;
@@ -17,6 +18,16 @@ QString& currentPrinter() {
 int findPrefix(const QStringList& entries, const QString& prefix) {
     for (int i = 0; i < entries.size(); ++i)
         if (entries.at(i).startsWith(prefix, Qt::CaseInsensitive)) return i;
+    return -1;
+}
+
+// The first listed paper of this size (millimetres, within half a millimetre).
+int findSize(const std::vector<QPageSize>& sizes, const QSizeF& mm) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const QSizeF s = sizes[i].size(QPageSize::Millimeter);
+        if (qAbs(s.width() - mm.width()) <= 0.5 && qAbs(s.height() - mm.height()) <= 0.5)
+            return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -99,6 +110,21 @@ bool CPrinting::FillPaperList(const Choices& printers, Choices& papers) {
     if (pick < 0 && !listed.entries.isEmpty()) pick = 0;
     listed.selected = pick;
     papers = listed;
+
+    int fallback = -1;
+    if (const auto own = system_.defaultPaperSize(currentPrinter()))
+        fallback = findSize(sizes_, *own);
+    if (fallback < 0) {
+        const bool letter = platform::localeUsesLetterPaper();
+        fallback = findSize(
+            sizes_,
+            QPageSize(letter ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Millimeter));
+        if (fallback < 0)
+            fallback = findPrefix(listed.entries,
+                                  letter ? QStringLiteral("Letter") : QStringLiteral("A4"));
+    }
+    if (fallback < 0 && !listed.entries.isEmpty()) fallback = 0;
+    defaultPaper_ = fallback;
     return true;
 }
 

@@ -46,6 +46,10 @@ class CPrinting {
 
     // The position of the system's default printer in the last printer list.
     int defaultPrinterIndex() const { return defaultIndex_; }
+    // The paper to choose where none was chosen, in the last paper list: the
+    // printer's own default paper, else A4 or Letter as the locale prints,
+    // else the first; -1 for an empty list.
+    int defaultPaperIndex() const { return defaultPaper_; }
     // The paper codes of the listed papers, in list order (at most 256).
     const std::vector<std::uint16_t>& paperCodes() const { return codes_; }
 
@@ -59,6 +63,7 @@ class CPrinting {
   private:
     delivery::PrintSystem& system_;
     int defaultIndex_ = 0;
+    int defaultPaper_ = -1;
     std::vector<std::uint16_t> codes_;
     std::vector<QPageSize> sizes_;  // beside codes_
 };

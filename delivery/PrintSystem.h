@@ -5,10 +5,12 @@
 #include <QList>
 #include <QPageSize>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace delivery {
 
@@ -92,6 +94,12 @@ class PrintSystem {
     // The printer's papers in the driver's order; false with the system's
     // text for the error when the printer cannot be read.
     virtual bool papers(const QString& printer, QList<Paper>* out, QString* errorText) = 0;
+    // The printer's own default paper (its media-default) in millimetres;
+    // none when the printer does not say.
+    virtual std::optional<QSizeF> defaultPaperSize(const QString& printer) {
+        (void)printer;
+        return std::nullopt;
+    }
     // Null when no printer of that name exists (any more).
     virtual std::unique_ptr<PrintTarget> open(const QString& printer) = 0;
 

@@ -196,6 +196,32 @@ bool QtPrintSystem::papers(const QString& printer, QList<Paper>* out, QString* e
     return true;
 }
 
+std::optional<QSizeF> QtPrintSystem::defaultPaperSize(const QString& printer) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
+    if (!dest) return std::nullopt;
+    // The user's own choice for the queue (lpoptions), else the queue's media-default.
+    QByteArray media = cupsGetOption("media", dest->num_options, dest->options);
+    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    if (media.isEmpty() && uri) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "media-default");
+        if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+            if (ipp_attribute_t* a = ippFindAttribute(response, "media-default", IPP_TAG_ZERO))
+                media = ippGetString(a, 0, nullptr);
+            ippDelete(response);
+        }
+    }
+    cupsFreeDests(1, dest);
+    if (media.isEmpty()) return std::nullopt;
+    pwg_media_t* size = pwgMediaForPWG(media.constData());
+    if (!size) size = pwgMediaForPPD(media.constData());
+    if (!size) size = pwgMediaForLegacy(media.constData());
+    if (!size || size->width <= 0 || size->length <= 0) return std::nullopt;
+    return QSizeF(size->width / 100.0, size->length / 100.0);
+}
+
 std::unique_ptr<PrintTarget> QtPrintSystem::open(const QString& printer) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
     if (info.isNull()) return nullptr;

@@ -12,6 +12,7 @@ class QtPrintSystem final : public PrintSystem {
     PrintState state(const QString& printer) override;
     PrinterEnumeration enumerate() override;
     bool papers(const QString& printer, QList<Paper>* out, QString* errorText) override;
+    std::optional<QSizeF> defaultPaperSize(const QString& printer) override;
     std::unique_ptr<PrintTarget> open(const QString& printer) override;
 };
 

@@ -17,6 +17,7 @@ struct FakePrinter {
     int horzRes = 4800, vertRes = 6600;
     bool refuseStart = false;
     bool refuseEnd = false;
+    std::optional<QSizeF> defaultPaperMm = std::nullopt;  // its media-default, if any
 };
 
 // One job as the double saw it.
@@ -72,6 +73,11 @@ class RecordingPrintSystem final : public delivery::PrintSystem {
         }
         *out = p->papers;
         return true;
+    }
+
+    std::optional<QSizeF> defaultPaperSize(const QString& printer) override {
+        FakePrinter* p = find(printer);
+        return p ? p->defaultPaperMm : std::nullopt;
     }
 
     std::unique_ptr<delivery::PrintTarget> open(const QString& printer) override;

@@ -187,8 +187,9 @@ void CJCopy::OnInitDialog() {
     settings_.ReadDword(QStringLiteral("Print Name"), printer, 0);
     selectIndex(kPrinter, printer);
     fillPaperList();
-    int paper = 0;
-    settings_.ReadDword(QStringLiteral("Print paper size"), paper, 0);
+    // Without a stored choice, the printer's own paper rather than its first.
+    int paper = printing_.defaultPaperIndex();
+    settings_.ReadDword(QStringLiteral("Print paper size"), paper, paper);
     selectIndex(kPaper, paper);
 }
 
@@ -213,12 +214,11 @@ void CJCopy::LoadSettings() {
     selectIndex(kScanMode, read("Scanmode", d.scanMode));
     selectIndex(kResolution, read("Imagequality", d.resolution));
     selectIndex(kScanArea, read("Papersize", d.scanArea));
-    const int paper = read("Print paper size", 0);
     selectIndex(kPrinter, read("Print Name", 0));
     // The papers must be the stored printer's, whichever printer the user
     // looked at since.
     matchPaperListToPrinter();
-    selectIndex(kPaper, paper);
+    selectIndex(kPaper, read("Print paper size", printing_.defaultPaperIndex()));
     selectIndex(kQuality, read("Print Quality", 0));
     selectIndex(kMode, read("Print Mode", 0));
     UpdateData(true);
@@ -295,7 +295,7 @@ void CJCopy::OnDefaults() {
     showFitChoice(true);
     selectIndex(kPrinter, printing_.defaultPrinterIndex());
     matchPaperListToPrinter();
-    selectIndex(kPaper, 0);
+    selectIndex(kPaper, printing_.defaultPaperIndex());
     selectIndex(kQuality, 0);
     selectIndex(kMode, 0);
     slider()->SetThumbPos(0);

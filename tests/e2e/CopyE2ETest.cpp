@@ -211,6 +211,38 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     EXPECT_GT(darkShare(output), 0.9);
 }
 
+// A fresh Copy profile that fits the scan to the paper prints on the queue's
+// own default paper (A4 on the cups-pdf queue), not on the first it lists,
+// even where the locale would print on Letter.
+TEST_F(CopyE2E, AFreshProfilePrintsOnThePrintersOwnPaper) {
+    if (!testsupport::cupsServerReachable())
+        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
+                     << " (scripts/cups-test-setup.sh starts one as root)";
+    const int queue = QPrinterInfo::availablePrinterNames().indexOf(kQueue);
+    if (queue < 0)
+        GTEST_SKIP() << "the CUPS server has no queue named PDF (scripts/cups-test-setup.sh adds "
+                        "it as root); real printers are never used";
+    struct Env {
+        QByteArray paper = qgetenv("LC_PAPER");
+        Env() { qputenv("LC_PAPER", "en_US.UTF-8"); }
+        ~Env() { qputenv("LC_PAPER", paper); }
+    } env;
+    store({{"Print Name", queue}, {"Imagequality", 0}, {"Fit to paper", 1}}, "3");
+    const std::vector<int> before = queueJobs();
+    pressCopy();
+    EXPECT_TRUE(prompt.records().empty()) << prompt.messages().join('|').toStdString();
+
+    int id = 0;
+    for (int job : queueJobs())
+        if (!std::binary_search(before.begin(), before.end(), job) &&
+            testsupport::cupsJob(job).copies == 3)
+            id = job;
+    ASSERT_GT(id, 0) << "no job with three copies reached the PDF queue";
+    const QString document = QString::fromStdString(testsupport::sandbox()) + "/fresh.pdf";
+    ASSERT_TRUE(testsupport::fetchCupsDocument(id, document));
+    EXPECT_EQ(pdfPage(document).paper, "A4");
+}
+
 // The print system cannot be reached: no printer is listed, and the press
 // says that the print service is missing; it neither scans nor prints.
 // A queue that rejects jobs: the message names the queue and why, unlike

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,8 +105,13 @@ class CopyPageTest : public ::testing::Test {
         }
         printers.defaultName = "PDF";
         CProfilePage::setSleepFunction([this](int ms) { sleeps.push_back(ms); });
+        // Papers chosen by the locale are A4 here, whatever the machine's locale.
+        qunsetenv("LC_ALL");
+        qputenv("LC_PAPER", "C");
     }
     void TearDown() override {
+        restoreEnv("LC_ALL", savedAll);
+        restoreEnv("LC_PAPER", savedPaper);
         CProfilePage::setSleepFunction(nullptr);
         CJCopy::setSystemVersionFunction(nullptr);
     }
@@ -128,9 +134,17 @@ class CopyPageTest : public ::testing::Test {
         page.OnScan();
     }
 
+    static void restoreEnv(const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
     platform::RecordingPrompt prompt;
     delivery::RecordingPrintSystem printers;
     std::vector<int> sleeps;
+    const QByteArray savedAll = qgetenv("LC_ALL"), savedPaper = qgetenv("LC_PAPER");
 };
 
 TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAndPaper) {
@@ -248,7 +262,7 @@ TEST_F(CopyPageTest, DefaultsChooseTheSystemPrinterActualSizeOneCopyAndStoreAtOn
     EXPECT_EQ(page.list(kPrinter)->currentText(), "PDF");
     // The paper list follows the printer it now shows.
     EXPECT_EQ(delivery::choicesOf(*page.list(kPaper)).entries, QStringList({"A3", "A4", "A5"}));
-    EXPECT_EQ(page.list(kPaper)->currentIndex(), 0);
+    EXPECT_EQ(page.list(kPaper)->currentText(), "A4");  // the locale's, not the first
     EXPECT_EQ(page.list(1019)->currentText(), "300 dpi");
     EXPECT_FALSE(page.fitToPaper());
     EXPECT_TRUE(shows(page.control(kActual), 225));
@@ -274,6 +288,55 @@ TEST_F(CopyPageTest, LoadSettingsShowsTheStoredPrinterWithItsOwnPapers) {
     EXPECT_EQ(delivery::choicesOf(*page.list(kPaper)).entries, QStringList({"A3", "A4", "A5"}));
     EXPECT_EQ(page.list(kPaper)->currentIndex(), 2);
     EXPECT_EQ(page.printing().paperCodes(), std::vector<std::uint16_t>({8, 9, 11}));
+}
+
+// Without a stored paper the page chooses the printer's own default paper,
+// else A4 or Letter as the locale prints, never just the first listed.
+TEST_F(CopyPageTest, WithoutAStoredPaperThePrintersOwnPaperIsChosen) {
+    const QPageSize sheet(QSizeF(11, 14), QPageSize::Inch);
+    const QList<delivery::Paper> all{{"11x14", 0, sheet},
+                                     {"Letter", 1, QPageSize(QPageSize::Letter)},
+                                     {"A4", 9, QPageSize(QPageSize::A4)},
+                                     {"A5", 11, QPageSize(QPageSize::A5)}};
+    const QList<delivery::Paper> odd{{"11x14", 0, sheet}, {"A3", 8, QPageSize(QPageSize::A3)}};
+    struct Case {
+        const char* what;
+        QList<delivery::Paper> papers;
+        std::optional<QSizeF> own;  // the printer's media-default
+        const char* locale;
+        int stored;  // -1: nothing stored
+        QString chosen;
+    } cases[] = {
+        {"own default", all, QSizeF(148, 210), "en_US.UTF-8", -1, "A5"},
+        {"own default, A4 locale", all, QSizeF(215.9, 279.4), "de_DE.UTF-8", -1, "Letter"},
+        {"Letter locale", all, std::nullopt, "en_US.UTF-8", -1, "Letter"},
+        {"Canadian locale", all, std::nullopt, "fr_CA.UTF-8", -1, "Letter"},
+        {"A4 locale", all, std::nullopt, "de_DE.UTF-8", -1, "A4"},
+        {"C locale", all, std::nullopt, "C", -1, "A4"},
+        {"own default not listed", all, QSizeF(100, 100), "C", -1, "A4"},
+        {"neither listed", odd, std::nullopt, "C", -1, "11x14"},
+        {"stored choice", all, QSizeF(148, 210), "C", 0, "11x14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(platform::folders::settingsFile());
+        printers.printers = {{"Queue", c.papers, {}}};
+        printers.printers[0].defaultPaperMm = c.own;
+        printers.defaultName = "Queue";
+        qputenv("LC_PAPER", c.locale);
+        if (c.stored >= 0) store("Print paper size", c.stored);
+        {
+            CJCopy page;
+            EXPECT_EQ(page.list(kPaper)->currentText(), c.chosen);
+            page.LoadSettings();
+            EXPECT_EQ(page.list(kPaper)->currentText(), c.chosen);
+        }
+        if (c.stored >= 0) continue;
+        CJCopy page;
+        choose(page.list(kPaper), 0);
+        page.OnDefaults();
+        EXPECT_EQ(page.list(kPaper)->currentText(), c.chosen);
+    }
 }
 
 TEST_F(CopyPageTest, PairClicksSetTheFlagAndPicturesAndGiveTheFocusToTheParent) {
