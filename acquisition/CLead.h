@@ -104,7 +104,8 @@ class CLead {
     // 306: brightens or darkens the held image, amount in -1000..1000.
     std::int16_t changeIntensity(std::int16_t amount);
     // 308: acquires one page into the held image, blocking; run it off the
-    // user-interface thread. kLeadOk, or a failure with lastError().
+    // user-interface thread. kLeadOk, or a failure with lastError(). The
+    // scanner is spoken to by a worker process of its own (ScanTypes.h).
     std::int16_t acquire(ScanMonitor& monitor);
     // 313: asks the owner to repaint.
     std::int16_t refresh();
@@ -156,6 +157,10 @@ class CLead {
     // Where the last acquisition wrote that JPEG; empty when it did not or
     // the page has changed since.
     const std::string& jpegWritten() const { return jpegWritten_; }
+    // Seconds without a word from the scanner after which an acquisition
+    // has hung and ends in a device error.
+    void setStallLimit(int seconds) { request_.stallSeconds = seconds; }
+    int stallLimit() const { return request_.stallSeconds; }
     // Called by refresh() and by changes while automatic repaint is on.
     void setRepaintHandler(std::function<void()> handler) { repaint_ = std::move(handler); }
 

@@ -46,6 +46,10 @@ struct ScanRequest {
     int spoolJpegQuality = 75;
     // Device-specific options, set last, by name (value as text).
     std::vector<std::pair<std::string, std::string>> deviceOptions;
+    // A scan that brings nothing new for this long has hung and is stopped;
+    // long enough for a lamp to warm up.
+    int stallSeconds = kDefaultStallSeconds;
+    static constexpr int kDefaultStallSeconds = 120;
 };
 
 struct ScanOutcome {
@@ -63,8 +67,10 @@ struct ScanOutcome {
     bool ok() const { return status == Status::Ok; }
 };
 
-// Scans one page; blocking, meant for a worker thread. Scans are serialised
-// process-wide, as the scanner interface is not re-entrant.
+// Scans one page in a worker process of its own; blocking, meant for a
+// thread off the user interface. Scans are serialised process-wide. The
+// worker's death or silence is a device error; Cancel reaches the device at
+// once and the worker is ended should it not stop within a short grace.
 ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor);
 
 }  // namespace acquisition

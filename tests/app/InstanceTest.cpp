@@ -118,6 +118,33 @@ TEST_F(Instances, TheSecondHandsItsButtonToTheFirstAndEnds) {
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+// Backends may set SIGTERM back to its default in the process that reads
+// them; the scans run in a process of their own, so the panel still closes
+// on it, with status 0, after any number of scans.
+TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+    reg.WriteDword("File", 0);
+    const QString pelorix = platform::folders::documents() + "/Pelorix/";
+    QDir(pelorix).removeRecursively();
+    QProcess* panel = start();
+    ASSERT_TRUE(traceShows("listening"));
+    for (int n = 1; n <= 3; ++n) {
+        QProcess* press = start(kScanEvent);
+        ASSERT_TRUE(ended(press));
+        const QString file = pelorix + QStringLiteral("File%1.Jpg").arg(n, 4, 10, QChar('0'));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 60000)) << n;
+    }
+    // The handler is still the panel's.
+    const auto pid = static_cast<pid_t>(panel->processId());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(panel->state(), QProcess::Running);
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(ended(panel));
+    EXPECT_EQ(panel->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(panel->exitCode(), 0);
+}
+
 TEST_F(Instances, HotkeyPressReachesTheRunningPanel) {
     InProcessFirst first;
     ASSERT_TRUE(first.claim());

@@ -1,5 +1,7 @@
 #include "../profiles/StubCalls.h"
 
+#include "Sandbox.h"
+#include "Workers.h"
 #include "delivery/CWordDocument.h"
 #include "panel/CJSmartPanel.h"
 #include "panel/CSkinButton.h"
@@ -8,11 +10,16 @@
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/ProfileRunners.h"
+#include "profiles/ScanProgress.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -278,3 +285,61 @@ TEST_F(ProfileScanE2E, AnOutputThatCannotBeCreatedScansNothing) {
 }
 
 }  // namespace
+
+// A scan worker killed in the middle of a page: the device's failure under
+// the device's name, no file, nothing in the temporary folder, and the next
+// click scans as ever.
+TEST_F(ProfileScanE2E, AWorkerKilledMidPageIsADeviceFailure) {
+    store("File", {{"Filetype", 2}});
+    const QByteArray fixture = qgetenv("SANE_CONFIG_DIR");
+    const QString slow = QString::fromStdString(testsupport::sandbox()) + "/sane-slow";
+    QDir().mkpath(slow);
+    QFile::remove(slow + "/dll.conf");
+    QFile::remove(slow + "/test.conf");
+    QFile::copy(QString::fromUtf8(fixture) + "/dll.conf", slow + "/dll.conf");
+    QFile conf(QString::fromUtf8(fixture) + "/test.conf");
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    QFile slowConf(slow + "/test.conf");
+    ASSERT_TRUE(slowConf.open(QIODevice::WriteOnly));
+    // A page that takes minutes: 4 KB a read, 200 ms a read.
+    slowConf.write(conf.readAll()
+                       .replace("read-limit false", "read-limit true")
+                       .replace("read-limit-size 1", "read-limit-size 4096")
+                       .replace("read-delay false", "read-delay true")
+                       .replace("read-delay-duration 1000", "read-delay-duration 200000"));
+    slowConf.close();
+    qputenv("SANE_CONFIG_DIR", slow.toUtf8());
+
+    bool killed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<profiles::ScanProgressDialog*>(w);
+            // Once the page has begun to arrive.
+            if (!dialog || !dialog->isVisible() || dialog->percent() < 0) continue;
+            const auto workers = testsupport::scanWorkers();
+            if (workers.size() != 1) continue;
+            ::kill(workers[0], SIGKILL);
+            killed = true;
+            poll.stop();
+        }
+    });
+    poll.start();
+    click(kPanelFile);
+    qputenv("SANE_CONFIG_DIR", fixture);
+    EXPECT_TRUE(killed);
+    ASSERT_EQ(prompt.records().size(), 1u);
+    EXPECT_EQ(prompt.records()[0].caption, "Noname frontend-tester");
+    EXPECT_EQ(prompt.records()[0].text,
+              "The scanner's driver ended unexpectedly (signal SIGKILL (9)).");
+    EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::Stop);
+    EXPECT_EQ(leftovers(pelorix()), QStringList());
+    EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
+    EXPECT_TRUE(testsupport::scanWorkers().empty());
+
+    prompt.clear();
+    click(kPanelFile);
+    EXPECT_TRUE(QFileInfo::exists(pelorix() + "File0001.Jpg"));
+    EXPECT_TRUE(prompt.records().empty());
+}

@@ -269,11 +269,12 @@ TEST(ScanSequence, CancelInTheProgressWindowEndsSilently) {
     page.type = "Jpg";
     page.mode = 0;
     page.resolution = 4;
-    // A slow device, so the window is there to be cancelled.
+    // A device so slow that the page cannot end before the cancel comes
+    // (minutes); Cancel stops it at once.
     page.lead.setDeviceOption("read-limit", "yes");
     page.lead.setDeviceOption("read-limit-size", "4096");
     page.lead.setDeviceOption("read-delay", "yes");
-    page.lead.setDeviceOption("read-delay-duration", "1000");
+    page.lead.setDeviceOption("read-delay-duration", "200000");
     QString title;
     int percentSeen = -1;
     QTimer poll;

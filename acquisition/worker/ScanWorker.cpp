@@ -1,37 +1,34 @@
-// The only file that speaks to the scanner interface directly.
+// The scan worker: the only code that speaks to the scanner interface. It
+// runs in a process of its own, one per acquisition (see WorkerProcess),
+// writes the page's bytes as the device sends them into the shared page
+// file and reports frames, progress and the end over its report socket.
+
 #include "acquisition/FrameBuilder.h"
-#include "acquisition/RasterOps.h"
 #include "acquisition/ScanTypes.h"
-#include "acquisition/writers/BmpSpool.h"
-#include "acquisition/writers/JpegSpool.h"
-#include "acquisition/writers/PngSpool.h"
-#include "acquisition/writers/TiffSpool.h"
+#include "acquisition/worker/Protocol.h"
+#include "acquisition/worker/Worker.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <mutex>
-#include <new>
 #include <string_view>
 #include <thread>
 
-#include <pthread.h>
-
-namespace acquisition {
+namespace acquisition::worker {
 
 namespace {
 
-std::mutex& saneLock() {
-    static std::mutex m;
-    return m;
-}
+using wire::Msg;
 
 bool sameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -39,54 +36,6 @@ bool sameText(std::string_view a, std::string_view b) {
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-void* exitAtOnce(void*) {
-    pthread_exit(nullptr);
-}
-
-// Backends that run their reader in a thread cancel it asynchronously. The
-// first thread exit of a process makes the C library load its unwinder under
-// the loader's lock; a cancel landing there leaves that lock held forever.
-// One throw-away thread exit up front loads the unwinder before any reader runs.
-void loadThreadExitUnwinder() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, exitAtOnce, nullptr) == 0)
-            pthread_join(thread, nullptr);
-    });
-}
-
-class Session {
-  public:
-    Session() : status_((loadThreadExitUnwinder(), sane_init(nullptr, nullptr))) {}
-    ~Session() {
-        if (handle_) {
-            // Some backends close their pipe and then cancel their reader
-            // thread asynchronously; a cancel that lands while the woken
-            // reader allocates on its way out leaves the allocator locked and
-            // hangs the process. Give a reader that is finishing its page the
-            // moment to end first.
-            if (scanning_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            sane_cancel(handle_);
-            sane_close(handle_);
-        }
-        if (status_ == SANE_STATUS_GOOD) sane_exit();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    bool started() const { return status_ == SANE_STATUS_GOOD; }
-    SANE_Handle handle() const { return handle_; }
-    SANE_Status open(const std::string& name) { return sane_open(name.c_str(), &handle_); }
-    // A page is being transferred (from start until its last frame ended).
-    void setScanning(bool on) { scanning_ = on; }
-
-  private:
-    SANE_Status status_;
-    SANE_Handle handle_ = nullptr;
-    bool scanning_ = false;
-};
 
 // The device's options, looked up by name each time: setting one may make
 // the device rebuild the others.
@@ -237,17 +186,6 @@ class Options {
     SANE_Handle h_;
 };
 
-thread_local std::string currentDevice;
-
-ScanOutcome finish(ScanOutcome::Status status, std::string message, const std::string& title) {
-    ScanOutcome out;
-    out.deviceName = currentDevice;
-    out.status = status;
-    out.message = std::move(message);
-    out.deviceTitle = title;
-    return out;
-}
-
 bool toFrame(const SANE_Parameters& p, FrameParameters* f) {
     switch (p.format) {
         case SANE_FRAME_GRAY:
@@ -325,31 +263,107 @@ void applyArea(Options& options, double widthMm, double heightMm) {
     side(SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_Y, heightMm);
 }
 
-// A page the user cancelled is read to its end and dropped: cutting a
-// backend's reader off mid-page is what can hang it (see ~Session).
-ScanOutcome drainCancelled(SANE_Handle handle, std::vector<SANE_Byte>& buffer,
-                           const std::string& title) {
-    for (;;) {
-        SANE_Int len = 0;
-        if (sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &len) !=
-            SANE_STATUS_GOOD)
-            break;
+// The open device, shared with the thread that takes Cancel.
+struct Device {
+    std::mutex lock;
+    SANE_Handle handle = nullptr;
+    std::atomic<bool> cancelled{false};
+
+    void cancel() {
+        cancelled = true;
+        std::lock_guard<std::mutex> hold(lock);
+        if (handle) sane_cancel(handle);
     }
-    return finish(ScanOutcome::Status::Cancelled, {}, title);
+};
+
+// The device is closed, so the scanner is left at rest; the library itself
+// is left to the process's end: a backend's cancelled reader thread may
+// have died holding the loader's lock that unloading it would wait for.
+[[noreturn]] void end(Device& device) {
+    {
+        std::lock_guard<std::mutex> hold(device.lock);
+        if (device.handle) {
+            sane_cancel(device.handle);
+            sane_close(device.handle);
+            device.handle = nullptr;
+        }
+    }
+    std::_Exit(0);
 }
+
+[[noreturn]] void done(Device& device, ScanOutcome::Status status, const std::string& message) {
+    wire::Encoder e;
+    e.i64(static_cast<int>(status)).str(message);
+    wire::send(wire::kReportFd, Msg::Done, e.bytes());
+    end(device);
+}
+
+// The page file, mapped once at its largest; it grows under the mapping.
+class Page {
+  public:
+    bool map() {
+        base_ = static_cast<std::uint8_t*>(::mmap(nullptr, kPageMapBytes, PROT_READ | PROT_WRITE,
+                                                  MAP_SHARED | MAP_NORESERVE, wire::kPageFd, 0));
+        if (base_ == MAP_FAILED) base_ = nullptr;
+        return base_ != nullptr;
+    }
+    // Room for bytes up to end.
+    bool reserve(std::uint64_t end) {
+        if (end <= size_) return true;
+        if (end > kPageMapBytes) return false;
+        if (::ftruncate(wire::kPageFd, static_cast<off_t>(end)) != 0) return false;
+        size_ = end;
+        return true;
+    }
+    // Room for at least more bytes from offset, growing by half again for a
+    // page of unknown height.
+    bool grow(std::uint64_t offset, std::uint64_t more) {
+        if (offset + more <= size_) return true;
+        std::uint64_t want = std::max<std::uint64_t>(offset + more, size_ + size_ / 2);
+        want = std::max<std::uint64_t>(want, 16u << 20);
+        want = std::min<std::uint64_t>(want, kPageMapBytes);
+        return want >= offset + more && reserve(want);
+    }
+    std::uint8_t* at(std::uint64_t offset) const { return base_ + offset; }
+    std::uint64_t size() const { return size_; }
+
+  private:
+    std::uint8_t* base_ = nullptr;
+    std::uint64_t size_ = 0;
+};
 
 }  // namespace
 
-ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
+int runScan() {
     using Status = ScanOutcome::Status;
-    std::lock_guard<std::mutex> serial(saneLock());
-    Session session;
-    if (!session.started())
-        return finish(Status::NoDevice, "The scanner interface could not be started.", {});
+    wire::Inbox inbox(wire::kControlFd);
+    Msg type{};
+    std::string payload;
+    while (!inbox.next(&type, &payload))
+        if (inbox.fill() != wire::Inbox::Fill::Data) return 2;
+    bool ok = false;
+    const ScanRequest request = decodeRequest(payload, &ok);
+    if (type != Msg::ScanRequest || !ok) return 2;
+
+    static Device device;
+    // Cancel may come at any time; the program's end ends the worker.
+    std::thread([inbox]() mutable {
+        Msg t{};
+        std::string p;
+        for (;;) {
+            while (inbox.next(&t, &p))
+                if (t == Msg::Cancel) device.cancel();
+            if (inbox.fill() != wire::Inbox::Fill::Data) std::_Exit(3);
+        }
+    }).detach();
+
+    Page page;
+    if (!page.map()) done(device, Status::Failed, std::strerror(errno));
+    if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
+        done(device, Status::NoDevice, "The scanner interface could not be started.");
 
     const SANE_Device** devices = nullptr;
     if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD) devices = nullptr;
-    currentDevice.clear();
     std::string name, title;
     for (const SANE_Device** d = devices; d && *d; ++d) {
         const std::string t =
@@ -373,15 +387,20 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
         }
     }
     if (name.empty())
-        return finish(Status::NoDevice,
-                      "No scanner was found. Check that the scanner is connected and switched on.",
-                      request.sourceName);
+        done(device, Status::NoDevice,
+             "No scanner was found. Check that the scanner is connected and switched on.");
+    wire::send(wire::kReportFd, Msg::Device, wire::Encoder().str(name).str(title).bytes());
 
-    currentDevice = name;
-    if (SANE_Status st = session.open(name); st != SANE_STATUS_GOOD)
-        return finish(Status::DeviceError, sane_strstatus(st), title);
+    {
+        std::lock_guard<std::mutex> hold(device.lock);
+        SANE_Handle h = nullptr;
+        if (SANE_Status st = sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
+            done(device, Status::DeviceError, sane_strstatus(st));
+        device.handle = h;
+    }
+    SANE_Handle handle = device.handle;
 
-    Options options(session.handle());
+    Options options(handle);
     bool threshold = false;
     applyMode(options, request.mode, &threshold);
     double dpi = request.resolution;
@@ -393,113 +412,71 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     applyArea(options, request.widthMm, request.heightMm);
     for (const auto& [key, value] : request.deviceOptions) {
         std::string why;
-        if (!options.setText(key, value, &why)) return finish(Status::Failed, why, title);
+        if (!options.setText(key, value, &why)) done(device, Status::Failed, why);
     }
     if (request.resolution <= 0) {
         SANE_Int i;
         const SANE_Option_Descriptor* d = options.find(SANE_NAME_SCAN_RESOLUTION, &i);
         SANE_Word w = 0;
-        if (d && sane_control_option(session.handle(), i, SANE_ACTION_GET_VALUE, &w, nullptr) ==
-                     SANE_STATUS_GOOD)
+        if (d &&
+            sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &w, nullptr) == SANE_STATUS_GOOD)
             dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w;
     }
+    wire::send(wire::kReportFd, Msg::Ready, wire::Encoder().f64(dpi).i64(threshold).bytes());
 
-    FrameBuilder builder(threshold);
-    const int dots = static_cast<int>(std::lround(dpi));
-    std::unique_ptr<BmpSpool> spool;
-    std::unique_ptr<TiffSpool> tiffSpool;
-    std::unique_ptr<JpegSpool> jpegSpool;
-    std::unique_ptr<PngSpool> pngSpool;
-    std::unique_ptr<BmpSpool> bmpSpool;
-    // Small enough to stay in the cache between the read and the copy into the page.
-    std::vector<SANE_Byte> buffer(64 << 10);
-    try {
-        for (;;) {
-            if (monitor.cancelRequested()) return finish(Status::Cancelled, {}, title);
-            session.setScanning(true);
-            SANE_Status st = sane_start(session.handle());
-            if (st == SANE_STATUS_CANCELLED) return finish(Status::Cancelled, {}, title);
-            if (st != SANE_STATUS_GOOD)
-                return finish(Status::DeviceError, sane_strstatus(st), title);
-            SANE_Parameters p{};
-            FrameParameters frame;
-            if (sane_get_parameters(session.handle(), &p) != SANE_STATUS_GOOD ||
-                !toFrame(p, &frame))
-                return finish(Status::Failed,
-                              "The scanner sent a kind of image this program cannot read.", title);
-            if (!builder.beginFrame(frame)) return finish(Status::Failed, builder.error(), title);
-            // Only a single-pass page of known height whose depth is final.
-            if (!spool && !tiffSpool && !jpegSpool && !pngSpool && !bmpSpool && frame.lastFrame &&
-                frame.lines > 0 &&
-                (request.mode != PixelMode::BlackWhite || builder.bitsPerPixel() == 1)) {
-                const int bits = builder.bitsPerPixel();
-                if (!request.spoolBitmap.empty())
-                    spool = std::make_unique<BmpSpool>(request.spoolBitmap, builder.width(),
-                                                       frame.lines, bits, dots, dots);
-                if (!request.spoolTiff.empty())
-                    tiffSpool = std::make_unique<TiffSpool>(request.spoolTiff, builder.width(),
-                                                            frame.lines, bits, dots, dots);
-                if (!request.spoolJpeg.empty())
-                    jpegSpool =
-                        std::make_unique<JpegSpool>(request.spoolJpeg, builder.width(), frame.lines,
-                                                    bits, dots, dots, request.spoolJpegQuality);
-                if (!request.spoolPng.empty())
-                    pngSpool = std::make_unique<PngSpool>(request.spoolPng, builder.width(),
-                                                          frame.lines, bits, dots, dots);
-                if (!request.spoolBmp.empty())
-                    bmpSpool = std::make_unique<BmpSpool>(request.spoolBmp, builder.width(),
-                                                          frame.lines, bits, dots, dots);
-                BmpSpool* bmp = spool && spool->ok() ? spool.get() : nullptr;
-                TiffSpool* tiff = tiffSpool && tiffSpool->ok() ? tiffSpool.get() : nullptr;
-                JpegSpool* jpeg = jpegSpool && jpegSpool->ok() ? jpegSpool.get() : nullptr;
-                PngSpool* png = pngSpool && pngSpool->ok() ? pngSpool.get() : nullptr;
-                BmpSpool* bmpOut = bmpSpool && bmpSpool->ok() ? bmpSpool.get() : nullptr;
-                if (bmp || tiff || jpeg || png || bmpOut)
-                    builder.setRowObserver(
-                        [bmp, tiff, jpeg, png, bmpOut](int y, const std::uint8_t* row) {
-                            if (bmp) bmp->putRow(y, row);
-                            if (tiff) tiff->putRow(y, row);
-                            if (jpeg) jpeg->putRow(y, row);
-                            if (png) png->putRow(y, row);
-                            if (bmpOut) bmpOut->putRow(y, row);
-                        });
-            }
-            for (;;) {
-                if (monitor.cancelRequested())
-                    return drainCancelled(session.handle(), buffer, title);
-                SANE_Int len = 0;
-                st = sane_read(session.handle(), buffer.data(),
-                               static_cast<SANE_Int>(buffer.size()), &len);
-                if (st == SANE_STATUS_EOF) break;
-                if (st == SANE_STATUS_CANCELLED) return finish(Status::Cancelled, {}, title);
-                if (st != SANE_STATUS_GOOD)
-                    return finish(Status::DeviceError, sane_strstatus(st), title);
-                builder.add(buffer.data(), static_cast<std::size_t>(len));
-                monitor.progress(builder.receivedBytes(), builder.expectedBytes());
-            }
-            if (!builder.endFrame()) return finish(Status::Failed, builder.error(), title);
-            if (builder.complete()) {
-                session.setScanning(false);
-                break;
-            }
+    // Larger than the device's own pipe, so each read takes all it has.
+    constexpr std::uint64_t kChunk = 1u << 20;
+    std::uint64_t offset = 0;
+    for (;;) {
+        if (device.cancelled) done(device, Status::Cancelled, {});
+        SANE_Status st = sane_start(handle);
+        if (st == SANE_STATUS_CANCELLED || device.cancelled) done(device, Status::Cancelled, {});
+        if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, sane_strstatus(st));
+        SANE_Parameters p{};
+        FrameParameters frame;
+        if (sane_get_parameters(handle, &p) != SANE_STATUS_GOOD || !toFrame(p, &frame))
+            done(device, Status::Failed,
+                 "The scanner sent a kind of image this program cannot read.");
+        std::uint64_t frameBytes = 0;
+        if (p.lines > 0 && p.bytes_per_line > 0) {
+            frameBytes = static_cast<std::uint64_t>(p.bytes_per_line) * p.lines;
+            if (!page.reserve(offset + frameBytes))
+                done(device, Status::Failed, "the page is too large to hold in memory");
         }
-    } catch (const std::bad_alloc&) {
-        return finish(Status::Failed, sane_strstatus(SANE_STATUS_NO_MEM), title);
+        wire::Encoder e;
+        e.i64(static_cast<int>(frame.format))
+            .i64(frame.lastFrame)
+            .i64(frame.bytesPerLine)
+            .i64(frame.pixelsPerLine)
+            .i64(frame.lines)
+            .i64(frame.depth)
+            .i64(static_cast<std::int64_t>(offset));
+        if (!wire::send(wire::kReportFd, Msg::Frame, e.bytes())) end(device);
+        const std::uint64_t frameStart = offset;
+        for (;;) {
+            // What the frame still brings, and room for what a device sends
+            // beyond its word.
+            std::uint64_t want = kChunk;
+            if (frameBytes > 0 && offset - frameStart < frameBytes)
+                want = std::min(want, frameBytes - (offset - frameStart));
+            if (!page.grow(offset, want))
+                done(device, Status::Failed, "the page is too large to hold in memory");
+            SANE_Int len = 0;
+            st = sane_read(handle, page.at(offset), static_cast<SANE_Int>(want), &len);
+            if (device.cancelled) done(device, Status::Cancelled, {});
+            if (st == SANE_STATUS_EOF) break;
+            if (st == SANE_STATUS_CANCELLED) done(device, Status::Cancelled, {});
+            if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, sane_strstatus(st));
+            if (len <= 0) continue;
+            offset += static_cast<std::uint64_t>(len);
+            if (!wire::send(wire::kReportFd, Msg::Data,
+                            wire::Encoder().i64(static_cast<std::int64_t>(offset)).bytes()))
+                end(device);
+        }
+        if (!wire::send(wire::kReportFd, Msg::FrameEnd)) end(device);
+        if (p.last_frame) break;
     }
-
-    ScanOutcome out;
-    out.status = Status::Ok;
-    out.deviceTitle = title;
-    out.deviceName = name;
-    out.image = builder.take(dots, dots);
-    out.spooled = spool && spool->commit();
-    out.tiffSpooled = tiffSpool && tiffSpool->commit();
-    out.jpegSpooled = jpegSpool && jpegSpool->commit();
-    out.pngSpooled = pngSpool && pngSpool->commit();
-    out.bmpSpooled = bmpSpool && bmpSpool->commit();
-    if (request.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
-        out.image = convertDepth(out.image, 1);
-    return out;
+    done(device, Status::Ok, {});
 }
 
-}  // namespace acquisition
+}  // namespace acquisition::worker

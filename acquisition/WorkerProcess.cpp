@@ -1,0 +1,177 @@
+#include "acquisition/WorkerProcess.h"
+
+#include "acquisition/worker/Protocol.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace acquisition {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Above the numbers the child's ends are moved to, so no move overwrites another.
+int lift(int fd) {
+    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return high;
+}
+
+bool executable(const fs::path& p) {
+    return ::access(p.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string WorkerProcess::path() {
+    if (const char* env = std::getenv("HOTKEY_SCAN_WORKER"); env && *env) return env;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path dir = self.parent_path();
+        for (const fs::path& p :
+             {dir / "hotkey-scan-worker", dir / "../libexec/HotKey_Q9X3/hotkey-scan-worker"})
+            if (executable(p)) return p.lexically_normal();
+    }
+#ifdef HOTKEY_WORKER_BUILD_PATH
+    // Test and benchmark programs of the build tree.
+    if (executable(HOTKEY_WORKER_BUILD_PATH)) return HOTKEY_WORKER_BUILD_PATH;
+#endif
+    return "hotkey-scan-worker";
+}
+
+bool WorkerProcess::start(const char* mode, bool withPage, std::string* why) {
+    int control[2] = {-1, -1}, reports[2] = {-1, -1};
+    // Sockets rather than pipes: a write to a worker gone fails with EPIPE
+    // instead of raising SIGPIPE in the program.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, reports) != 0) {
+        *why = std::strerror(errno);
+        for (int fd : {control[0], control[1], reports[0], reports[1]})
+            if (fd >= 0) ::close(fd);
+        return false;
+    }
+    int page = -1;
+    if (withPage) page = ::memfd_create("hotkey-page", MFD_CLOEXEC);
+    const int childControl = lift(control[0]), childReports = lift(reports[1]);
+    const int childPage = withPage && page >= 0 ? ::fcntl(page, F_DUPFD_CLOEXEC, 10) : -1;
+    control_ = control[1];
+    reports_ = reports[0];
+    page_ = page;
+    ::fcntl(reports_, F_SETFL, ::fcntl(reports_, F_GETFL) | O_NONBLOCK);
+
+    const std::string program = path();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, childControl, wire::kControlFd);
+    posix_spawn_file_actions_adddup2(&actions, childReports, wire::kReportFd);
+    if (childPage >= 0) posix_spawn_file_actions_adddup2(&actions, childPage, wire::kPageFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, wire::kPageFd + 1);
+    // The worker starts with every signal at its default and none blocked,
+    // whatever the calling thread has set up.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode), nullptr};
+    const int err = posix_spawn(&pid_, program.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(childControl);
+    ::close(childReports);
+    if (childPage >= 0) ::close(childPage);
+    if (err != 0) {
+        pid_ = -1;
+        *why = "The scanner program " + program + " could not be started: " + std::strerror(err);
+        return false;
+    }
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    reaped_ = false;
+    return true;
+}
+
+WorkerProcess::Event WorkerProcess::wait(int timeoutMs) const {
+    pollfd fds[2] = {{reports_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(fds, pidfd_ >= 0 ? 2 : 1, timeoutMs);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Event::Timeout;
+        // Reports first: the last ones before an end still count.
+        if (fds[0].revents) return Event::Reports;
+        return Event::Exited;
+    }
+}
+
+bool WorkerProcess::exited() const {
+    if (reaped_ || pid_ < 0) return true;
+    if (pidfd_ < 0) return false;
+    pollfd fd{pidfd_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 1;
+}
+
+void WorkerProcess::closeControl() {
+    closeFd(control_);
+}
+
+int WorkerProcess::finish(int graceMs) {
+    if (pid_ > 0 && !reaped_) {
+        bool ended = false;
+        if (graceMs > 0 && pidfd_ >= 0) {
+            pollfd fd{pidfd_, POLLIN, 0};
+            int n;
+            while ((n = ::poll(&fd, 1, graceMs)) < 0 && errno == EINTR) {
+            }
+            ended = n == 1;
+        }
+        if (!ended) ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+        reaped_ = true;
+    }
+    closeFd(control_);
+    closeFd(reports_);
+    closeFd(pidfd_);
+    return status_;
+}
+
+WorkerProcess::~WorkerProcess() {
+    finish(0);
+    closeFd(page_);
+}
+
+std::string describeEnd(int status) {
+    if (WIFSIGNALED(status)) {
+        const char* name = ::sigabbrev_np(WTERMSIG(status));
+        return std::string("signal ") + (name ? std::string("SIG") + name : "") + " (" +
+               std::to_string(WTERMSIG(status)) + ")";
+    }
+    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+    return "status " + std::to_string(status);
+}
+
+}  // namespace acquisition

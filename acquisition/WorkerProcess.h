@@ -1,0 +1,58 @@
+#pragma once
+
+// The scan worker as a child process: every call into the scanner library
+// runs there, so a backend that hangs, crashes or rewires the signals of
+// its process cannot take the program with it.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace acquisition {
+
+class WorkerProcess {
+  public:
+    WorkerProcess() = default;
+    ~WorkerProcess();  // a worker still running is killed and reaped
+    WorkerProcess(const WorkerProcess&) = delete;
+    WorkerProcess& operator=(const WorkerProcess&) = delete;
+
+    // Starts the worker in mode ("scan", "sensors"); withPage also gives it
+    // a shared memory file for the page. False with why.
+    bool start(const char* mode, bool withPage, std::string* why);
+
+    int control() const { return control_; }
+    int reports() const { return reports_; }  // non-blocking
+    int page() const { return page_; }
+    pid_t pid() const { return pid_; }
+
+    enum class Event { Reports, Exited, Timeout };
+    // Waits at most timeoutMs for a report or the worker's end.
+    Event wait(int timeoutMs) const;
+    bool exited() const;
+
+    // Waits at most graceMs for the worker to end by itself, then kills it.
+    // The wait status.
+    int finish(int graceMs);
+    // Ends it at once.
+    void kill() { finish(0); }
+    // Closes the control socket; the worker takes that as the program gone.
+    void closeControl();
+
+    // Where the worker executable is.
+    static std::string path();
+
+  private:
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int control_ = -1;
+    int reports_ = -1;
+    int page_ = -1;
+    int status_ = 0;
+    bool reaped_ = false;
+};
+
+// How a worker's wait status reads in a message ("signal 9", "exit code 3").
+std::string describeEnd(int waitStatus);
+
+}  // namespace acquisition

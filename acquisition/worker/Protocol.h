@@ -1,0 +1,115 @@
+#pragma once
+
+// What the program and its scan worker say to each other. Messages are
+// framed as (type, length, payload) on two pipes; page bytes do not travel
+// here but through a shared memory file whose offsets the messages name.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace acquisition::wire {
+
+// The worker's descriptors: requests and Cancel in, reports out, the page.
+inline constexpr int kControlFd = 3;
+inline constexpr int kReportFd = 4;
+inline constexpr int kPageFd = 5;
+
+enum class Msg : std::uint32_t {
+    // program -> worker
+    ScanRequest = 1,  // Encoded ScanRequest
+    Cancel,           // empty
+    SensorOpen,       // device name (empty: by description), description
+    SensorRead,       // empty
+    // worker -> program
+    Device = 20,   // name, title
+    Ready,         // dpi (double), threshold (0/1): options are set
+    Frame,         // format, last, bytes per line, pixels, lines, depth, page offset
+    Data,          // page offset up to which bytes are written
+    FrameEnd,      // empty
+    Done,          // status, message
+    Sensors,       // title, count, then (option index, name) each
+    SensorValues,  // 0 for failure, else 1, count, values
+};
+
+// Fixed little pieces, in the machine's own order (both ends are one machine).
+class Encoder {
+  public:
+    Encoder& i64(std::int64_t v) {
+        buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Encoder& f64(double v) {
+        buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Encoder& str(std::string_view s) {
+        i64(static_cast<std::int64_t>(s.size()));
+        buf_.append(s);
+        return *this;
+    }
+    const std::string& bytes() const { return buf_; }
+
+  private:
+    std::string buf_;
+};
+
+class Decoder {
+  public:
+    explicit Decoder(std::string_view bytes) : rest_(bytes) {}
+    std::int64_t i64() {
+        std::int64_t v = 0;
+        take(&v, sizeof v);
+        return v;
+    }
+    double f64() {
+        double v = 0;
+        take(&v, sizeof v);
+        return v;
+    }
+    std::string str() {
+        const std::int64_t n = i64();
+        if (n < 0 || static_cast<std::uint64_t>(n) > rest_.size()) {
+            ok_ = false;
+            return {};
+        }
+        std::string s(rest_.substr(0, static_cast<std::size_t>(n)));
+        rest_.remove_prefix(static_cast<std::size_t>(n));
+        return s;
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    void take(void* out, std::size_t n) {
+        if (rest_.size() < n) {
+            ok_ = false;
+            return;
+        }
+        std::memcpy(out, rest_.data(), n);
+        rest_.remove_prefix(n);
+    }
+    std::string_view rest_;
+    bool ok_ = true;
+};
+
+// Writes one message whole; false when the other end is gone.
+bool send(int fd, Msg type, std::string_view payload = {});
+
+// Collects messages from a descriptor.
+class Inbox {
+  public:
+    explicit Inbox(int fd) : fd_(fd) {}
+    // A complete message already read, if any.
+    bool next(Msg* type, std::string* payload);
+    // Reads what is there (blocking unless the descriptor is not).
+    enum class Fill { Data, Empty, Closed };
+    Fill fill();
+
+  private:
+    int fd_;
+    std::string buf_;
+    std::size_t start_ = 0;
+};
+
+}  // namespace acquisition::wire

@@ -1,0 +1,146 @@
+// The scan worker as the program sees it: its death, its silence and a
+// Cancel on a slow device, with the SANE test device.
+#include "Samples.h"
+#include "Sandbox.h"
+#include "Workers.h"
+
+#include "acquisition/CLead.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace acquisition;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 300 dpi colour page of 3 x 5 inches read 4 KB at a time.
+CLead pageLead(int delayMicroseconds = 0) {
+    CLead lead;
+    lead.setSourceName("Pelorix Q9X3");
+    lead.setPixelMode(PixelMode::Colour);
+    lead.setResolution(300);
+    lead.setAreaWidth(4320);
+    lead.setAreaHeight(7200);
+    lead.setDeviceOption("read-limit", "yes");
+    lead.setDeviceOption("read-limit-size", "4096");
+    if (delayMicroseconds > 0) {
+        lead.setDeviceOption("read-delay", "yes");
+        lead.setDeviceOption("read-delay-duration", std::to_string(delayMicroseconds));
+    }
+    return lead;
+}
+
+// Does something to the worker once the page has begun to arrive.
+struct AtProgress : ScanMonitor {
+    int afterCalls = 1;
+    std::function<void()> action;
+    std::atomic<int> calls{0};
+    std::uint64_t received = 0, total = 0;
+    bool cancel = false;
+    void progress(std::uint64_t r, std::uint64_t t) override {
+        received = r;
+        total = t;
+        if (++calls == afterCalls && action) action();
+    }
+    bool cancelRequested() const override { return cancel && calls >= afterCalls; }
+};
+
+void signalWorker(int number) {
+    const auto workers = testsupport::scanWorkers();
+    ASSERT_EQ(workers.size(), 1u);
+    ::kill(workers[0], number);
+}
+
+TEST(ScanWorker, ItsDeathOrSilenceIsADeviceFailureThatLeavesNothing) {
+    const std::string dir = testsupport::sandbox() + "/worker-failure";
+    fs::create_directories(dir);
+    struct Case {
+        const char* what;
+        int signal;
+        int stallLimit;  // seconds
+        const char* words;
+    } cases[] = {
+        {"killed", SIGKILL, 120, "The scanner's driver ended unexpectedly (signal SIGKILL (9))."},
+        {"crashed", SIGSEGV, 120, "The scanner's driver ended unexpectedly (signal SIGSEGV (11))."},
+        // Stopped for good: only the watchdog ends the wait.
+        {"silent", SIGSTOP, 1,
+         "The scanner stopped responding: nothing came from it for 1 seconds."},
+    };
+    for (const auto& c : cases) {
+        CLead lead = pageLead();
+        lead.setImage(testsamples::sample(8));  // an earlier page does not survive
+        lead.setStallLimit(c.stallLimit);
+        lead.setSpoolFile(dir + "/scan.bmp");
+        lead.setTiffSpoolFile(dir + "/scan.tif");
+        lead.setJpegSpoolFile(dir + "/scan.jpg", 75);
+        AtProgress monitor;
+        monitor.afterCalls = 3;
+        monitor.action = [&] { signalWorker(c.signal); };
+        EXPECT_EQ(lead.acquire(monitor), kLeadDeviceError) << c.what;
+        EXPECT_EQ(lead.lastError(), c.words) << c.what;
+        EXPECT_EQ(lead.deviceTitle(), "Noname frontend-tester") << c.what;
+        EXPECT_FALSE(lead.hasImage()) << c.what;
+        EXPECT_LT(monitor.received, monitor.total) << c.what;
+        EXPECT_TRUE(testsamples::filesIn(dir).empty()) << c.what;
+        EXPECT_TRUE(testsupport::scanWorkers().empty()) << c.what << ": not reaped";
+        // The next acquisition scans normally.
+        lead.setSpoolFile({});
+        lead.setTiffSpoolFile({});
+        lead.setJpegSpoolFile({}, 75);
+        AtProgress plain;
+        ASSERT_EQ(lead.acquire(plain), kLeadOk) << c.what << ": " << lead.lastError();
+        EXPECT_EQ(plain.received, plain.total);
+    }
+}
+
+TEST(ScanWorker, AWorkerThatCannotRunIsAFailureWithItsReason) {
+    struct Case {
+        const char* program;
+        std::int16_t result;
+        const char* words;
+    } cases[] = {
+        {"/nonexistent/hotkey-scan-worker", kLeadScanFailed, "could not be started"},
+        {"/bin/false", kLeadDeviceError, "ended unexpectedly (exit code 1)"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("HOTKEY_SCAN_WORKER", c.program, 1);
+        CLead lead = pageLead();
+        AtProgress monitor;
+        EXPECT_EQ(lead.acquire(monitor), c.result) << c.program;
+        EXPECT_NE(lead.lastError().find(c.words), std::string::npos) << lead.lastError();
+        EXPECT_FALSE(lead.hasImage());
+    }
+    ::unsetenv("HOTKEY_SCAN_WORKER");
+}
+
+// At 200 ms a read of 4 KB the page would take minutes: that the scan ends
+// at all shows that Cancel reached the device.
+TEST(ScanWorker, CancelOnASlowDeviceStopsTheDeviceAtOnce) {
+    CLead lead = pageLead(200000);
+    const std::string dir = testsupport::sandbox() + "/worker-cancel";
+    fs::create_directories(dir);
+    lead.setSpoolFile(dir + "/scan.bmp");
+    AtProgress user;
+    user.cancel = true;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(lead.acquire(user), kLeadCancelled);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::testing::Test::RecordProperty(
+        "cancelled_after_ms",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_TRUE(lead.lastError().empty()) << lead.lastError();
+    EXPECT_EQ(user.calls, 1);
+    EXPECT_LT(user.received * 100, user.total);
+    EXPECT_FALSE(lead.hasImage());
+    EXPECT_TRUE(testsamples::filesIn(dir).empty());
+    EXPECT_TRUE(testsupport::scanWorkers().empty());
+}
+
+}  // namespace
