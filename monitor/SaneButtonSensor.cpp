@@ -1,34 +1,63 @@
 #include "monitor/SaneButtonSensor.h"
 
+#include "acquisition/WorkerProcess.h"
+#include "acquisition/worker/Protocol.h"
+
 #include <QtGlobal>
 
-#include <sane/sane.h>
-
+#include <chrono>
 #include <vector>
 
 namespace monitor {
 
 namespace {
+namespace wire = acquisition::wire;
+
+// A backend slower than this to open the device or to read its sensors has
+// hung; its process is ended and the sensors count as failed.
+constexpr std::chrono::seconds kOpenLimit(30);
+constexpr std::chrono::seconds kReadLimit(10);
+// How long a worker told to let go of the device may take to close it.
+constexpr int kCloseGraceMs = 2000;
+
 struct Sensor {
-    SANE_Int option;
+    int index;  // in the worker's list
     int button;
     QString name;
 };
-
-// SANE's own wording for a read-only sensor: the device reports it, the
-// frontend cannot set it.
-bool isSensor(const SANE_Option_Descriptor& d) {
-    return SANE_OPTION_IS_ACTIVE(d.cap) && (d.cap & SANE_CAP_SOFT_DETECT) &&
-           !(d.cap & SANE_CAP_SOFT_SELECT) &&
-           (d.type == SANE_TYPE_BOOL || d.type == SANE_TYPE_INT) && d.size == sizeof(SANE_Word) &&
-           d.name;
-}
 }  // namespace
 
+// The device is held by a worker process: a backend that hangs or crashes
+// while the sensors are read takes only that process along.
 struct SaneButtonSensor::Impl {
-    bool initialised = false;
-    SANE_Handle handle = nullptr;
+    std::unique_ptr<acquisition::WorkerProcess> worker;
+    std::unique_ptr<wire::Inbox> inbox;
     std::vector<Sensor> sensors;
+
+    // The next report of the worker, within limit; false when it failed.
+    bool await(wire::Msg want, std::string* payload, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        wire::Msg type{};
+        for (;;) {
+            while (inbox->next(&type, payload))
+                if (type == want) return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            const auto event = worker->wait(static_cast<int>(left.count()));
+            if (event == acquisition::WorkerProcess::Event::Timeout) return false;
+            if (inbox->fill() != wire::Inbox::Fill::Data &&
+                event == acquisition::WorkerProcess::Event::Exited)
+                return false;
+        }
+    }
+    void stop(int graceMs) {
+        if (!worker) return;
+        worker->closeControl();
+        worker->finish(graceMs);
+        worker.reset();
+        inbox.reset();
+    }
 };
 
 SaneButtonSensor::SaneButtonSensor(ButtonTable table, QString device)
@@ -36,76 +65,73 @@ SaneButtonSensor::SaneButtonSensor(ButtonTable table, QString device)
 
 SaneButtonSensor::~SaneButtonSensor() {
     close();
-    if (d_->initialised) sane_exit();
 }
 
 bool SaneButtonSensor::isOpen() const {
-    return d_->handle != nullptr;
+    return d_->worker != nullptr;
 }
 
 bool SaneButtonSensor::open() {
-    if (d_->handle) return true;
-    if (!d_->initialised) {
-        SANE_Int version = 0;
-        if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
-        d_->initialised = true;
-    }
-    const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return false;
-
-    const SANE_Device* chosen = nullptr;
-    auto describe = [](const SANE_Device* dev) {
-        return QString::fromUtf8(dev->vendor) + ' ' + QString::fromUtf8(dev->model);
-    };
-    QString wanted = device_.isEmpty() ? QString() : device_;
-    if (wanted.isEmpty())
-        for (auto p = list; *p && !chosen; ++p)
-            if (describe(*p) == kDeviceDescription) chosen = *p;
-    if (!chosen && wanted.isEmpty()) wanted = qEnvironmentVariable("SANE_DEFAULT_DEVICE");
-    for (auto p = list; *p && !chosen; ++p)
-        if (wanted.isEmpty() || wanted == QString::fromUtf8((*p)->name)) chosen = *p;
-    if (!chosen) return false;
-
-    const QByteArray name = QByteArray(chosen->name);
-    description_ = describe(chosen);
-    if (sane_open(name.constData(), &d_->handle) != SANE_STATUS_GOOD) {
-        d_->handle = nullptr;
+    if (d_->worker) return true;
+    d_->worker = std::make_unique<acquisition::WorkerProcess>();
+    std::string why;
+    if (!d_->worker->start("sensors", false, &why)) {
+        d_->worker.reset();
         return false;
     }
-    d_->sensors.clear();
-    for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* desc = sane_get_option_descriptor(d_->handle, i);
-        if (!desc) break;
-        if (!isSensor(*desc)) continue;
-        const QString optionName = QString::fromUtf8(desc->name);
-        if (int button = table_.buttonFor(optionName))
-            d_->sensors.push_back({i, button, optionName});
+    d_->inbox = std::make_unique<wire::Inbox>(d_->worker->reports());
+    wire::send(d_->worker->control(), wire::Msg::SensorOpen,
+               wire::Encoder()
+                   .str(device_.toStdString())
+                   .str(QString(kDeviceDescription).toStdString())
+                   .bytes());
+    std::string payload;
+    if (!d_->await(wire::Msg::Sensors, &payload, kOpenLimit)) {
+        d_->stop(0);
+        return false;
     }
-    if (d_->sensors.empty()) {
+    wire::Decoder reply(payload);
+    const QString title = QString::fromStdString(reply.str());
+    const std::int64_t count = reply.i64();
+    d_->sensors.clear();
+    for (std::int64_t i = 0; i < count && reply.ok(); ++i) {
+        const QString optionName = QString::fromStdString(reply.str());
+        if (int button = table_.buttonFor(optionName))
+            d_->sensors.push_back({static_cast<int>(i), button, optionName});
+    }
+    if (title.isEmpty() || d_->sensors.empty() || !reply.ok()) {
         close();  // nothing to watch: leave the scanner to others
         return false;
     }
+    description_ = title;
     return true;
 }
 
 void SaneButtonSensor::close() {
-    if (!d_->handle) return;
-    sane_close(d_->handle);
-    d_->handle = nullptr;
+    d_->stop(kCloseGraceMs);
 }
 
 std::optional<ButtonSet> SaneButtonSensor::read() {
-    if (!d_->handle) return std::nullopt;
-    ButtonSet pressed;
-    for (const Sensor& s : d_->sensors) {
-        SANE_Word value = 0;
-        if (sane_control_option(d_->handle, s.option, SANE_ACTION_GET_VALUE, &value, nullptr) !=
-            SANE_STATUS_GOOD) {
-            close();
-            return std::nullopt;
-        }
-        if (value != 0) pressed.set(s.button);
+    if (!d_->worker) return std::nullopt;
+    std::string payload;
+    if (!wire::send(d_->worker->control(), wire::Msg::SensorRead) ||
+        !d_->await(wire::Msg::SensorValues, &payload, kReadLimit)) {
+        d_->stop(0);
+        return std::nullopt;
     }
+    wire::Decoder reply(payload);
+    const bool ok = reply.i64() != 0;
+    std::vector<std::int64_t> values(
+        static_cast<std::size_t>(std::max<std::int64_t>(0, reply.i64())));
+    for (auto& v : values) v = reply.i64();
+    if (!ok || !reply.ok()) {
+        close();
+        return std::nullopt;
+    }
+    ButtonSet pressed;
+    for (const Sensor& s : d_->sensors)
+        if (static_cast<std::size_t>(s.index) < values.size() && values[s.index] != 0)
+            pressed.set(s.button);
     return pressed;
 }
 
