@@ -1,5 +1,6 @@
 #include "profiles/ScanProgress.h"
 
+#include "platform/CRegSettings.h"
 #include "platform/Prompt.h"
 
 #include <QLabel>
@@ -69,6 +70,14 @@ void ScanProgressDialog::finish() {
 }
 
 std::int16_t runAcquisition(acquisition::CLead& lead, QWidget* owner) {
+    // How long a scan may bring nothing before it counts as hung; a lamp
+    // that warms up slowly may need more than the default.
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+    std::uint32_t stall = 0;
+    reg.ReadDword(QStringLiteral("ScanStallSeconds"), stall, 0);
+    lead.setStallLimit(stall > 0 ? static_cast<int>(std::min<std::uint32_t>(stall, 86400))
+                                 : acquisition::ScanRequest::kDefaultStallSeconds);
     SharedScanMonitor monitor;
     ScanProgressDialog dialog(monitor, QString::fromStdString(lead.sourceName()), owner);
     std::int16_t result = acquisition::kLeadScanFailed;
