@@ -142,14 +142,7 @@ QImage caption(const QString& function, const QString& description) {
 QImage appIcon() {
     QImage image = transparentImage(64, 64);
     QPainter p(&image);
-    prepare(p);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
-    QLinearGradient g(0, 0, 0, 64);
-    g.setColorAt(0, colour::accentLight);
-    g.setColorAt(1, colour::accentDeep);
-    p.fillPath(shape, g);
-    drawGlyph(p, Glyph::Scanner, QRectF(10, 10, 44, 44), Qt::white);
+    paintAppIcon(p, 64);
     return image;
 }
 

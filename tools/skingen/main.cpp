@@ -1,5 +1,7 @@
 // Paints every skin bitmap of the program into a folder, one PNG per ID:
 //   skingen OUTPUT_DIR
+// or the desktop icons (scalable and the usual sizes) into a folder:
+//   skingen --icons OUTPUT_DIR
 // The output depends only on this program and the Debian CJK fonts.
 #include "Skins.h"
 #include "Style.h"
@@ -15,8 +17,13 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--icons") == 0)
+        return skin::writeDesktopIcons(QString::fromLocal8Bit(argv[2]),
+                                       QStringLiteral("net.pelorix.HotKey_Q9X3"))
+                   ? 0
+                   : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: skingen OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: skingen OUTPUT_DIR | skingen --icons OUTPUT_DIR\n");
         return 2;
     }
     if (!skin::loadFonts()) {
