@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qt6-qpa-plugins
   libsane-dev sane-utils libsane1
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   xdg-utils fonts-noto-cjk
@@ -20,6 +20,7 @@ test_packages=(
   cups printer-driver-cups-pdf libreoffice-writer-nogui
   file
   scanbd
+  desktop-file-utils appstream man-db lintian
 )
 
 want=("${build_packages[@]}")
