@@ -63,8 +63,16 @@ std::optional<resources::Function> ButtonDispatch::functionFor(int button, std::
 
 void ButtonDispatch::OnScannerButton(int button) {
     const StoredAssignment stored = readAssignment();
+    dispatch(QString::number(button), functionFor(button, stored.forButton(button)));
+}
+
+void ButtonDispatch::OnRunRequest(resources::Function function) {
+    dispatch(QStringLiteral("run"), function);
+}
+
+void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Function> function) {
     if (dispatchBusy_ || host_.isFunctionRunning()) {
-        platform::trace(QStringLiteral("dispatch %1: dropped, a function runs").arg(button));
+        platform::trace(QStringLiteral("dispatch %1: dropped, a function runs").arg(what));
         return;
     }
     dispatchBusy_ = true;
@@ -74,12 +82,11 @@ void ButtonDispatch::OnScannerButton(int button) {
         ~Clear() { flag = false; }
     } clear{dispatchBusy_};
 
-    const auto function = functionFor(button, stored.forButton(button));
     if (!function) {
-        platform::trace(QStringLiteral("dispatch %1: nothing").arg(button));
+        platform::trace(QStringLiteral("dispatch %1: nothing").arg(what));
         return;
     }
-    platform::trace(QStringLiteral("dispatch %1: %2").arg(button).arg(nameOf(*function)));
+    platform::trace(QStringLiteral("dispatch %1: %2").arg(what, nameOf(*function)));
     run(*function);
 }
 

@@ -2,7 +2,10 @@
 
 #include "resources/FunctionTable.h"
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 class FunctionHost;
 
@@ -17,6 +20,8 @@ class ButtonDispatch {
     explicit ButtonDispatch(FunctionHost& host);
 
     void OnScannerButton(int button);
+    // A function asked for by name (--run), run as a button set to it would.
+    void OnRunRequest(resources::Function function);
 
     // True while a dispatched function runs.
     bool dispatchBusy() const { return dispatchBusy_; }
@@ -25,6 +30,8 @@ class ButtonDispatch {
     static std::optional<resources::Function> functionFor(int button, std::uint32_t index);
 
   private:
+    // Runs function for the event named what, unless one runs already.
+    void dispatch(const QString& what, std::optional<resources::Function> function);
     void run(resources::Function function);
 
     FunctionHost& host_;

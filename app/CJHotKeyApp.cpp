@@ -1,5 +1,6 @@
 #include "app/CJHotKeyApp.h"
 
+#include "app/CommandLine.h"
 #include "app/PanelRequests.h"
 #include "platform/Folders.h"
 #include "platform/LaunchSource.h"
@@ -47,26 +48,27 @@ const QString& CJHotKeyApp::supportedDevice() {
 CJHotKeyApp::CJHotKeyApp() = default;
 CJHotKeyApp::~CJHotKeyApp() = default;
 
-void CJHotKeyApp::QueryLaunchInformation() {
+QStringList CJHotKeyApp::readLaunchInformation() {
+    QStringList messages;
     const auto launch = platform::launchInformation();
-    if (!launch) return;  // started by hand
+    if (!launch) return messages;  // started by hand
 
     const platform::LaunchText device = platform::convertLaunchText(launch->deviceDescription);
     if (device.result == LaunchTextResult::Failed)
-        platform::showMessage(QStringLiteral(" uNICODE ERROR"));
+        messages << QStringLiteral(" uNICODE ERROR");
     else if (device.result == LaunchTextResult::Replaced)
-        platform::showMessage(QStringLiteral("* UNICODE translation error"));
+        messages << QStringLiteral("* UNICODE translation error");
     if (device.text != supportedDevice()) {
-        platform::showMessage(QStringLiteral("此应用程序和此设备不兼容,请确认!"));
+        messages << QStringLiteral("此应用程序和此设备不兼容,请确认!");
         launchButton = 0;
-        return;
+        return messages;
     }
 
     const platform::LaunchText event = platform::convertLaunchText(launch->eventName);
     if (event.result == LaunchTextResult::Failed)
-        platform::showMessage(QStringLiteral("uNICODE ERROR"));
+        messages << QStringLiteral("uNICODE ERROR");
     else if (event.result == LaunchTextResult::Replaced)
-        platform::showMessage(QStringLiteral("* UNICODE translation error"));
+        messages << QStringLiteral("* UNICODE translation error");
     const QString upper = event.text.toUpper();
     for (int i = 0; i < static_cast<int>(buttonEvents().size()); ++i) {
         if (upper.compare(buttonEvents()[i], Qt::CaseInsensitive) == 0) {
@@ -74,6 +76,18 @@ void CJHotKeyApp::QueryLaunchInformation() {
             break;
         }
     }
+    return messages;
+}
+
+void CJHotKeyApp::QueryLaunchInformation() {
+    for (const QString& message : readLaunchInformation()) platform::showMessage(message);
+}
+
+std::optional<CJHotKeyApp::StartResult> CJHotKeyApp::StartWithoutGui() {
+    if (!readLaunchInformation().isEmpty()) return std::nullopt;
+    const auto folder = platform::folders::runtime();
+    if (!folder) return std::nullopt;  // Start() says why, in a window
+    return claimInstance(*folder);
 }
 
 CJHotKeyApp::StartResult CJHotKeyApp::Start() {
@@ -91,8 +105,11 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
         exitCode_ = 1;
         return StartResult::Done;
     }
+    return claimInstance(*folder);
+}
 
-    instance_ = std::make_unique<platform::SingleInstance>(*folder);
+CJHotKeyApp::StartResult CJHotKeyApp::claimInstance(const QString& folder) {
+    instance_ = std::make_unique<platform::SingleInstance>(folder);
     const auto role = instance_->claim(
         kWaitForFirst, [] { platform::trace(QStringLiteral("waiting for the running instance")); });
     switch (role) {
@@ -113,15 +130,24 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
 
 void CJHotKeyApp::forwardToRunningInstance() {
     QList<QByteArray> lines{"RESTORE"};
-    if (launchButton != 0) lines << "BUTTON " + QByteArray::number(launchButton);
+    if (runFunction)
+        lines << "RUN " + functionName(*runFunction);
+    else if (launchButton != 0)
+        lines << "BUTTON " + QByteArray::number(launchButton);
     const QList<QByteArray> replies = instance_->request(lines, kReplyTimeout);
     platform::trace(QStringLiteral("forwarded: ") + QString::fromLatin1(lines.join(", ")) +
                     QStringLiteral(" -> ") + QString::fromLatin1(replies.join(", ")));
+    if (replies.size() < lines.size()) {
+        std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
+        exitCode_ = 1;
+    }
 }
 
-void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton) {
+void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton,
+                             std::function<void(resources::Function)> postRun) {
     if (!instance_) return;  // Start() did not make this the first instance
-    auto requests = std::make_shared<PanelRequests>(panel, std::move(postButton));
+    auto requests =
+        std::make_shared<PanelRequests>(panel, std::move(postButton), std::move(postRun));
     if (!instance_->listen([requests](const QByteArray& verb, const QList<QByteArray>& arguments,
                                       const platform::SingleInstance::Replier& reply) {
             reply(requests->handle(verb, arguments));

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "resources/FunctionTable.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -16,8 +20,9 @@ class TerminationSignals;
 }  // namespace platform
 
 // The application object: start-up, the launch button and the single
-// instance. main() creates one, calls Start(), and when this process is the
-// first instance runs the panel and calls ServePanel() for it.
+// instance. main() creates one, calls StartWithoutGui() and, when that
+// cannot decide without a GUI, Start() once the GUI is up; when this process
+// is the first instance it runs the panel and calls ServePanel() for it.
 class CJHotKeyApp {
   public:
     // The four button events of the scanner, in table order (button 1..4).
@@ -34,6 +39,8 @@ class CJHotKeyApp {
 
     // 0, or the hardware button (1..4) that launched this process.
     int launchButton = 0;
+    // The function asked for on the command line (--run), if any.
+    std::optional<resources::Function> runFunction;
 
     // Sets launchButton from the button monitor's launch information,
     // showing the messages of a launch text that does not convert or of an
@@ -45,16 +52,24 @@ class CJHotKeyApp {
         Done,      // a later instance that handed over, or start-up failed
     };
     // Launch information, then single instance; a later instance hands its
-    // button to the running panel here.
+    // button (or runFunction) to the running panel here.
     StartResult Start();
+    // The same before any GUI exists: nothing when there is a message to
+    // show first (then call Start() with the GUI up).
+    std::optional<StartResult> StartWithoutGui();
     // The exit status after Start() returned Done.
     int exitCode() const { return exitCode_; }
 
     // First instance: answers later instances for panel (postButton delivers
-    // their buttons) and closes it on SIGTERM / SIGINT.
-    void ServePanel(QWidget& panel, std::function<void(int button)> postButton);
+    // their buttons, postRun their functions) and closes it on SIGTERM /
+    // SIGINT.
+    void ServePanel(QWidget& panel, std::function<void(int button)> postButton,
+                    std::function<void(resources::Function)> postRun = {});
 
   private:
+    // Sets launchButton; returns the messages to show, in order.
+    QStringList readLaunchInformation();
+    StartResult claimInstance(const QString& folder);
     void forwardToRunningInstance();
 
     std::unique_ptr<platform::SingleInstance> instance_;

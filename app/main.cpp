@@ -1,5 +1,6 @@
 #include "app/ButtonDispatch.h"
 #include "app/CJHotKeyApp.h"
+#include "app/CommandLine.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/Trace.h"
@@ -8,18 +9,35 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    platform::installTracePromptIfEnabled();
+    const CommandLine command = CommandLine::parse(argc, argv);
+    if (command.action != CommandLine::Action::Start) return command.answer(argc, argv);
 
+    // A later instance hands its button over before any GUI starts.
     CJHotKeyApp app;
-    if (app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
+    app.runFunction = command.run;
+    const auto early = app.StartWithoutGui();
+    if (early == CJHotKeyApp::StartResult::Done) return app.exitCode();
+
+    QApplication qapp(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.pelorix.HotKey_Q9X3"));
+    platform::installTracePromptIfEnabled();
+    if (!early && app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
 
     profiles::registerProfileRunners();
     registerSettingsHub();
-    CJSmartPanel panel(app.launchButton);
+    // --run takes the place of a launch button.
+    CJSmartPanel panel(app.runFunction ? 0 : app.launchButton);
     ButtonDispatch dispatch(panel);
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });
-    app.ServePanel(panel, [&panel](int button) { panel.postScannerButton(button); });
+    auto postRun = [&panel, &dispatch](resources::Function function) {
+        QMetaObject::invokeMethod(
+            &panel, [&dispatch, function] { dispatch.OnRunRequest(function); },
+            Qt::QueuedConnection);
+    };
+    app.ServePanel(
+        panel, [&panel](int button) { panel.postScannerButton(button); }, postRun);
+    // The panel comes up first, then runs the function asked for.
+    if (app.runFunction) postRun(*app.runFunction);
     panel.exec();
     return 0;
 }

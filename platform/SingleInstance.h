@@ -76,7 +76,7 @@ class SingleInstance final : public QObject {
     QString error_;
     int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
-    QLocalSocket* client_ = nullptr;
+    int clientFd_ = -1;
     Handler handler_;
 };
 

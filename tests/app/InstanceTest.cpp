@@ -45,7 +45,8 @@ class Instances : public ::testing::Test {
         }
     }
 
-    QProcess* start(const char* event = nullptr, QProcessEnvironment env = {}) {
+    QProcess* start(const char* event = nullptr, QProcessEnvironment env = {},
+                    const QStringList& arguments = {}) {
         if (env.isEmpty()) env = QProcessEnvironment::systemEnvironment();
         env.insert("HOTKEY_TRACE_FILE", trace_);
         if (event) {
@@ -56,7 +57,7 @@ class Instances : public ::testing::Test {
         processes_.push_back(p);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(HOTKEY_EXECUTABLE, {});
+        p->start(HOTKEY_EXECUTABLE, arguments);
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }
@@ -80,7 +81,9 @@ class Instances : public ::testing::Test {
 struct InProcessFirst {
     InProcessFirst()
         : instance(*platform::folders::runtime()),
-          requests(panel, [this](int b) { buttons.push_back(b); }) {}
+          requests(
+              panel, [this](int b) { buttons.push_back(b); },
+              [this](resources::Function f) { runs.push_back(f); }) {}
     bool claim() { return instance.claim(0ms) == platform::SingleInstance::Role::First; }
     bool listen() {
         return instance.listen([this](const QByteArray& verb, const QList<QByteArray>& args,
@@ -92,6 +95,7 @@ struct InProcessFirst {
     platform::SingleInstance instance;
     PanelRequests requests;
     std::vector<int> buttons;
+    std::vector<resources::Function> runs;
 };
 
 }  // namespace
@@ -265,4 +269,52 @@ TEST_F(Instances, MalformedOrOversizedRequestsAreIgnored) {
     EXPECT_TRUE(first.buttons.empty());
     EXPECT_EQ(exchange("BUTTON 2\r\n", 1), "OK\n");
     EXPECT_EQ(first.buttons, std::vector<int>{2});
+}
+
+TEST_F(Instances, RunHandsItsFunctionToTheFirstWithoutStartingAGui) {
+    InProcessFirst first;
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.listen());
+    // A platform that does not exist: a second instance that started a GUI
+    // would end with Qt's fatal error instead of handing over.
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "no-such-platform");
+    QProcess* second = start(kScanEvent, env, {"--run", "copy"});
+    ASSERT_TRUE(ended(second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, RUN copy -> OK, OK")) << qPrintable(trace());
+    EXPECT_EQ(first.runs, std::vector<resources::Function>{resources::Function::Copy});
+    EXPECT_TRUE(first.buttons.empty());  // --run takes the place of the launch button
+
+    ASSERT_TRUE(ended(start(kOcrEvent, env)));
+    EXPECT_EQ(first.buttons, std::vector<int>{3});
+
+    // Stopped by a settings window, as a button is.
+    QWidget hub;
+    hub.setWindowTitle("CJSetAll");
+    hub.show();
+    ASSERT_TRUE(ended(start(nullptr, env, {"--run", "settings"})));
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, RUN settings -> OK, DROPPED"));
+    EXPECT_EQ(first.runs.size(), 1u);
+}
+
+TEST_F(Instances, AFirstStartedWithRunRunsTheFunctionOnItsPanel) {
+    QProcess* first = start(nullptr, {}, {"--run", "settings"});
+    ASSERT_TRUE(traceShows(QString::number(first->processId()) + " dispatch run: CJSetAll"))
+        << qPrintable(trace());
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(Instances, ASecondThatGetsNoAnswerSaysSoAndFails) {
+    platform::SingleInstance silent(*platform::folders::runtime());
+    ASSERT_EQ(silent.claim(0ms), platform::SingleInstance::Role::First);
+    ASSERT_TRUE(silent.listen([](const QByteArray&, const QList<QByteArray>&,
+                                 const platform::SingleInstance::Replier&) {}));
+    QProcess* second = start(kScanEvent);
+    ASSERT_TRUE(ended(second));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 1 -> \n")) << qPrintable(trace());
 }

@@ -1,0 +1,134 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+using resources::Function;
+
+constexpr std::array<std::pair<Function, const char*>, 8> kNames{{
+    {Function::File, "file"},
+    {Function::Application1, "app1"},
+    {Function::Application2, "app2"},
+    {Function::Fax, "fax"},
+    {Function::Email, "email"},
+    {Function::Copy, "copy"},
+    {Function::Ocr, "ocr"},
+    {Function::Settings, "settings"},
+}};
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("CommandLine", text);
+}
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            tr("Shows this help and ends.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               tr("Shows the version and ends.")};
+    QCommandLineOption run{
+        QStringLiteral("run"),
+        tr("Runs one function as a scanner button set to it would, through the running panel "
+           "when there is one: file, app1, app2, fax, email, copy, ocr or settings."),
+        QStringLiteral("FUNCTION")};
+
+    Parser() {
+        parser.setApplicationDescription(tr("The button utility of the Pelorix Q9X3 scanner."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, run});
+        // Qt's own GUI options, taken by the application object later.
+        for (const char* name :
+             {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+              "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display",
+              "geometry", "name", "title", "visual", "ncols", "cmap"}) {
+            QCommandLineOption option(QString::fromLatin1(name), QString(),
+                                      QStringLiteral("value"));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+        for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+            QCommandLineOption option(QString::fromLatin1(name));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+    }
+};
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
+std::optional<Function> functionNamed(const QByteArray& name) {
+    for (const auto& [function, text] : kNames)
+        if (name == text) return function;
+    return std::nullopt;
+}
+
+QByteArray functionName(Function function) {
+    for (const auto& [f, text] : kNames)
+        if (f == function) return text;
+    return {};
+}
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    Parser p;
+    CommandLine line;
+    if (!p.parser.parse(arguments)) {
+        line.action = Action::Error;
+        line.error = p.parser.errorText();
+    } else if (!p.parser.positionalArguments().isEmpty()) {
+        line.action = Action::Error;
+        line.error = tr("Unexpected argument '%1'.").arg(p.parser.positionalArguments().first());
+    } else if (p.parser.isSet(p.help)) {
+        line.action = Action::Help;
+    } else if (p.parser.isSet(p.version)) {
+        line.action = Action::Version;
+    } else if (p.parser.isSet(p.run)) {
+        const QString name = p.parser.value(p.run);
+        line.run = functionNamed(name.toUtf8());
+        if (!line.run) {
+            line.action = Action::Error;
+            line.error = tr("Unknown function '%1' for --run; one of: file, app1, app2, fax, "
+                            "email, copy, ocr, settings.")
+                             .arg(name);
+        }
+    }
+    return line;
+}
+
+CommandLine CommandLine::parse(int argc, char** argv) {
+    return parse(argumentsOf(argc, argv));
+}
+
+int CommandLine::answer(int argc, char** argv) const {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("HotKey_Q9X3"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(HOTKEY_VERSION));
+    switch (action) {
+        case Action::Help: {
+            Parser p;
+            std::fputs(qPrintable(p.parser.helpText()), stdout);
+            return 0;
+        }
+        case Action::Version:
+            std::printf("HotKey_Q9X3 %s\n", HOTKEY_VERSION);
+            return 0;
+        case Action::Error:
+            std::fprintf(stderr, "HotKey_Q9X3: %s\n%s\n", qPrintable(error),
+                         qPrintable(tr("Try 'HotKey_Q9X3 --help' for more information.")));
+            return 2;
+        case Action::Start:
+            break;
+    }
+    return 0;
+}
