@@ -3,7 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
-scripts/build.sh
+# A build/ that scripts/run.sh configured leaves the tests out.
+options=()
+if grep -qs '^HOTKEY_BUILD_TESTS:BOOL=OFF' build/CMakeCache.txt; then
+  options=(-DHOTKEY_BUILD_TESTS=ON -DHOTKEY_BUILD_BENCH=ON)
+fi
+scripts/build.sh "${options[@]}"
 scripts/cups-test-setup.sh
 cd build
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
