@@ -36,13 +36,23 @@ class TracePrompt final : public PromptService {
 
 }  // namespace
 
+// The variable is read only in test builds, so the installed program cannot
+// be told to answer its own questions.
+QString traceFile() {
+#ifdef HOTKEY_TEST_HOOKS
+    return qEnvironmentVariable("HOTKEY_TRACE_FILE");
+#else
+    return {};
+#endif
+}
+
 bool traceEnabled() {
-    return !qEnvironmentVariableIsEmpty("HOTKEY_TRACE_FILE");
+    return !traceFile().isEmpty();
 }
 
 void trace(const QString& line) {
     if (!traceEnabled()) return;
-    const QByteArray path = QFile::encodeName(qEnvironmentVariable("HOTKEY_TRACE_FILE"));
+    const QByteArray path = QFile::encodeName(traceFile());
     int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
     // One write per line with O_APPEND keeps lines of several processes whole.

@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 # A fresh build/ leaves out the tests and benchmarks (they need more packages);
-# one that scripts/test.sh configured keeps them.
-options=()
-[[ -f build/build.ninja ]] || options=(-DHOTKEY_BUILD_TESTS=OFF -DHOTKEY_BUILD_BENCH=OFF)
+# one that scripts/test.sh configured keeps them. The program is built as
+# users get it, without the tests' trace hook.
+options=(-DHOTKEY_TEST_HOOKS=OFF)
+[[ -f build/build.ninja ]] || options+=(-DHOTKEY_BUILD_TESTS=OFF -DHOTKEY_BUILD_BENCH=OFF)
 scripts/build.sh "${options[@]}" HotKey_Q9X3 sane-pelorix pelorix-page-300
 
 # --- No scanner attached: the simulated Pelorix Q9X3 and its realistic page

@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
-# A build/ that scripts/run.sh configured leaves the tests out.
-options=()
+# A build/ that scripts/run.sh configured leaves the tests out; tests drive
+# the real program through its trace hook.
+options=(-DHOTKEY_TEST_HOOKS=ON)
 if grep -qs '^HOTKEY_BUILD_TESTS:BOOL=OFF' build/CMakeCache.txt; then
-  options=(-DHOTKEY_BUILD_TESTS=ON -DHOTKEY_BUILD_BENCH=ON)
+  options+=(-DHOTKEY_BUILD_TESTS=ON -DHOTKEY_BUILD_BENCH=ON)
 fi
 scripts/build.sh "${options[@]}"
 scripts/cups-test-setup.sh

@@ -26,6 +26,9 @@ const char* kOcrEvent = "{0006E0EF-4E5D-4AAE-9121-3AD3FF19092A}";
 class Instances : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifndef HOTKEY_TEST_HOOKS
+        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
+#endif
         trace_ = QString::fromStdString(testsupport::sandbox()) + "/trace-" +
                  QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
         QFile::remove(trace_);
