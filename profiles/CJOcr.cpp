@@ -1,12 +1,14 @@
 #include "profiles/CJOcr.h"
 
 #include "platform/AppPaths.h"
-#include "platform/ProgramLauncher.h"
+#include "platform/HandOff.h"
 #include "platform/Prompt.h"
 #include "profiles/OutputNaming.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -39,15 +41,28 @@ CJOcr::CJOcr(QWidget* parent) : CProfilePage(ocrInfo(), parent) {
 
 CJOcr::~CJOcr() = default;
 
+QString CJOcr::noProgramMessage() {
+    return kNoProgram + u'\n' +
+           tr("Install a recognition program, for example the package gimagereader-gtk.");
+}
+
 QStringList CJOcr::fileTypes() {
     return {QStringLiteral("Tif"), QStringLiteral("Bmp"), QStringLiteral("Jpg")};
 }
 
 QString CJOcr::recognitionProgram() {
-    return platform::AppPaths::find(
+    const QString found = platform::AppPaths::find(
         QStringLiteral("Winocr32.exe"),
         {QStringLiteral("gimagereader-qt6"), QStringLiteral("gimagereader-gtk"),
          QStringLiteral("gimagereader-qt5")});
+    return found.isEmpty() ? ownRecognitionProgram() : found;
+}
+
+// Installed beside the program (and so found in the build tree too), else on PATH.
+QString CJOcr::ownRecognitionProgram() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/hotkey-ocr");
+    if (QFileInfo(beside).isExecutable()) return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("hotkey-ocr"));
 }
 
 void CJOcr::OnScan() {
@@ -56,10 +71,8 @@ void CJOcr::OnScan() {
     const QString program = recognitionProgram();
     if (program.isEmpty()) {
         setScanButtonEnabled(true);
-        platform::showMessage(kNoProgram + u'\n' +
-                                  tr("Install a recognition program, for example the package "
-                                     "gimagereader-gtk."),
-                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
+        platform::showMessage(noProgramMessage(), platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
         return;
     }
     const QString outputName = nextOutputName();
@@ -74,5 +87,14 @@ void CJOcr::OnScan() {
     setScanButtonEnabled(true);
     // One argument, blanks and all, and absolute, so that a folder typed as
     // "-x" cannot read as an option. Whether the program starts is its own affair.
-    platform::startProgram(program, {QFileInfo(outputName).absoluteFilePath()});
+    const QString file = QFileInfo(outputName).absoluteFilePath();
+    // Only our own program's failure is told: it means no recognition at all.
+    const bool own = program == ownRecognitionProgram();
+    QPointer<QWidget> owner(this);
+    platform::handOff(program, {file}, [owner, file, own](const platform::HandOffOutcome& o) {
+        if (o.accepted)
+            announceFile(tr("Scan handed to text recognition"), file);
+        else if (own)
+            tellLater(owner, noProgramMessage());
+    });
 }

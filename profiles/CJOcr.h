@@ -14,8 +14,12 @@ class CJOcr final : public CProfilePage {
     void OnScan() override;
 
     // The recognition program: the one registered as "Winocr32.exe", else a
-    // known one on PATH; empty when there is none.
+    // known one on PATH, else the program's own hotkey-ocr; empty when there
+    // is none.
     static QString recognitionProgram();
+    static QString ownRecognitionProgram();
+    // "Install OCR software", naming a package that provides one.
+    static QString noProgramMessage();
     // The types of this page, in its own order.
     static QStringList fileTypes();
 };

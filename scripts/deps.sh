@@ -10,6 +10,7 @@ build_packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   xdg-utils fonts-noto-cjk
   libcups2-dev
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   mate-backgrounds  # the photograph on the simulated scanner's page
 )
 test_packages=(

@@ -22,6 +22,8 @@ export HOME=$R/home XDG_CONFIG_HOME=$R/config XDG_DATA_HOME=$R/data XDG_RUNTIME_
 export XDG_CONFIG_DIRS=$R/etc-xdg XDG_CACHE_HOME=$R/home/.cache
 export SANE_CONFIG_DIR=$root/tests/fixtures/sane
 export HOTKEY_TRACE_FILE=$R/trace.log HOTKEY_PROGRAM=$build/HotKey_Q9X3
+# Recognition's OpenMP threads spin while they wait: one is faster on a busy machine.
+export OMP_THREAD_LIMIT=1
 unset QT_QPA_PLATFORM MAILER BROWSER SANE_DEFAULT_DEVICE HOTKEY_LAUNCH_DEVICE HOTKEY_LAUNCH_EVENT
 # A plain desktop: xdg-utils take their generic paths.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The OCR button with no recognition program installed but the program's
+# own: the scan is recognised into a searchable PDF and a text file beside
+# it, and the desktop's PDF viewer is asked to open the PDF.
+source "$(dirname "$0")/session.sh"
+
+# The desktop's PDF viewer: records what it is asked to open.
+export XDG_DATA_DIRS=$R/no-applications
+mkdir -p "$XDG_DATA_DIRS"
+cat >"$R/viewer.sh" <<SH
+#!/bin/sh
+printf '%s\n' "\$1" >>"$R/viewed.txt"
+SH
+chmod +x "$R/viewer.sh"
+cat >"$XDG_DATA_HOME/applications/test-viewer.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test Viewer
+Exec=$R/viewer.sh %f
+MimeType=application/pdf;
+DESKTOP
+printf '[Default Applications]\napplication/pdf=test-viewer.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+mkdir -p "$XDG_CONFIG_HOME/Q9X3"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\Ocr]\n"Imagequality"=dword:00000002\n' \
+  >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg"
+
+start_panel
+press 3
+waitfor 120 "the OCR function" intrace "dispatch 3: CJOcr"
+waitfor 300 "the PDF opened" test -s "$R/viewed.txt"
+[[ "$(cat "$R/viewed.txt")" == "$pelorix/Ocr0001.pdf" ]] || fail "opened: $(cat "$R/viewed.txt")"
+[[ -f "$pelorix/Ocr0001.Tif" && -f "$pelorix/Ocr0001.txt" ]] || fail "files: $(ls "$pelorix")"
+pdftotext "$pelorix/Ocr0001.pdf" - >/dev/null || fail "not a readable PDF"
+intrace "请安装Ocr软件" && fail "the install message was shown"
+echo "PASSED"
