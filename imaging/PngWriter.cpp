@@ -159,8 +159,11 @@ Band deflateBand(const RowSource& image, const Layout& l, int first, int last, b
     band.filteredBytes = lineBytes * static_cast<std::size_t>(last - first);
     band.adler = adler32(1, data, static_cast<uInt>(band.filteredBytes));
 
+    // Level 3: on a scanned page (filtered rows of grain) the lazy matching
+    // of the higher levels costs three times the time and finds no more;
+    // the file of a whole page comes out the same size or smaller.
     z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, l.adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
+    if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, l.adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
         Z_OK)
         return band;
     if (history > 0) {
