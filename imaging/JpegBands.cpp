@@ -238,7 +238,12 @@ struct BandedJpeg::Band {
     std::size_t fittedSize = 0;      // compressed size with its own tables
     std::vector<std::uint8_t> data;  // the band as a JPEG
     std::string error;
+    bool fit = false;  // the shared tables are fitted to it
     bool ok = false;
+};
+
+struct BandedJpeg::SharedTables {
+    Tables tables;
 };
 
 bool compressWhole(const JpegJob& job, const JpegRows& rows, bool optimize,
@@ -262,15 +267,24 @@ BandedJpeg::BandedJpeg(const JpegJob& job, JpegRows rows, int threads,
       rowsDone_(std::move(rowsDone)),
       threads_(std::max(1, threads)) {
     // Bands of whole MCU rows (16 lines covers grey and 2x2 subsampled colour).
-    const int step = std::max(64, (job.height / (4 * threads_) + 15) / 16 * 16);
-    for (int y = 0; y < job.height; y += step) {
+    // The tables are fitted to all but about the last eighth; the bands there
+    // are short and compressed once, with those tables, as soon as their rows
+    // are in, so a picture that arrives row by row leaves one short band to
+    // compress after its last row.
+    int head = (job.height - job.height / 8) / 16 * 16;
+    if (head <= 0) head = job.height;
+    const int step = std::max(64, (head / (4 * threads_) + 15) / 16 * 16);
+    for (int y = 0; y < job.height;) {
         Band band;
+        band.fit = y < head;
         band.first = y;
-        band.last = std::min(job.height, y + step);
+        band.last = band.fit ? std::min(head, y + step) : std::min(job.height, y + kTailBand);
+        if (band.fit) ++fitCount_;
+        y = band.last;
         bands_.push_back(std::move(band));
     }
     const int workers = std::min(threads_, static_cast<int>(bands_.size()));
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { fitBands(); });
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 BandedJpeg::~BandedJpeg() {
@@ -289,61 +303,77 @@ void BandedJpeg::rowsAvailable(int rows) {
         if (rows <= available_) return;
         available_ = std::min(rows, job_.height);
         // Only wake the workers when a band has become whole.
-        if (nextBand_ >= bands_.size() || bands_[nextBand_].last > available_) return;
+        if (!fitReady() && !encodeReady()) return;
     }
     changed_.notify_all();
 }
 
-// First pass, on the workers: each band with Huffman tables fitted to it;
-// only the tables and the compressed size are kept.
-void BandedJpeg::fitBands() {
+bool BandedJpeg::fitReady() const {
+    return nextFit_ < fitCount_ && bands_[nextFit_].last <= available_;
+}
+
+bool BandedJpeg::encodeReady() const {
+    return shared_ && nextEncode_ < bands_.size() && bands_[nextEncode_].last <= available_;
+}
+
+// On the workers: the first pass of the fitted bands (each with tables fitted
+// to it; only the tables and the compressed size are kept), the tables they
+// share, then every band with those tables, each as soon as its rows are in.
+void BandedJpeg::work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::size_t b;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] {
-                return stopping_ || nextBand_ >= bands_.size() ||
-                       bands_[nextBand_].last <= available_;
-            });
-            if (stopping_ || nextBand_ >= bands_.size()) return;
-            b = nextBand_++;
-        }
+        changed_.wait(lock, [&] {
+            return stopping_ || failed_ || fitReady() || encodeReady() ||
+                   nextEncode_ >= bands_.size();
+        });
+        if (stopping_ || failed_ || (!fitReady() && !encodeReady())) return;
+        const bool fit = fitReady();
+        const std::size_t b = fit ? nextFit_++ : nextEncode_++;
+        lock.unlock();
         Band& band = bands_[b];
-        band.ok = compressInto(job_, rows_, Range{band.first, band.last}, true, nullptr, true,
-                               &band.fitted, band.data, band.error);
-        band.fittedSize = band.data.size();
-        band.data = {};
+        if (fit) {
+            band.ok = compressInto(job_, rows_, Range{band.first, band.last}, true, nullptr, true,
+                                   &band.fitted, band.data, band.error);
+            band.fittedSize = band.data.size();
+            band.data = {};
+        } else {
+            band.ok = compressInto(job_, rows_, Range{band.first, band.last}, false,
+                                   &shared_->tables, true, nullptr, band.data, band.error);
+        }
         if (rowsDone_) rowsDone_(band.first, band.last);
+        lock.lock();
+        if (!band.ok) failed_ = true;
+        if (fit && ++fitted_ == fitCount_ && !failed_) {
+            std::vector<Tables> tables;
+            std::vector<std::size_t> sizes;
+            for (std::size_t i = 0; i < fitCount_; ++i) {
+                tables.push_back(bands_[i].fitted);
+                sizes.push_back(bands_[i].fittedSize);
+            }
+            lock.unlock();
+            auto shared = std::make_unique<SharedTables>();
+            shared->tables = mergeTables(tables, sizes, job_.grey ? 1 : 2);
+            lock.lock();
+            shared_ = std::move(shared);
+        }
+        if (!fit) ++encoded_;
+        changed_.notify_all();
     }
 }
 
 bool BandedJpeg::finish(std::vector<std::uint8_t>& out, std::string& message) {
     rowsAvailable(job_.height);
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return failed_ || encoded_ == bands_.size(); });
+        stopping_ = true;
+    }
+    changed_.notify_all();
     for (auto& t : workers_) t.join();
     workers_.clear();
     for (const Band& band : bands_)
         if (!band.ok) return message = band.error, false;
-
-    const int tableCount = job_.grey ? 1 : 2;
-    std::vector<Tables> fitted;
-    std::vector<std::size_t> sizes;
-    for (const Band& band : bands_) {
-        fitted.push_back(band.fitted);
-        sizes.push_back(band.fittedSize);
-    }
-    const Tables shared = mergeTables(fitted, sizes, tableCount);
-    // Second pass: every band with the shared tables.
     const int count = static_cast<int>(bands_.size());
-    parallelBands(count, threads_, [&](int, int first, int last) {
-        for (int b = first; b < last; ++b) {
-            Band& band = bands_[static_cast<std::size_t>(b)];
-            band.ok = compressInto(job_, rows_, Range{band.first, band.last}, false, &shared, true,
-                                   nullptr, band.data, band.error);
-            if (rowsDone_) rowsDone_(band.first, band.last);
-        }
-    });
-    for (const Band& band : bands_)
-        if (!band.ok) return message = band.error, false;
 
     // Join: the first band's headers with the full height, then each band's
     // scan data, restart markers numbered on across the bands.

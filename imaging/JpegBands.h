@@ -1,16 +1,18 @@
 #pragma once
 
 // JPEG compression through libjpeg-turbo. A large picture is compressed in
-// horizontal bands on several threads: a first pass compresses each band with
-// Huffman tables fitted to it to learn which codes the picture needs, a
-// second compresses each band with the merged tables and a restart marker at
-// every MCU row, and the bands are joined into one baseline JPEG. No pass
-// holds the whole picture's coefficients, so memory stays small.
+// horizontal bands on several threads: a first pass compresses each band of
+// all but about the last eighth of the picture with Huffman tables fitted to
+// it, to learn which codes the picture needs; then every band is compressed
+// with the merged tables and a restart marker at every MCU row, and the bands
+// are joined into one baseline JPEG. No pass holds the whole picture's
+// coefficients, so memory stays small.
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,9 +44,10 @@ bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
                     const std::function<void(int, int)>& rowsDone, std::vector<std::uint8_t>& out,
                     std::string& message);
 
-// The banded form for rows that arrive over time (a page being scanned): a
-// band's first pass starts on a worker as soon as its rows are there, and
-// finish() does the rest. The bytes are those of compressBanded() with the
+// The banded form for rows that arrive over time (a page being scanned):
+// each pass of a band starts on a worker as soon as its rows are there (and,
+// for the second, the tables), so finish() is left with the last short band
+// and the join. The bytes are those of compressBanded() with the
 // same thread count.
 class BandedJpeg {
   public:
@@ -64,7 +67,11 @@ class BandedJpeg {
 
   private:
     struct Band;
-    void fitBands();
+    struct SharedTables;
+    static constexpr int kTailBand = 64;  // rows
+    void work();
+    bool fitReady() const;
+    bool encodeReady() const;
 
     JpegJob job_;
     JpegRows rows_;
@@ -74,7 +81,13 @@ class BandedJpeg {
     std::mutex mutex_;
     std::condition_variable changed_;
     int available_ = 0;
-    std::size_t nextBand_ = 0;
+    std::size_t fitCount_ = 0;  // the first bands, which the tables are fitted to
+    std::size_t nextFit_ = 0;
+    std::size_t fitted_ = 0;
+    std::unique_ptr<SharedTables> shared_;
+    std::size_t nextEncode_ = 0;
+    std::size_t encoded_ = 0;
+    bool failed_ = false;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 using namespace imaging;
 using namespace imagingtest;
@@ -32,11 +34,21 @@ TEST(JpegBandsTest, BandedJpegDecodesExactlyLikeASinglePass) {
         std::vector<std::uint8_t> whole, banded;
         std::string message;
         ASSERT_TRUE(compressWhole(job, rows, true, whole, message)) << message;
-        std::atomic<int> released = 0;  // told from the worker threads
+        // Told from the worker threads after each pass over a band.
+        std::mutex mutex;
+        std::vector<int> released(static_cast<std::size_t>(job.height), 0);
         ASSERT_TRUE(compressBanded(
-            job, rows, 4, [&](int first, int last) { released += last - first; }, banded, message))
+            job, rows, 4,
+            [&](int first, int last) {
+                std::lock_guard lock(mutex);
+                for (int y = first; y < last; ++y) ++released[static_cast<std::size_t>(y)];
+            },
+            banded, message))
             << message;
-        EXPECT_EQ(released.load(), 2 * job.height);  // both passes give every row back
+        // Every row is given back, after each pass that reads it (one or two).
+        EXPECT_EQ(
+            std::count_if(released.begin(), released.end(), [](int n) { return n < 1 || n > 2; }),
+            0);
         writeFile("whole.jpg", whole);
         writeFile("banded.jpg", banded);
         const Decoded a = decodeJpeg(sandboxPath("whole.jpg"));
