@@ -23,10 +23,17 @@ test_packages=(
   scanbd
   desktop-file-utils appstream man-db lintian
 )
+# The tools the benchmarks time beside ours.
+bench_packages=(
+  libjpeg-turbo-progs img2pdf
+)
 
 want=("${build_packages[@]}")
-if [[ "${1:-}" == "--test" ]]; then
+if [[ "${1:-}" == "--test" || "${1:-}" == "--bench" ]]; then
   want+=("${test_packages[@]}")
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+  want+=("${bench_packages[@]}")
 fi
 
 missing=()

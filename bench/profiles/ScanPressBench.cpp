@@ -1,20 +1,30 @@
-// A Scan button press on the running panel, to the finished output file of
-// the File profile, against scanimage writing the same page in the same
-// format. Both scan 600 dpi colour, 200 x 200 mm, from the SANE test device
-// (its area limited to 200 mm, its colour pattern), in one run.
+// A Scan button press to the finished output file of the File profile,
+// through the real hand-over: the panel runs as a process of its own and
+// each press starts a second one, as the button monitor does
+// (tools/hotkey-press). The scanner is the simulated Pelorix Q9X3 serving its
+// realistic page (a real document's text, a real photograph, paper tint,
+// noise). Beside each press, in the same run: scanimage writing the same
+// scan in the same format, and for reference scanimage's raw page piped into
+// cjpeg or gm convert, and its JPEG into img2pdf. Output size beside each
+// time, and PSNR for the JPEGs against the raw scan.
 //
-//   scan_press_bench [runs]     (default 3; medians are reported)
+//   scan_press_bench [runs] [sizes] [--paced]
+//
+// runs: default 5, medians reported; sizes: a comma-separated list of 150,
+// 300, 600, 1200 (dpi, A4 colour), default all. --paced: the device at a
+// real scanner's pace (350 rows a second), and the time from its last row
+// to the file in place, for every type the program writes while the page
+// arrives.
 
-#include "app/ButtonDispatch.h"
-#include "panel/CJSmartPanel.h"
 #include "platform/CRegSettings.h"
-#include "platform/Folders.h"
-#include "profiles/ProfileRunners.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,152 +32,347 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
 
+const char* const kDevice = "pelorix:libusb:001:002";
+constexpr int kResolutions[] = {50, 100, 150, 200, 300, 400, 600, 1200};  // Imagequality
+
 struct Format {
     int fileType;           // index in the File profile's list
-    const char* ext;        // extension of the output name
-    const char* scanimage;  // --format of scanimage
+    const char* ext;        // extension of our output name
+    const char* scanimage;  // --format of scanimage, or null
+    const char* reference;  // after "scanimage ... |"; %1 the output
+    const char* referenceName;
+};
+const Format kFormats[] = {
+    {2, "Jpg", "jpeg", "--format=pnm | cjpeg -quality 75 -outfile '%1'", "cjpeg"},
+    {1, "Tif", "tiff", "--format=pnm | gm convert - '%1'", "gm convert"},
+    {9, "Pdf", "pdf", "--format=jpeg | img2pdf -o '%1'", "img2pdf"},
+    {6, "Png", "png", "--format=pnm | gm convert - '%1'", "gm convert"},
+    {0, "Bmp", nullptr, nullptr, ""},
 };
 
-const Format kFormats[] = {
-    {2, "Jpg", "jpeg"}, {6, "Png", "png"}, {1, "Tif", "tiff"}, {9, "Pdf", "pdf"}};
-
-// A SANE configuration with the test device only, its area cut to 200 mm.
-bool writeSaneConfig(const QString& dir) {
-    QFile dll(dir + "/dll.conf"), test(dir + "/test.conf");
-    if (!dll.open(QIODevice::WriteOnly) || !test.open(QIODevice::WriteOnly)) return false;
-    dll.write("test\n");
-    test.write(
-        "number_of_devices 1\n"
-        "mode Color\n"
-        "depth 8\n"
-        "resolution_min 1.0\n"
-        "resolution_max 1200.0\n"
-        "resolution_quant 1.0\n"
-        "test-picture \"Color pattern\"\n"
-        "geometry_min 0.0\n"
-        "geometry_max 200.0\n"
-        "geometry_quant 1.0\n"
-        "tl_x 0.0\ntl_y 0.0\nbr_x 200.0\nbr_y 200.0\n");
-    return true;
-}
-
-void setEnv(const char* name, const QString& value) {
-    qputenv(name, value.toUtf8());
-}
-
-// Runs the event loop until done() holds or ms have passed.
-template <class F>
-bool waitFor(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
 double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v[v.size() / 2];
 }
 
-double timeScanimage(const Format& f, const QString& out) {
+QString readFrom(const QString& path, qint64 from) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    f.seek(from);
+    return QString::fromUtf8(f.readAll());
+}
+
+// PSNR of a JPEG against the raw scan, over all samples.
+std::optional<double> psnr(const QImage& page, const QString& jpeg) {
+    QImage decoded(jpeg);
+    if (page.isNull() || decoded.isNull() || decoded.size() != page.size()) return std::nullopt;
+    decoded = decoded.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const std::uint8_t* a = page.constScanLine(y);
+        const std::uint8_t* b = decoded.constScanLine(y);
+        std::uint64_t row = 0;
+        for (int i = 0; i < 3 * page.width(); ++i) {
+            const int d = a[i] - b[i];
+            row += static_cast<std::uint64_t>(d * d);
+        }
+        sum += static_cast<double>(row);
+    }
+    const double mse = sum / (3.0 * page.width() * page.height());
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
+}
+
+// Runs a shell command line, timed; -1 when it fails or leaves no output.
+double timeShell(const QString& command, const QString& out) {
     QFile::remove(out);
     ::sync();
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start("scanimage",
-            {"--format=" + QString::fromLatin1(f.scanimage), "--mode", "Color", "--resolution",
-             "600", "-x", "200", "-y", "200", "--test-picture", "Color pattern", "-o", out});
-    // The test device now and then wedges scanimage too; such a run is dropped.
-    if (!p.waitForFinished(60000)) {
-        std::fprintf(stderr, "scanimage did not finish in 60 s; run dropped\n");
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    if (p.exitCode() != 0 || !QFileInfo::exists(out)) {
-        std::fprintf(stderr, "scanimage failed: %s\n", p.readAllStandardError().constData());
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!p.waitForFinished(1200000) || p.exitCode() != 0 || !QFileInfo::exists(out)) {
+        std::fprintf(stderr, "failed: %s\n%s", qPrintable(command),
+                     p.readAllStandardError().constData());
         return -1;
     }
     return t.elapsed() / 1000.0;
 }
 
+struct Column {
+    std::vector<double> times;
+    qint64 size = 0;
+    std::optional<double> psnr;
+};
+
+QString mb(qint64 bytes) {
+    return QString::number(bytes / 1e6, 'f', 2);
+}
+
+class Bench {
+  public:
+    explicit Bench(const QString& root) : r_(root) {}
+
+    bool writeDevice(const QString& page, int pace) {
+        QFile conf(r_ + "/sane/pelorix.conf");
+        if (!conf.open(QIODevice::WriteOnly)) return false;
+        conf.write(
+            QStringLiteral("page %1\npace %2\nlog %3\n").arg(page).arg(pace).arg(log()).toUtf8());
+        return true;
+    }
+    QString log() const { return r_ + "/pelorix.log"; }
+    QString trace() const { return r_ + "/trace.log"; }
+    QString output(const Format& f) const {
+        return r_ + "/home/Documents/Pelorix/File0001." + f.ext;
+    }
+
+    // Presses Scan; the time to the finished output, when the panel had
+    // the button and when the device served its last row (ms after the
+    // press; -1 when unknown).
+    std::optional<double> press(const Format& f, int dpi, double* handOver, double* lastRow) {
+        const QString out = output(f);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QDir(r_ + "/home/Documents/Pelorix").removeRecursively();
+            {
+                CRegSettings reg;
+                reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
+                reg.WriteDword("Filetype", f.fileType);
+                reg.WriteDword("Scanmode", 0);
+                reg.WriteDword("Papersize", 0);
+                reg.WriteDword("Imagequality",
+                               static_cast<int>(std::find(std::begin(kResolutions),
+                                                          std::end(kResolutions), dpi) -
+                                                std::begin(kResolutions)));
+                reg.WriteDword("LevelNum", 75);
+                reg.WriteDword("OpenFolder", 0);
+            }
+            const qint64 traced = QFileInfo(trace()).size();
+            const qint64 logged = QFileInfo(log()).size();
+            ::sync();
+            QElapsedTimer t;
+            t.start();
+            QProcess button;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOTKEY_PROGRAM"), QStringLiteral(HOTKEY_PROGRAM));
+            button.setProcessEnvironment(env);
+            button.start(QStringLiteral(HOTKEY_PRESS), {QStringLiteral("1")});
+            double ended = -1, handed = -1;
+            bool done = false, dropped = false;
+            while (t.elapsed() < 1200000) {
+                if (handed < 0 && readFrom(trace(), traced).contains(QStringLiteral("BUTTON 1")))
+                    handed = t.nsecsElapsed() / 1e6;
+                if (ended < 0 && readFrom(log(), logged).contains(QStringLiteral(" end")))
+                    ended = t.nsecsElapsed() / 1e6;
+                if (QFileInfo::exists(out)) {
+                    done = true;
+                    break;
+                }
+                if (readFrom(trace(), traced).contains(QStringLiteral("dropped"))) {
+                    dropped = true;
+                    break;
+                }
+                QThread::usleep(200);
+            }
+            const double ms = t.nsecsElapsed() / 1e6;
+            button.waitForFinished(60000);
+            // The function closes (the device too) before the next press.
+            QElapsedTimer closing;
+            closing.start();
+            while (!readFrom(log(), logged).contains(QStringLiteral(" close")) &&
+                   closing.elapsed() < 60000)
+                QThread::msleep(5);
+            QThread::msleep(200);
+            if (dropped) continue;  // pressed while the last function was closing
+            if (!done) return std::nullopt;
+            if (lastRow) *lastRow = ended;
+            if (handOver) *handOver = handed;
+            return ms / 1000.0;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    QString r_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    // The runtime folder (private temporary files, the busy state) lives in
-    // memory on a desktop (/run/user/<uid>); /dev/shm stands in for it.
+    // The runtime folder (private temporary files, the hand-over socket)
+    // lives in memory on a desktop (/run/user/<uid>); /dev/shm stands in.
     QTemporaryDir runtime(QDir("/dev/shm").exists() ? "/dev/shm/hotkey-bench-XXXXXX" : "");
     if (!root.isValid() || !runtime.isValid()) return 1;
     const QString r = root.path();
     for (const char* sub : {"home/.config", "home/.local/share", "home/Documents", "sane"})
         QDir().mkpath(r + "/" + sub);
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setEnv("HOME", r + "/home");
-    setEnv("XDG_CONFIG_HOME", r + "/home/.config");
-    setEnv("XDG_DATA_HOME", r + "/home/.local/share");
-    setEnv("XDG_RUNTIME_DIR", runtime.path());
-    setEnv("SANE_CONFIG_DIR", r + "/sane");
+    qputenv("HOME", (r + "/home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (r + "/home/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (r + "/home/.local/share").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("SANE_CONFIG_DIR", (r + "/sane").toUtf8());
+    qputenv("LD_LIBRARY_PATH", PELORIX_BACKEND_DIR);
+    qputenv("HOTKEY_TRACE_FILE", (r + "/trace.log").toUtf8());
     qunsetenv("SANE_DEFAULT_DEVICE");
-    if (!writeSaneConfig(r + "/sane")) return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) setEnv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-
-    profiles::registerProfileRunners();
-    CJSmartPanel panel(0);
-    ButtonDispatch dispatch(panel);
-    panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });
-    panel.show();
-
-    const QString pelorix = platform::folders::documents() + "/Pelorix/";
-    std::printf("%-4s %12s %12s %8s   (600 dpi colour, 200 x 200 mm, median of %d)\n", "type",
-                "press [s]", "scanimage", "ratio", runs);
-    bool allOk = true;
-    for (const Format& f : kFormats) {
-        std::vector<double> ours, theirs;
-        for (int i = 0; i < runs; ++i) {
-            QDir(pelorix).removeRecursively();
-            {
-                CRegSettings reg;
-                reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
-                reg.WriteDword("Filetype", f.fileType);
-                reg.WriteDword("Imagequality", 6);
-                reg.WriteDword("Scanmode", 0);
-                reg.WriteDword("OpenFolder", 0);
-            }
-            const QString out = pelorix + "File0001." + f.ext;
-            // Neither side pays for the other's unwritten pages.
-            ::sync();
-            QElapsedTimer t;
-            t.start();
-            panel.postScannerButton(1);  // the Scan button, assigned to File
-            const bool done = waitFor(
-                [&] { return QFileInfo::exists(out) && !panel.isFunctionRunning(); }, 600000);
-            const double press = t.elapsed() / 1000.0;
-            if (!done) {
-                std::fprintf(stderr, "%s: no output file\n", f.ext);
-                allOk = false;
-                break;
-            }
-            ours.push_back(press);
-            const double peer = timeScanimage(f, r + "/scanimage." + f.scanimage);
-            if (peer > 0) theirs.push_back(peer);
-        }
-        if (ours.empty()) continue;
-        const double a = median(ours), b = median(theirs);
-        std::printf("%-4s %12.3f %12.3f %8.2f\n", f.ext, a, b, b > 0 ? a / b : 0.0);
+    qunsetenv("HOTKEY_LAUNCH_DEVICE");
+    qunsetenv("HOTKEY_LAUNCH_EVENT");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    {
+        QFile dll(r + "/sane/dll.conf");
+        if (!dll.open(QIODevice::WriteOnly)) return 1;
+        dll.write("pelorix\n");
     }
+
+    QGuiApplication app(argc, argv);
+    QImageReader::setAllocationLimit(0);  // the raw scan of an A4 page at 1200 dpi is 418 MB
+    QStringList args = app.arguments().mid(1);
+    const bool paced = args.removeAll(QStringLiteral("--paced")) > 0;
+    const int runs = !args.isEmpty() ? std::max(1, args[0].toInt()) : 5;
+    QStringList sizes = args.size() > 1 ? args[1].split(u',') : QStringList();
+    if (sizes.isEmpty())
+        sizes = paced ? QStringList{QStringLiteral("600")}
+                      : QStringList{QStringLiteral("150"), QStringLiteral("300"),
+                                    QStringLiteral("600"), QStringLiteral("1200")};
+    for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm"})
+        if (QProcess::execute(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("command -v %1 >/dev/null").arg(QLatin1String(tool))}) != 0)
+            std::fprintf(stderr, "%s is missing (scripts/deps.sh --bench)\n", tool);
+
+    Bench bench(r);
+    const QString page600 = r + "/page-600.ppm", page1200 = r + "/page-1200.ppm";
+    if (!bench.writeDevice(page600, paced ? 350 : 0)) return 1;
+
+    // The panel, started by hand; it listens once it is up.
+    QProcess panel;
+    panel.setStandardErrorFile(r + "/panel.log");
+    panel.start(QStringLiteral(HOTKEY_PROGRAM), {});
+    QElapsedTimer wait;
+    wait.start();
+    while (!readFrom(bench.trace(), 0).contains(QStringLiteral("listening"))) {
+        if (wait.elapsed() > 60000 || panel.state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "the panel did not start\n");
+            return 1;
+        }
+        QThread::msleep(10);
+    }
+
+    std::printf(
+        "%s; A4 colour from the simulated Pelorix Q9X3%s; median of %d; %d threads; "
+        "load average at start %s\n",
+        paced ? "Last row -> file in place" : "Press -> file through the hand-over",
+        paced ? " at 350 rows/s" : " at memory speed", runs, QThread::idealThreadCount(),
+        qPrintable(readFrom(QStringLiteral("/proc/loadavg"), 0).section(u' ', 0, 2)));
+    if (paced)
+        std::printf("%-9s %-4s %12s %12s %12s %10s\n", "page", "type", "after [ms]", "worst [ms]",
+                    "press [s]", "size MB");
+    else
+        std::printf(
+            "%-9s %-4s %8s %8s %8s %6s | %8s %8s | %-10s %8s %8s | PSNR dB ours / scanimage / "
+            "reference\n",
+            "page", "type", "press s", "handover", "scanimg", "ratio", "ours MB", "scanimg",
+            "reference", "ref s", "ref MB");
+    std::fflush(stdout);
+    bool allOk = true;
+    for (const QString& size : sizes) {
+        const int dpi = size.toInt();
+        if (std::find(std::begin(kResolutions), std::end(kResolutions), dpi) ==
+            std::end(kResolutions))
+            continue;
+        // The page at 600 dpi, or at 1200 for a 1200 dpi scan.
+        const QString page = dpi > 600 ? page1200 : page600;
+        if (!QFileInfo::exists(page) &&
+            QProcess::execute(
+                QStringLiteral(PELORIX_PAGE_TOOL),
+                {QStringLiteral("--dpi"), QString::number(dpi > 600 ? 1200 : 600), page}) != 0)
+            return 1;
+        if (dpi > 600) QFile::remove(page600);
+        if (!bench.writeDevice(page, paced ? 350 : 0)) return 1;
+        const QString scan =
+            QStringLiteral("scanimage -d %1 --mode Color --resolution %2 -l 0 -t 0 -x 210 -y 297 ")
+                .arg(QLatin1String(kDevice))
+                .arg(dpi);
+        // The raw scan, for PSNR.
+        QImage raw;
+        if (!paced) {
+            const QString rawFile = r + "/raw.ppm";
+            if (timeShell(scan + "--format=pnm -o '" + rawFile + "'", rawFile) > 0)
+                raw = QImage(rawFile).convertToFormat(QImage::Format_RGB888);
+            QFile::remove(rawFile);
+        }
+        const QString label = QStringLiteral("%1 dpi").arg(dpi);
+        for (const Format& f : kFormats) {
+            Column ours, peer, reference;
+            std::vector<double> after, handOvers;
+            const QString out = bench.output(f);
+            for (int i = 0; i < runs; ++i) {
+                double lastRow = -1, handOver = -1;
+                const auto seconds = bench.press(f, dpi, &handOver, &lastRow);
+                if (!seconds) {
+                    std::fprintf(stderr, "%s at %d dpi: no output file\n", f.ext, dpi);
+                    break;
+                }
+                ours.times.push_back(*seconds);
+                if (lastRow >= 0) after.push_back(*seconds * 1000 - lastRow);
+                if (handOver >= 0) handOvers.push_back(handOver);
+                ours.size = QFileInfo(out).size();
+                const bool jpeg = QLatin1String(f.ext) == QLatin1String("Jpg");
+                if (jpeg && i == 0) ours.psnr = psnr(raw, out);
+                if (paced) continue;
+                if (f.scanimage) {
+                    const QString theirs = r + "/scanimage." + f.scanimage;
+                    const double s = timeShell(
+                        scan + "--format=" + f.scanimage + " -o '" + theirs + "'", theirs);
+                    if (s > 0) peer.times.push_back(s);
+                    peer.size = QFileInfo(theirs).size();
+                    if (jpeg && i == 0) peer.psnr = psnr(raw, theirs);
+                    QFile::remove(theirs);
+                }
+                if (f.reference) {
+                    const QString refOut = r + "/reference." + QString::fromLatin1(f.ext).toLower();
+                    const double s =
+                        timeShell(scan + QString::fromLatin1(f.reference).arg(refOut), refOut);
+                    if (s > 0) reference.times.push_back(s);
+                    reference.size = QFileInfo(refOut).size();
+                    if (jpeg && i == 0) reference.psnr = psnr(raw, refOut);
+                    QFile::remove(refOut);
+                }
+            }
+            if (ours.times.empty()) allOk = false;
+            if (paced) {
+                std::printf("%-9s %-4s %12.1f %12.1f %12.3f %10s\n", qPrintable(label), f.ext,
+                            median(after),
+                            after.empty() ? 0.0 : *std::max_element(after.begin(), after.end()),
+                            median(ours.times), qPrintable(mb(ours.size)));
+            } else {
+                const double a = median(ours.times), b = median(peer.times);
+                auto db = [](const std::optional<double>& v) {
+                    return v ? QString::number(*v, 'f', 2) : QStringLiteral("-");
+                };
+                const QString quality =
+                    ours.psnr ? db(ours.psnr) + " / " + db(peer.psnr) + " / " + db(reference.psnr)
+                              : QString();
+                std::printf(
+                    "%-9s %-4s %8.3f %8.3f %8.3f %6.2f | %8s %8s | %-10s %8.3f %8s | %s\n",
+                    qPrintable(label), f.ext, a, median(handOvers) / 1000, b, b > 0 ? a / b : 0.0,
+                    qPrintable(mb(ours.size)), f.scanimage ? qPrintable(mb(peer.size)) : "-",
+                    f.referenceName, median(reference.times),
+                    f.reference ? qPrintable(mb(reference.size)) : "-", qPrintable(quality));
+            }
+            std::fflush(stdout);
+        }
+    }
+    panel.terminate();
+    panel.waitForFinished(10000);
     return allOk ? 0 : 1;
 }
