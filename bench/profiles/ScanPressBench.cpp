@@ -6,7 +6,8 @@
 // noise). Beside each press, in the same run: scanimage writing the same
 // scan in the same format, and for reference scanimage's raw page piped into
 // cjpeg or gm convert, and its JPEG into img2pdf. Output size beside each
-// time, and PSNR for the JPEGs against the raw scan.
+// time, and PSNR for the JPEGs against the raw scan; "to scan" is the press
+// to the device opened for the scan (the hand-over and the profile's start).
 //
 //   scan_press_bench [runs] [sizes] [--paced]
 //
@@ -129,15 +130,14 @@ class Bench {
         return true;
     }
     QString log() const { return r_ + "/pelorix.log"; }
-    QString trace() const { return r_ + "/trace.log"; }
     QString output(const Format& f) const {
         return r_ + "/home/Documents/Pelorix/File0001." + f.ext;
     }
 
-    // Presses Scan; the time to the finished output, when the panel had
-    // the button and when the device served its last row (ms after the
+    // Presses Scan; the time to the finished output, when the device was
+    // opened for the scan and when it served its last row (ms after the
     // press; -1 when unknown).
-    std::optional<double> press(const Format& f, int dpi, double* handOver, double* lastRow) {
+    std::optional<double> press(const Format& f, int dpi, double* opened, double* lastRow) {
         const QString out = output(f);
         for (int attempt = 0; attempt < 5; ++attempt) {
             QDir(r_ + "/home/Documents/Pelorix").removeRecursively();
@@ -154,7 +154,6 @@ class Bench {
                 reg.WriteDword("LevelNum", 75);
                 reg.WriteDword("OpenFolder", 0);
             }
-            const qint64 traced = QFileInfo(trace()).size();
             const qint64 logged = QFileInfo(log()).size();
             ::sync();
             QElapsedTimer t;
@@ -164,18 +163,20 @@ class Bench {
             env.insert(QStringLiteral("HOTKEY_PROGRAM"), QStringLiteral(HOTKEY_PROGRAM));
             button.setProcessEnvironment(env);
             button.start(QStringLiteral(HOTKEY_PRESS), {QStringLiteral("1")});
-            double ended = -1, handed = -1;
+            double ended = -1, open = -1;
             bool done = false, dropped = false;
             while (t.elapsed() < 1200000) {
-                if (handed < 0 && readFrom(trace(), traced).contains(QStringLiteral("BUTTON 1")))
-                    handed = t.nsecsElapsed() / 1e6;
-                if (ended < 0 && readFrom(log(), logged).contains(QStringLiteral(" end")))
+                const QString events = readFrom(log(), logged);
+                if (open < 0 && events.contains(QStringLiteral(" open")))
+                    open = t.nsecsElapsed() / 1e6;
+                if (ended < 0 && events.contains(QStringLiteral(" end")))
                     ended = t.nsecsElapsed() / 1e6;
                 if (QFileInfo::exists(out)) {
                     done = true;
                     break;
                 }
-                if (readFrom(trace(), traced).contains(QStringLiteral("dropped"))) {
+                // A press while the last function was still closing is dropped.
+                if (open < 0 && t.elapsed() > 10000) {
                     dropped = true;
                     break;
                 }
@@ -190,10 +191,10 @@ class Bench {
                    closing.elapsed() < 60000)
                 QThread::msleep(5);
             QThread::msleep(200);
-            if (dropped) continue;  // pressed while the last function was closing
+            if (dropped) continue;
             if (!done) return std::nullopt;
             if (lastRow) *lastRow = ended;
-            if (handOver) *handOver = handed;
+            if (opened) *opened = open;
             return ms / 1000.0;
         }
         return std::nullopt;
@@ -221,7 +222,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     qputenv("SANE_CONFIG_DIR", (r + "/sane").toUtf8());
     qputenv("LD_LIBRARY_PATH", PELORIX_BACKEND_DIR);
-    qputenv("HOTKEY_TRACE_FILE", (r + "/trace.log").toUtf8());
     qunsetenv("SANE_DEFAULT_DEVICE");
     qunsetenv("HOTKEY_LAUNCH_DEVICE");
     qunsetenv("HOTKEY_LAUNCH_EVENT");
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     panel.start(QStringLiteral(HOTKEY_PROGRAM), {});
     QElapsedTimer wait;
     wait.start();
-    while (!readFrom(bench.trace(), 0).contains(QStringLiteral("listening"))) {
+    while (!QFileInfo::exists(runtime.path() + "/HotKey_Q9X3/instance.socket")) {
         if (wait.elapsed() > 60000 || panel.state() == QProcess::NotRunning) {
             std::fprintf(stderr, "the panel did not start\n");
             return 1;
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
         std::printf(
             "%-9s %-4s %8s %8s %8s %6s | %8s %8s | %-10s %8s %8s | PSNR dB ours / scanimage / "
             "reference\n",
-            "page", "type", "press s", "handover", "scanimg", "ratio", "ours MB", "scanimg",
+            "page", "type", "press s", "to scan", "scanimg", "ratio", "ours MB", "scanimg",
             "reference", "ref s", "ref MB");
     std::fflush(stdout);
     bool allOk = true;
@@ -313,18 +313,18 @@ int main(int argc, char** argv) {
         const QString label = QStringLiteral("%1 dpi").arg(dpi);
         for (const Format& f : kFormats) {
             Column ours, peer, reference;
-            std::vector<double> after, handOvers;
+            std::vector<double> after, toScan;
             const QString out = bench.output(f);
             for (int i = 0; i < runs; ++i) {
-                double lastRow = -1, handOver = -1;
-                const auto seconds = bench.press(f, dpi, &handOver, &lastRow);
+                double lastRow = -1, opened = -1;
+                const auto seconds = bench.press(f, dpi, &opened, &lastRow);
                 if (!seconds) {
                     std::fprintf(stderr, "%s at %d dpi: no output file\n", f.ext, dpi);
                     break;
                 }
                 ours.times.push_back(*seconds);
                 if (lastRow >= 0) after.push_back(*seconds * 1000 - lastRow);
-                if (handOver >= 0) handOvers.push_back(handOver);
+                if (opened >= 0) toScan.push_back(opened);
                 ours.size = QFileInfo(out).size();
                 const bool jpeg = QLatin1String(f.ext) == QLatin1String("Jpg");
                 if (jpeg && i == 0) ours.psnr = psnr(raw, out);
@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
                               : QString();
                 std::printf(
                     "%-9s %-4s %8.3f %8.3f %8.3f %6.2f | %8s %8s | %-10s %8.3f %8s | %s\n",
-                    qPrintable(label), f.ext, a, median(handOvers) / 1000, b, b > 0 ? a / b : 0.0,
+                    qPrintable(label), f.ext, a, median(toScan) / 1000, b, b > 0 ? a / b : 0.0,
                     qPrintable(mb(ours.size)), f.scanimage ? qPrintable(mb(peer.size)) : "-",
                     f.referenceName, median(reference.times),
                     f.reference ? qPrintable(mb(reference.size)) : "-", qPrintable(quality));
