@@ -22,6 +22,9 @@ namespace platform {
 
 namespace {
 
+// Settings are a few kilobytes; a file far larger is not ours to parse.
+constexpr qint64 kLargestFile = 16 * 1024 * 1024;
+
 // A flock held for the lifetime of the object.
 class WriteLock {
   public:
@@ -102,10 +105,39 @@ RegistryFile::Load RegistryFile::load(registry::Document& out) {
         out = cached_;
         return Load::Ok;
     }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return Load::Unreadable;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return Load::Unreadable;
+    // Without blocking, and only a regular file (or a link to one): a FIFO
+    // or device at the path must not hang the program.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return Load::Unreadable;
+        out = {};
+        return Load::Missing;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return Load::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > kLargestFile) {
+        ::close(fd);
+        return Load::Corrupt;
+    }
+    QByteArray bytes;
+    bool readOk = true;
+    for (char buffer[65536];;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readOk = false;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
+        // Grown since it was looked at: judged by what it holds now.
+        if (bytes.size() > kLargestFile) {
+            ::close(fd);
+            return Load::Corrupt;
+        }
+    }
+    ::close(fd);
+    if (!readOk) return Load::Unreadable;
     auto doc = registry::parse(bytes);
     if (!doc) {
         return Load::Corrupt;
@@ -119,9 +151,22 @@ RegistryFile::Load RegistryFile::load(registry::Document& out) {
 }
 
 bool RegistryFile::setAside(QString& message) {
-    const QString bad = path_ + ".bad";
-    QFile::remove(bad);
-    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(bad).constData()) != 0) {
+    // Never over an earlier copy: each corrupt file is kept, numbered.
+    QString bad = path_ + ".bad";
+    const QByteArray from = QFile::encodeName(path_);
+    int moved = -1;
+    for (int n = 2; n < 1000; ++n) {
+        moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD,
+                            QFile::encodeName(bad).constData(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // No such rename here: a link fails just as well on a taken name.
+            moved = ::link(from.constData(), QFile::encodeName(bad).constData());
+            if (moved == 0) ::unlink(from.constData());
+        }
+        if (moved == 0 || errno != EEXIST) break;
+        bad = path_ + QStringLiteral(".bad.%1").arg(n);
+    }
+    if (moved != 0) {
         // The file stays; say so once, not at every read.
         if (!std::exchange(toldUnmovable_, true))
             message = QStringLiteral(
@@ -190,7 +235,19 @@ bool RegistryFile::update(const std::function<bool(registry::Document&)>& change
 }
 
 bool RegistryFile::writeReplacing(const registry::Document& document) {
-    const QString prefix = tempPrefix(path_);
+    // A settings file that is a link stays one: its target is replaced, with
+    // the target's mode.
+    QString target = path_;
+    const QFileInfo link(path_);
+    if (link.isSymLink()) {
+        const QString resolved = link.canonicalFilePath();
+        target = resolved.isEmpty() ? link.symLinkTarget() : resolved;
+    }
+    mode_t mode = 0;
+    struct stat st {};
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    if (existed) mode = st.st_mode & 07777;
+    const QString prefix = tempPrefix(target);
     // Left-overs of writers that were killed; nobody else writes while we
     // hold the lock.
     QFileInfo prefixInfo(prefix);
@@ -203,14 +260,15 @@ bool RegistryFile::writeReplacing(const registry::Document& document) {
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    bool ok = writeAll(fd, registry::serialise(document)) && ::fsync(fd) == 0;
+    bool ok = (!existed || ::fchmod(fd, mode) == 0) &&
+              writeAll(fd, registry::serialise(document)) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.constData(), QFile::encodeName(path_).constData()) == 0;
+    if (ok) ok = ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
     if (!ok) {
         ::unlink(temp.constData());
         return false;
     }
-    syncFolder(QFileInfo(path_).absolutePath());
+    syncFolder(QFileInfo(target).absolutePath());
     remember(document);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/RegistryFormat.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -16,13 +17,35 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool isUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    (void)text;
+    return !utf8.hasError();
+}
+
+// An 8-bit text that is not UTF-8: REGEDIT4 files were written in the
+// Windows code page (Western: 1252).
+QString decode8Bit(const QByteArray& bytes) {
+    if (isUtf8(bytes)) return QString::fromUtf8(bytes);
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid()) return cp1252(bytes);
+    return QString::fromLatin1(bytes);
+}
+
 QString decode(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE);
         return utf16(bytes.mid(2));
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("REGEDIT4")) return decode8Bit(bytes);
     return QString::fromUtf8(bytes);
+}
+
+// Lower-cased, as names compare.
+QString folded(const QString& name) {
+    return name.toCaseFolded();
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the
@@ -68,7 +91,7 @@ QByteArray textFromHex(const QByteArray& raw, bool utf16) {
     }
     QByteArray text = raw;
     while (text.endsWith('\0')) text.chop(1);
-    return text;
+    return decode8Bit(text).toUtf8();
 }
 
 std::optional<Value> parseData(const QString& data, bool utf16Hex, QString& why) {
@@ -234,6 +257,20 @@ std::optional<Document> parse(const QByteArray& bytes, ParseError* error) {
     bool headerSeen = false, version5 = true;
     Key* current = nullptr;
     bool skipping = false;  // inside a [-deleted] key
+    // Indexes by folded name, so that a file of many keys or values parses
+    // in linear time; rebuilt after the rare removals.
+    QHash<QString, std::size_t> keyIndex;
+    std::vector<QHash<QString, std::size_t>> valueIndex;
+    auto indexKeys = [&] {
+        keyIndex.clear();
+        valueIndex.assign(doc.keys.size(), {});
+        for (std::size_t k = 0; k < doc.keys.size(); ++k) {
+            keyIndex.insert(folded(doc.keys[k].name), k);
+            for (std::size_t v = 0; v < doc.keys[k].values.size(); ++v)
+                valueIndex[k].insert(folded(doc.keys[k].values[v].name), v);
+        }
+    };
+    std::size_t currentIndex = 0;
     auto fail = [&](int line, const QString& what) -> std::optional<Document> {
         if (error) *error = {line, what};
         return std::nullopt;
@@ -257,10 +294,19 @@ std::optional<Document> parse(const QByteArray& bytes, ParseError* error) {
             QString name = trimmed.mid(1, trimmed.size() - 2);
             if (name.startsWith('-')) {
                 doc.removeKey(name.mid(1));
+                indexKeys();
                 current = nullptr;
                 skipping = true;
             } else {
-                current = &doc.addKey(name);
+                const QString key = folded(name);
+                auto found = keyIndex.constFind(key);
+                if (found == keyIndex.constEnd()) {
+                    doc.keys.push_back(Key{name, {}});
+                    valueIndex.emplace_back();
+                    found = keyIndex.insert(key, doc.keys.size() - 1);
+                }
+                currentIndex = *found;
+                current = &doc.keys[currentIndex];
                 skipping = false;
             }
             continue;
@@ -287,14 +333,23 @@ std::optional<Document> parse(const QByteArray& bytes, ParseError* error) {
         if (skipping) continue;
         if (!current) return fail(lineNo, QStringLiteral("value outside a key"));
         if (data == QLatin1String("-")) {
-            current->remove(name);
+            if (current->remove(name)) indexKeys();
             continue;
         }
         QString why;
         auto value = parseData(data, version5, why);
         if (!value) return fail(lineNo, why);
         value->name = name;
-        current->set(std::move(*value));
+        auto& values = valueIndex[currentIndex];
+        const QString valueKey = folded(name);
+        if (auto at = values.constFind(valueKey); at != values.constEnd()) {
+            Value& existing = current->values[*at];
+            existing.type = value->type;
+            existing.data = std::move(value->data);
+        } else {
+            values.insert(valueKey, current->values.size());
+            current->values.push_back(std::move(*value));
+        }
     }
     // A file with nothing in it (not even the header) holds no keys.
     return doc;

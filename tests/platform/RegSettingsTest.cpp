@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::PromptIcon;
 using platform::RecordingPrompt;
@@ -347,7 +352,10 @@ TEST_F(RegSettings, ACorruptFileIsSetAsideOnceAndDefaultsFollow) {
 TEST_F(RegSettings, ACorruptFileThatCannotBeSetAsideIsNeverOverwritten) {
     const QByteArray garbage("not a registry file");
     writeFile(garbage);
-    ASSERT_TRUE(QDir().mkpath(settingsPath() + ".bad/full"));  // blocks the rename
+    // Every copy name taken by a folder: nothing may be replaced to keep it.
+    ASSERT_TRUE(QDir().mkpath(settingsPath() + ".bad/full"));
+    for (int n = 2; n < 1000; ++n)
+        ASSERT_TRUE(QDir().mkpath(settingsPath() + QStringLiteral(".bad.%1/full").arg(n)));
     CRegSettings reg;
     openFile(reg);
     EXPECT_FALSE(reg.isOpen());
@@ -358,4 +366,111 @@ TEST_F(RegSettings, ACorruptFileThatCannotBeSetAsideIsNeverOverwritten) {
     openFile(again);
     EXPECT_EQ(prompt.messages().size(), 3);  // told once, System Error again
     EXPECT_EQ(fileBytes(), garbage);
+}
+
+// What a damaged, odd or hostile settings file must not cost the user: an
+// earlier kept copy, a text, the link the file is, the program itself.
+TEST_F(RegSettings, EveryCorruptFileIsKeptBesideTheEarlierCopies) {
+    const QByteArray first("first damaged file"), second("second damaged file");
+    for (const QByteArray& garbage : {first, second}) {
+        writeFile(garbage);
+        CRegSettings reg;
+        openFile(reg);
+        ASSERT_TRUE(reg.isOpen());
+    }
+    ASSERT_EQ(prompt.messages().size(), 2);
+    EXPECT_TRUE(prompt.messages()[1].contains(".bad.2")) << prompt.messages()[1].toStdString();
+    QFile bad(settingsPath() + ".bad"), bad2(settingsPath() + ".bad.2");
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(bad2.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), first);
+    EXPECT_EQ(bad2.readAll(), second);
+}
+
+TEST_F(RegSettings, AnEightBitRegedit4FileKeepsItsText) {
+    writeFile(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\File]\r\n"
+        "\"Filename\"=\"B\xFC"
+        "cher\"\r\n");
+    CRegSettings reg;
+    openFile(reg);
+    ASSERT_TRUE(reg.isOpen());
+    QString name;
+    reg.ReadString("Filename", name, "File");
+    EXPECT_EQ(name, QString::fromUtf8("B\xC3\xBC"
+                                      "cher"));
+    // Written back as it reads.
+    ASSERT_TRUE(reg.WriteDword("Scanmode", 1));
+    EXPECT_TRUE(
+        fileBytes().contains("\"Filename\"=\"B\xC3\xBC"
+                             "cher\""))
+        << fileBytes().constData();
+    EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST_F(RegSettings, ASettingsFileThatIsALinkStaysOneWithItsMode) {
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    const QString real = folder + "/elsewhere/HotKey_Q9X3.reg";
+    ASSERT_TRUE(QDir().mkpath(folder + "/elsewhere"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Windows Registry Editor Version 5.00\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(real, settingsPath()));
+    CRegSettings reg;
+    openFile(reg);
+    ASSERT_TRUE(reg.WriteDword("Scanmode", 2));
+    EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\"Scanmode\"=dword:00000002"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A FIFO blocks a plain read until a writer comes; a device or a huge file
+// is no settings file either. Each is set aside as corrupt.
+TEST_F(RegSettings, WhatIsNoPlainFileOfSaneSizeIsSetAside) {
+    enum class Kind { Fifo, Huge };
+    for (Kind kind : {Kind::Fifo, Kind::Huge}) {
+        SCOPED_TRACE(kind == Kind::Fifo ? "fifo" : "huge");
+        QDir(QFileInfo(settingsPath()).absolutePath()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+        const QByteArray path = QFile::encodeName(settingsPath());
+        if (kind == Kind::Fifo) {
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+        } else {
+            QFile f(settingsPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(
+                "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n"
+                "\"Big\"=\"");
+            f.write(QByteArray(17 * 1024 * 1024, 'x'));
+            f.write("\"\n");
+        }
+        prompt.clear();
+        // Off this thread, so that a hang shows as a failure here; the
+        // FIFO is then opened for writing to set the reader free.
+        auto opened = std::async(std::launch::async, [] {
+            CRegSettings reg;
+            openFile(reg);
+            return reg.isOpen();
+        });
+        const bool finished =
+            opened.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+        if (!finished) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(opened.get());
+        const QStringList messages = prompt.messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(".bad")) << messages[0].toStdString();
+        EXPECT_TRUE(QFileInfo(settingsPath()).isFile());
+        EXPECT_TRUE(platform::registry::parse(fileBytes()));
+    }
 }

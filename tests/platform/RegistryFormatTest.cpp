@@ -72,3 +72,54 @@ TEST(RegistryFormat, DeletionsInAnImportFileApply) {
     EXPECT_FALSE(doc->keys[0].value("x"));
     EXPECT_TRUE(doc->keys[0].value("Y"));
 }
+
+// REGEDIT4 files are 8-bit text in the Windows code page, hex(1) data too;
+// the same file in UTF-8 reads as before.
+TEST(RegistryFormat, Regedit4TextIsReadInItsCodePage) {
+    struct Case {
+        QByteArray value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"\"B\xFC"
+         "cher\"",
+         QString::fromUtf8("B\xC3\xBC"
+                           "cher")},
+        {"\"B\xC3\xBC"
+         "cher\"",
+         QString::fromUtf8("B\xC3\xBC"
+                           "cher")},
+        {"hex(1):42,fc,63,68,65,72,00", QString::fromUtf8("B\xC3\xBC"
+                                                          "cher")},
+        {"\"\x80 5\"", QString::fromUtf8("\xE2\x82\xAC 5")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text =
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"Name\"=" + c.value + "\r\n";
+        const auto doc = platform::registry::parse(text);
+        ASSERT_TRUE(doc) << c.value.constData();
+        const auto* key = doc->key("HKEY_CURRENT_USER\\Software");
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(key->value("Name"), nullptr);
+        EXPECT_EQ(QString::fromUtf8(key->value("Name")->data), c.expected) << c.value.constData();
+    }
+}
+
+// Later lines win, also for names that differ only in case, with many keys.
+TEST(RegistryFormat, ManyKeysKeepTheirOrderAndLaterValuesWin) {
+    QByteArray text = "Windows Registry Editor Version 5.00\n";
+    for (int k = 0; k < 3000; ++k) {
+        text +=
+            "[HKEY_CURRENT_USER\\Software\\K" + QByteArray::number(k) + "]\n\"v\"=dword:00000001\n";
+    }
+    text += "[hkey_current_user\\software\\k7]\n\"V\"=dword:00000002\n\"v\"=-\n\"w\"=\"x\"\n";
+    const auto doc = platform::registry::parse(text);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->keys.size(), 3000u);
+    EXPECT_EQ(doc->keys[5].name, "HKEY_CURRENT_USER\\Software\\K5");
+    const auto* k7 = doc->key("HKEY_CURRENT_USER\\Software\\K7");
+    ASSERT_NE(k7, nullptr);
+    EXPECT_EQ(k7->value("v"), nullptr);
+    ASSERT_NE(k7->value("w"), nullptr);
+    EXPECT_EQ(k7->values.size(), 1u);
+}
