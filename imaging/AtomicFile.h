@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace imaging {
 
-// A file written under a temporary name beside its target and renamed into
-// place by commit(). Until then the target is untouched; destroying an
-// uncommitted AtomicFile removes the temporary file, so a failed writer
-// leaves nothing behind.
+// A file written unnamed (or under a short hidden name where the file system
+// cannot make unnamed files) in its target's folder and put in place by
+// commit(). Until then the target is untouched; destroying an uncommitted
+// AtomicFile removes what it wrote, so a failed writer leaves nothing behind,
+// and a killed one leaves at most a temporary that
+// removeStaleTemporaries() recognises.
 class AtomicFile {
   public:
     explicit AtomicFile(std::string target);
@@ -22,24 +25,28 @@ class AtomicFile {
     int fd() const { return fd_; }
     // A stdio stream over fd(); the AtomicFile keeps owning it.
     std::FILE* stream();
-    const std::string& temporaryPath() const { return temp_; }
+    // A path that opens the temporary file while it is open.
+    std::string temporaryPath() const;
     const std::string& target() const { return target_; }
 
     // Writes all of data; false on any error.
     bool write(const void* data, std::size_t size);
 
-    // Flushes, closes and renames onto the target.
+    // Flushes, closes and puts the file in place, replacing the target.
     bool commit();
     void discard();
     const std::string& error() const { return error_; }
 
   private:
-    bool fail(const std::string& what);
+    bool fail(const std::string& what, int code);
+    bool closeFile();
 
     std::string target_;
-    std::string temp_;
+    std::string folder_;  // with a trailing '/', or empty for the working folder
+    std::string temp_;    // the hidden name, empty for an unnamed file
     std::string error_;
     int fd_ = -1;
+    bool unnamed_ = false;
     std::FILE* stream_ = nullptr;
 };
 
@@ -47,5 +54,44 @@ class AtomicFile {
 // false, with the reason in error when given, on any failure.
 bool writeAtomically(const std::string& path, const void* data, std::size_t size,
                      std::string* error = nullptr);
+
+// Removes, in folder, the temporaries and output stages this program left
+// when it was killed: those no live process holds locked. Safe to call while
+// other instances write there.
+void removeStaleTemporaries(const std::string& folder);
+
+// A private hidden folder inside an output folder where a scan's output is
+// made; publish() then moves it, in one step, to a name nobody has taken, so
+// a file that appeared at the planned name meanwhile is never replaced.
+class OutputStage {
+  public:
+    explicit OutputStage(std::string folder);
+    ~OutputStage();  // removes the stage and whatever is left in it
+    OutputStage(const OutputStage&) = delete;
+    OutputStage& operator=(const OutputStage&) = delete;
+
+    // Clears stale stages of the folder, then creates this one.
+    bool open();
+    // Where to write the output that is to be called name.
+    std::string path(const std::string& name) const;
+    // Moves the staged name to wanted or, when that is taken by then, to
+    // the names next() proposes (given the taken one) until one is free;
+    // the name used is in published(). False with error() when the staged
+    // file is missing, no free name is found or the move fails.
+    bool publish(const std::string& name, const std::string& wanted,
+                 const std::function<std::string(const std::string&)>& next);
+    const std::string& published() const { return published_; }
+    const std::string& error() const { return error_; }
+    // errno of the failure, 0 when none.
+    int errorCode() const { return code_; }
+
+  private:
+    std::string folder_;
+    std::string stage_;
+    std::string published_;
+    std::string error_;
+    int lock_ = -1;
+    int code_ = 0;
+};
 
 }  // namespace imaging

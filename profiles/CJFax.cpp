@@ -91,15 +91,25 @@ void CJFax::OnScan() {
         return;
     }
     // The fax variant of the scan: 200 dpi black and white whatever the
-    // lists hold, and no temporary scan file.
-    if (!profiles::AcquireImage(*this)) {
+    // lists hold, and no temporary scan file. Nothing of ours is at the
+    // output name until it is published: a failure leaves that name alone.
+    profiles::OutputCommit output = outputCommit(outputName);
+    if (!output.open(this) || !profiles::AcquireImage(*this)) {
         setScanButtonEnabled(true);
-        QFile::remove(outputName);
         return;
     }
-    if (writeBmp(outputName) == Write::Raised) {
-        tell(kWriteRaised, this);
-        return;
+    switch (writeBmp(output.path())) {
+        case Write::Ok:
+            output.publish(this);
+            break;
+        case Write::Failed:
+            output.reportWriteFailure(
+                {false, QString::fromStdString(lead_.lastError()), profiles::pageBytes(lead_)},
+                this);
+            break;
+        case Write::Raised:
+            tell(kWriteRaised, this);
+            return;
     }
 
     const Places fixed = places();

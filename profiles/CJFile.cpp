@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -122,30 +124,37 @@ void CJFile::OnScan() {
     if (outputName.isEmpty()) return;
     if (!profiles::TestOutputFile(outputName, this)) {
         setScanButtonEnabled(true);
-        QFile::remove(outputName);
         return;
     }
-    if (!profiles::AcquireImage(*this, outputName)) {
+    // Nothing of ours is at the output name until it is published: a failure
+    // leaves that name alone.
+    profiles::OutputCommit output = outputCommit(outputName);
+    if (!output.open(this) || !profiles::AcquireImage(*this, output.path())) {
         setScanButtonEnabled(true);
-        QFile::remove(outputName);
         return;
     }
-    writeFileOutput(outputName);
+    const profiles::WriteOutcome written = writeFileOutput(output.path());
+    if (!written.ok) output.reportWriteFailure(written, this);
+    const QString published = written.ok ? output.publish(this) : QString();
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
-    announceFile(tr("Scan saved"), outputName);
-    if (openFolder_ == 1) openOutputFolder(outputName);
+    if (published.isEmpty()) return;
+    announceFile(tr("Scan saved"), published);
+    if (openFolder_ == 1) openOutputFolder(published);
 }
 
-void CJFile::writeFileOutput(const QString& outputName) {
+profiles::WriteOutcome CJFile::writeFileOutput(const QString& outputName) {
     const QString type = fileType();
+    profiles::WriteOutcome outcome;
     if (type == QLatin1String("Doc")) {
-        CWordDocument().CreateWordDocument(outputName);
+        outcome.ok = CWordDocument().CreateWordDocument(outputName);
     } else if (type == QLatin1String("Pdf")) {
-        writePdf(outputName);
+        outcome = writePdf(outputName);
     } else {
-        profiles::WriteOutputByType(*this, outputName, type);
+        outcome = profiles::WriteOutputByType(*this, outputName, type);
     }
+    outcome.pageBytes = profiles::pageBytes(lead_);
+    return outcome;
 }
 
 // A colour PDF's JPEG intermediate is compressed while the page arrives.
@@ -161,35 +170,40 @@ std::optional<profiles::ScanJpeg> CJFile::scanJpeg(const QString& outputName) co
 
 // The PDF by scan mode: a colour page goes through the JPEG intermediate, a
 // grey or black-and-white page is read back from the temporary scan.
-void CJFile::writePdf(const QString& outputName) {
+profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
+    const profiles::WriteOutcome failed{false, {}};
     const auto folder = platform::folders::temporary();
-    if (!folder) return;
+    if (!folder) return failed;
     const std::string temporaryFolder = folder->toStdString();
     const std::string scan = profiles::temporaryScanFile(info_.profile).toStdString();
     const std::string output = outputName.toStdString();
     try {
         if (listIndex(1018) == 0) {
             imaging::CImageCodec codec(temporaryFolder);
-            if (lead_.jpegWritten() != codec.JpegIntermediatePath() &&
-                !imaging::SaveImageFile(scan, codec.JpegIntermediatePath(), "image/jpeg", nullptr))
-                return;
+            if (lead_.jpegWritten() != codec.JpegIntermediatePath()) {
+                const imaging::WriteResult r = imaging::SaveImageFile(
+                    scan, codec.JpegIntermediatePath(), "image/jpeg", nullptr);
+                if (!r) return {false, QString::fromStdString(r.message)};
+            }
             // The page only carries the size; its pixels come from the JPEG.
             imaging::CImage page;
             page.Create(3, 8, static_cast<std::int32_t>(std::trunc(lead_.width())),
                         static_cast<std::int32_t>(std::trunc(lead_.height())), 50, 50);
-            imaging::WritePdfFile(page, output, temporaryFolder);
-            return;
+            return imaging::WritePdfFile(page, output, temporaryFolder) ? profiles::WriteOutcome{}
+                                                                        : failed;
         }
         imaging::DiskFile file;
-        if (!file.Open(scan, imaging::DiskFile::modeRead)) return;
+        if (!file.Open(scan, imaging::DiskFile::modeRead)) return failed;
         imaging::CImageCodec codec(temporaryFolder);
         std::uint16_t kind = 0;
-        if (codec.DetectFileType(file, kind) != 0) return;
+        if (codec.DetectFileType(file, kind) != 0) return failed;
         std::unique_ptr<imaging::CImage> image;
-        if (codec.ReadBmp(&file, image) != 0 || !image) return;
-        imaging::WritePdfFile(*image, output, temporaryFolder);
+        if (codec.ReadBmp(&file, image) != 0 || !image) return failed;
+        return imaging::WritePdfFile(*image, output, temporaryFolder) ? profiles::WriteOutcome{}
+                                                                      : failed;
     } catch (const std::exception&) {
         // An image too large for memory: no PDF, as with any write failure.
+        return {false, QString::fromLocal8Bit(std::strerror(ENOMEM))};
     }
 }
 

@@ -32,8 +32,8 @@ class CJFile final : public CProfilePage {
 
   private:
     void showOpenFolderState();
-    void writeFileOutput(const QString& outputName);
-    void writePdf(const QString& outputName);
+    profiles::WriteOutcome writeFileOutput(const QString& outputName);
+    profiles::WriteOutcome writePdf(const QString& outputName);
     void openOutputFolder(const QString& outputName);
 
     int openFolder_ = 0;

@@ -77,17 +77,22 @@ void CJOcr::OnScan() {
     }
     const QString outputName = nextOutputName();
     if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this, kCannotCreate)) return;
-    if (!profiles::AcquireImage(*this)) {
+    // Nothing of ours is at the output name until it is published: a failure
+    // leaves that name alone.
+    profiles::OutputCommit output = outputCommit(outputName);
+    if (!output.open(this) || !profiles::AcquireImage(*this)) {
         setScanButtonEnabled(true);
-        QFile::remove(outputName);
         return;
     }
-    writeOutput(outputName);
+    const profiles::WriteOutcome written = writeOutput(output.path());
+    if (!written.ok) output.reportWriteFailure(written, this);
+    const QString published = written.ok ? output.publish(this) : QString();
     // The temporary scan of a "Jpg" scan stays; the next one overwrites it.
     setScanButtonEnabled(true);
+    if (published.isEmpty()) return;
     // One argument, blanks and all, and absolute, so that a folder typed as
     // "-x" cannot read as an option. Whether the program starts is its own affair.
-    const QString file = QFileInfo(outputName).absoluteFilePath();
+    const QString file = QFileInfo(published).absoluteFilePath();
     // Only our own program's failure is told: it means no recognition at all.
     const bool own = program == ownRecognitionProgram();
     QPointer<QWidget> owner(this);

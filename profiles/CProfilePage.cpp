@@ -371,13 +371,17 @@ void CProfilePage::runFileScan() {
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
     if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this)) return;
-    if (!profiles::AcquireImage(*this, outputName)) {
+    profiles::OutputCommit output = outputCommit(outputName);
+    // Nothing of ours is at the output name until it is published: a failure
+    // leaves that name alone.
+    if (!output.open(this) || !profiles::AcquireImage(*this, output.path())) {
         setScanButtonEnabled(true);
-        QFile::remove(outputName);
         return;
     }
-    writeOutput(outputName);
-    deliver(outputName);
+    const profiles::WriteOutcome written = writeOutput(output.path());
+    if (!written.ok) output.reportWriteFailure(written, this);
+    const QString published = written.ok ? output.publish(this) : QString();
+    if (!published.isEmpty()) deliver(published);
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
 }
@@ -415,15 +419,27 @@ QString CProfilePage::nextOutputName() {
         return {};
     }
     folder_ = profiles::absoluteFolder(folder_);
-    return profiles::MakeOutputName(folder_, name, extension);
+    const QString output = profiles::MakeOutputName(folder_, name, extension);
+    if (output.isEmpty()) {
+        profiles::ShowNamesRunOut(folder_ + name + QStringLiteral("0001.") + extension, this);
+        setScanButtonEnabled(true);
+    }
+    return output;
 }
 
 QString CProfilePage::outputFileName() const {
     return fileName_ == loadedFileName_ ? filterFileName(storedFileName_).text : fileName_;
 }
 
-void CProfilePage::writeOutput(const QString& outputName) {
-    profiles::WriteOutputByType(*this, outputName, fileType());
+profiles::OutputCommit CProfilePage::outputCommit(const QString& outputName) {
+    const QString extension = QFileInfo(outputName).suffix();
+    return profiles::OutputCommit(outputName, [this, extension] {
+        return profiles::MakeOutputName(folder_, outputFileName(), extension);
+    });
+}
+
+profiles::WriteOutcome CProfilePage::writeOutput(const QString& outputName) {
+    return profiles::WriteOutputByType(*this, outputName, fileType());
 }
 
 void CProfilePage::removeTemporaryScanFile() {

@@ -170,21 +170,25 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     virtual void onListChanged(int id) { (void)id; }
 
     // --- The file-writing Scan pattern. ---
-    // SaveSettings; disable Scan; MakeOutputName + TestOutputFile; acquire;
-    // writeOutput(); deliver(); delete the temporary scan file; enable Scan.
+    // SaveSettings; disable Scan; MakeOutputName + TestOutputFile; acquire
+    // and writeOutput() into the output's stage; publish it under a free
+    // name; deliver(); delete the temporary scan file; enable Scan.
     void runFileScan();
     // The extension of the output name for the current file type.
     virtual QString outputExtension() const { return fileTypeText(listIndex(1023)); }
     // The first free output name in the page's folder, for the file name in
     // its edit field. Empty, with the Scan button enabled again and the user
-    // told, when the stored type is outside the list or the name is too long
-    // for a file.
+    // told, when the stored type is outside the list, the name is too long
+    // for a file or no numbered name is left.
     QString nextOutputName();
     // The name the output is written under: the stored name, filtered, while
     // the field shows it unchanged, else the field's text.
     QString outputFileName() const;
+    // The commit of outputName; a name taken meanwhile gives way to the
+    // next free one in the page's folder.
+    profiles::OutputCommit outputCommit(const QString& outputName);
     // Writes the output file (default: the scan sequence's output step).
-    virtual void writeOutput(const QString& outputName);
+    virtual profiles::WriteOutcome writeOutput(const QString& outputName);
     // Hands the written file on (default: nothing).
     virtual void deliver(const QString& outputName) { (void)outputName; }
     // A desktop notification about a finished output file, when it is there.

@@ -3,9 +3,15 @@
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +19,9 @@
 namespace profiles {
 
 namespace {
+// The longest file name, in bytes, the system's file systems take.
+constexpr int kLongestName = 255;
+
 // A dangling link counts as taken too: creating the name would follow it.
 bool taken(const QString& path) {
     QFileInfo info(path);
@@ -36,8 +45,28 @@ QString MakeOutputName(QString& folder, const QString& fileName, const QString& 
     for (int n = 2; taken(name); ++n) {
         const int at = static_cast<int>(name.size()) - tail;
         name.replace(at, 4, QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
+        if (QFile::encodeName(QFileInfo(name).fileName()).size() > kLongestName) return {};
     }
     return name;
+}
+
+void ShowNamesRunOut(const QString& outputName, QWidget* owner) {
+    const QFileInfo info(outputName);
+    platform::showMessage(
+        QCoreApplication::translate("profiles::OutputNaming",
+                                    "The folder %1 holds too many numbered files named like %2: "
+                                    "no further number fits in a file name. Choose another "
+                                    "file name or folder.")
+            .arg(info.path(), info.fileName()),
+        platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, owner);
+}
+
+QString WriteFailureCause(const QString& folder, qint64 needed) {
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() <= std::max<qint64>(needed, 0))
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    if (!QFileInfo(folder).isWritable()) return QString::fromLocal8Bit(std::strerror(EACCES));
+    return {};
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner) {

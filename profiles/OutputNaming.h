@@ -16,7 +16,15 @@ QString DefaultFolder();
 
 // Appends '/' to folder when it lacks one (the caller's field keeps it) and
 // returns the first name, counting from 0001, that names no file or folder.
+// Empty when the numbers have grown past the longest file name the system
+// takes (255 bytes): the folder holds too many numbered files for this name.
 QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension);
+// Tells the user that no numbered name is left for outputName's file name.
+void ShowNamesRunOut(const QString& outputName, QWidget* owner = nullptr);
+// Why a file of about needed bytes could not be written in folder, as far
+// as the folder shows it (too full for it, not writable); empty when it
+// shows nothing. For writers that do not say.
+QString WriteFailureCause(const QString& folder, qint64 needed = 0);
 
 // True when outputName can be created (it is created and removed again);
 // otherwise the user is told and the result is false.

@@ -1,15 +1,19 @@
 #include "profiles/ScanSequence.h"
 
+#include "imaging/AtomicFile.h"
 #include "imaging/Convert.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "profiles/OutputNaming.h"
 #include "profiles/ScanProgress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 
 namespace profiles {
 
@@ -28,6 +32,14 @@ const QString kTemporaryName = QStringLiteral("TempFile001.bmp");
 
 bool is(const QString& type, const char* text) {
     return type.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+// Why a conversion found no temporary scan to read: its folder is full or
+// not writable.
+QString temporaryScanMissing(const QString& source, const QString& cause) {
+    return QCoreApplication::translate("profiles::OutputCommit",
+                                       "The temporary scan %1 could not be written: %2")
+        .arg(source, cause);
 }
 
 // The image's bits, and the quality the "Doc" picture is written with.
@@ -214,20 +226,97 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     return true;
 }
 
-void WriteOutputByType(ScanPage& page, const QString& outputName, const QString& fileType) {
+qint64 pageBytes(const acquisition::CLead& lead) {
+    const imaging::Raster& page = lead.image();
+    return static_cast<qint64>(page.width) * page.height * page.bitsPerPixel / 8;
+}
+
+WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const QString& fileType) {
     acquisition::CLead& lead = page.imagingControl();
     const std::string output = QFile::encodeName(outputName).toStdString();
+    WriteOutcome outcome;
     if (const auto write = controlWriteFor(fileType)) {
         std::int16_t bits = lead.bitsPerPixel();
         if (write->atLeast8 && bits < 8) bits = 8;
-        lead.save(output, write->formatCode, bits, write->quality, 0);
+        if (lead.save(output, write->formatCode, bits, write->quality, 0) != acquisition::kLeadOk)
+            outcome = {false, QString::fromStdString(lead.lastError())};
     } else if (is(fileType, "Jpg") && !output.empty() && lead.jpegWritten() == output) {
         // Compressed while the page arrived.
     } else if (is(fileType, "Jpg") || is(fileType, "Gif")) {
         const QString source = temporaryScanFile(page.scanProfile());
-        imaging::ConvertImageFile(QFile::encodeName(source).toStdString(), output,
-                                  fileType.toStdString(), page.compressionLevel());
+        const imaging::WriteResult r =
+            imaging::ConvertImageFile(QFile::encodeName(source).toStdString(), output,
+                                      fileType.toStdString(), page.compressionLevel());
+        if (!r) outcome = {false, QString::fromStdString(r.message)};
     }
+    outcome.pageBytes = pageBytes(lead);
+    return outcome;
+}
+
+struct OutputCommit::Stage {
+    explicit Stage(const std::string& folder) : stage(folder) {}
+    imaging::OutputStage stage;
+};
+
+OutputCommit::OutputCommit(QString planned, std::function<QString()> rename)
+    : planned_(std::move(planned)), rename_(std::move(rename)) {}
+
+OutputCommit::OutputCommit(OutputCommit&&) noexcept = default;
+OutputCommit::~OutputCommit() = default;
+
+bool OutputCommit::open(QWidget* owner) {
+    const QFileInfo info(planned_);
+    stage_ = std::make_unique<Stage>(QFile::encodeName(info.path()).toStdString());
+    if (stage_->stage.open()) return true;
+    reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str())}, owner);
+    return false;
+}
+
+QString OutputCommit::path() const {
+    if (!stage_) return {};
+    const QByteArray name = QFile::encodeName(QFileInfo(planned_).fileName());
+    return QFile::decodeName(QByteArray::fromStdString(stage_->stage.path(name.toStdString())));
+}
+
+void OutputCommit::reportWriteFailure(const WriteOutcome& outcome, QWidget* owner) const {
+    QString detail = outcome.reason;
+    // The writers name the file they wrote; the user knows it by its name.
+    const QString staged = path();
+    if (!staged.isEmpty()) detail.replace(staged, planned_);
+    // The cause as the folders show it: the output's, then the temporary
+    // scan's (the profiles that convert read one).
+    QString cause = WriteFailureCause(QFileInfo(planned_).path(), outcome.pageBytes);
+    const QString temporary = temporaryScanFile(ScanProfile::File);
+    if (cause.isEmpty() && !temporary.isEmpty()) {
+        const QString temporaryCause =
+            WriteFailureCause(QFileInfo(temporary).path(), outcome.pageBytes);
+        if (!temporaryCause.isEmpty()) cause = temporaryScanMissing(temporary, temporaryCause);
+    }
+    if (cause.isEmpty() && detail.isEmpty())
+        cause = QCoreApplication::translate("profiles::OutputCommit", "The cause is unknown.");
+    QString text = cause.isEmpty() ? detail : cause;
+    if (!cause.isEmpty() && !detail.isEmpty() && !detail.contains(cause))
+        text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    platform::showMessage(QCoreApplication::translate("profiles::OutputCommit",
+                                                      "The scan could not be saved as %1.\n%2")
+                              .arg(planned_, text),
+                          platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, owner);
+}
+
+QString OutputCommit::publish(QWidget* owner) {
+    if (!stage_) return {};
+    const std::string name = QFile::encodeName(QFileInfo(planned_).fileName()).toStdString();
+    const bool ok = stage_->stage.publish(
+        name, QFile::encodeName(planned_).toStdString(), [this](const std::string&) {
+            return QFile::encodeName(rename_ ? rename_() : QString()).toStdString();
+        });
+    if (ok) return QFile::decodeName(QByteArray::fromStdString(stage_->stage.published()));
+    if (stage_->stage.errorCode() == ENAMETOOLONG) {
+        ShowNamesRunOut(planned_, owner);
+    } else {
+        reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str())}, owner);
+    }
+    return {};
 }
 
 }  // namespace profiles

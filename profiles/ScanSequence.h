@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -93,8 +95,43 @@ void ApplyScanSettings(ScanPage& page);
 // name, a TIFF output and the page's scanJpeg() are written while the page
 // arrives, so that the steps after find them done.
 bool AcquireImage(ScanPage& page, const QString& outputName = {});
-// Writes the held image to outputName by type. Failures are not reported:
-// the file is then missing.
-void WriteOutputByType(ScanPage& page, const QString& outputName, const QString& fileType);
+// Whether an output was written and, when not, why (the writer's words).
+struct WriteOutcome {
+    bool ok = true;
+    QString reason;
+    qint64 pageBytes = 0;  // the page's size uncompressed, when known
+};
+// The held page's size uncompressed.
+qint64 pageBytes(const acquisition::CLead& lead);
+// Writes the held image to outputName by type.
+WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const QString& fileType);
+
+// A scan's output while it is made: written in a private stage inside the
+// output folder, then published under the planned name or, when another
+// file took that name meanwhile, under the next free one.
+class OutputCommit {
+  public:
+    // planned: the name MakeOutputName chose; rename: the next free name
+    // (empty when there is none).
+    OutputCommit(QString planned, std::function<QString()> rename);
+    OutputCommit(OutputCommit&&) noexcept;
+    ~OutputCommit();
+    // Prepares the stage; false after telling the user.
+    bool open(QWidget* owner);
+    // Where the writers write the output.
+    QString path() const;
+    // Tells the user that writing failed, naming the planned file and the
+    // cause (the writer's words, else what the folder shows).
+    void reportWriteFailure(const WriteOutcome& outcome, QWidget* owner) const;
+    // Puts the written output in place; its final name, or empty after
+    // telling the user.
+    QString publish(QWidget* owner);
+
+  private:
+    QString planned_;
+    std::function<QString()> rename_;
+    struct Stage;
+    std::unique_ptr<Stage> stage_;
+};
 
 }  // namespace profiles

@@ -66,7 +66,7 @@ void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int width) {
 }  // namespace
 
 BmpSpool::BmpSpool(std::string path, int width, int height, int bits, int xDpi, int yDpi)
-    : path_(std::move(path)), width_(width), height_(height), bits_(bits) {
+    : path_(std::move(path)), file_(path_), width_(width), height_(height), bits_(bits) {
     if (width <= 0 || height <= 0 || (bits != 1 && bits != 8 && bits != 24)) return;
     const std::size_t dataBytes = (static_cast<std::size_t>(width) * bits + 7) / 8;
     rowBytes_ = (dataBytes + 3) / 4 * 4;
@@ -94,10 +94,8 @@ BmpSpool::BmpSpool(std::string path, int width, int height, int bits, int xDpi, 
         h[54 + 4 * i] = h[55 + 4 * i] = h[56 + 4 * i] = v;
     }
 
-    std::string pattern = path_ + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) return;
-    temp_ = pattern;
+    if (!file_.open()) return;
+    fd_ = file_.fd();
     if (::ftruncate(fd_, static_cast<off_t>(fileSize)) != 0 ||
         !writeAll(fd_, h.data(), h.size(), 0)) {
         discard();
@@ -125,8 +123,7 @@ void BmpSpool::putRow(int y, const std::uint8_t* row) {
 
 void BmpSpool::discard() {
     if (fd_ < 0) return;
-    ::close(fd_);
-    ::unlink(temp_.c_str());
+    file_.discard();
     fd_ = -1;
 }
 
@@ -171,13 +168,8 @@ bool BmpSpool::commit() {
         discard();
         return false;
     }
-    const bool ok = ::fchmod(fd_, 0644) == 0 && ::close(fd_) == 0;
     fd_ = -1;
-    if (!ok || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-        ::unlink(temp_.c_str());
-        return false;
-    }
-    return true;
+    return file_.commit();
 }
 
 }  // namespace acquisition

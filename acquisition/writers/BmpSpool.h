@@ -7,6 +7,7 @@
 // writes the rows; the file gets its name only when every row is in.
 
 #include "acquisition/writers/RowWriterThread.h"
+#include "imaging/AtomicFile.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +36,8 @@ class BmpSpool {
     bool flush();
     void store(int y, const std::uint8_t* row);
 
-    std::string path_, temp_;
+    std::string path_;
+    imaging::AtomicFile file_;
     int fd_ = -1;
     int width_, height_, bits_;
     std::size_t rowBytes_ = 0;

@@ -8,14 +8,9 @@
 
 namespace acquisition {
 
-FileSink::FileSink(std::string target) : target_(std::move(target)) {}
+FileSink::FileSink(std::string target) : target_(std::move(target)), atomic_(target_) {}
 
-FileSink::~FileSink() {
-    if (file_) {
-        std::fclose(file_);
-        ::unlink(temp_.c_str());
-    }
-}
+FileSink::~FileSink() = default;
 
 bool FileSink::fail(const std::string& what) {
     if (error_.empty()) error_ = what;
@@ -23,14 +18,10 @@ bool FileSink::fail(const std::string& what) {
 }
 
 bool FileSink::open() {
-    std::string pattern = target_ + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return fail(target_ + ": " + std::strerror(errno));
-    temp_ = pattern;
-    file_ = ::fdopen(fd, "wb");
+    if (!atomic_.open()) return fail(target_ + ": " + std::strerror(errno));
+    file_ = atomic_.stream();
     if (!file_) {
-        ::close(fd);
-        ::unlink(temp_.c_str());
+        atomic_.discard();
         return fail(target_ + ": " + std::strerror(errno));
     }
     // Large sequential writes: a bigger buffer saves system calls.
@@ -61,17 +52,12 @@ bool FileSink::le32(std::uint32_t v) {
 
 bool FileSink::commit() {
     if (!file_) return fail(target_ + ": not open");
-    bool ok = error_.empty() && std::fflush(file_) == 0;
-    if (ok && ::fchmod(::fileno(file_), 0644) != 0) ok = false;
-    std::FILE* f = file_;
     file_ = nullptr;
-    if (std::fclose(f) != 0) ok = false;
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
-    if (!ok) {
-        const int e = errno;
-        ::unlink(temp_.c_str());
-        return fail(target_ + ": " + std::strerror(e));
+    if (!error_.empty()) {
+        atomic_.discard();
+        return false;
     }
+    if (!atomic_.commit()) return fail(target_ + ": " + std::strerror(errno));
     return true;
 }
 

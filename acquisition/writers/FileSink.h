@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the writers put their bytes: a buffered file written under a
-// temporary name and renamed into place only when complete, so a failed
-// write never leaves a partial file behind. Tests make it fail after N
-// bytes to prove the writers' error paths.
+// Where the writers put their bytes: a buffered AtomicFile, put in place
+// only when complete, so a failed write never leaves a partial file behind. Tests make it fail
+// after N bytes to prove the writers' error paths.
+
+#include "imaging/AtomicFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ class FileSink {
   private:
     bool fail(const std::string& what);
     std::string target_;
-    std::string temp_;
+    imaging::AtomicFile atomic_;
     std::string error_;
     std::FILE* file_ = nullptr;
     std::size_t written_ = 0;

@@ -1,0 +1,35 @@
+// Test helper: runs the File page's Scan N times with the settings of the
+// sandbox it inherits, as an instance of the program would; prints every
+// message on stderr and fails when there was one. "slow" reads the page
+// slowly, so that the scan can be caught in the middle.
+#include "platform/RecordingPrompt.h"
+#include "profiles/CJFile.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    platform::RecordingPrompt prompt;
+    const int scans = argc > 1 ? std::atoi(argv[1]) : 1;
+    CJFile page;
+    if (argc > 2 && std::strcmp(argv[2], "slow") == 0) {
+        auto& lead = page.imagingControl();
+        lead.setDeviceOption("read-limit", "yes");
+        lead.setDeviceOption("read-limit-size", "1024");
+        lead.setDeviceOption("read-delay", "yes");
+        lead.setDeviceOption("read-delay-duration", "2000");
+    } else {
+        page.imagingControl().setDeviceOption("read-limit", "yes");
+        page.imagingControl().setDeviceOption("read-limit-size", "16384");
+        page.imagingControl().setDeviceOption("read-delay", "yes");
+        page.imagingControl().setDeviceOption("read-delay-duration", "2000");
+    }
+    for (int i = 0; i < scans; ++i) page.OnScan();
+    for (const QString& m : prompt.messages()) std::fprintf(stderr, "%s\n", qPrintable(m));
+    return prompt.messages().isEmpty() ? 0 : 1;
+}
