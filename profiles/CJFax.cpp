@@ -98,9 +98,11 @@ void CJFax::OnScan() {
         setScanButtonEnabled(true);
         return;
     }
+    // Named as published: another file may have taken the planned name.
+    QString saved = outputName;
     switch (writeBmp(output.path())) {
         case Write::Ok:
-            output.publish(this);
+            saved = output.publish(this);
             break;
         case Write::Failed:
             output.reportWriteFailure(
@@ -131,13 +133,13 @@ void CJFax::OnScan() {
     if (!QFileInfo::exists(fixed.program)) {
         tell(tr("The scan is saved as %1, but no fax program is installed to send it. A fax "
                 "sending program belongs at %2.")
-                 .arg(QFileInfo(outputName).fileName(), fixed.program),
+                 .arg(QFileInfo(saved).fileName(), fixed.program),
              this);
         setScanButtonEnabled(true);
         return;
     }
     QPointer<QWidget> owner(this);
-    const QString file = QFileInfo(outputName).absoluteFilePath();
+    const QString file = QFileInfo(saved).absoluteFilePath();
     auto outcome = [owner, file](const platform::HandOffOutcome& o) {
         if (o.accepted)
             announceFile(tr("Scan handed to the fax program"), file);
