@@ -1,6 +1,7 @@
 #include "app/CJHotKeyApp.h"
 
 #include "app/CommandLine.h"
+#include "app/LaunchButtons.h"
 #include "app/PanelRequests.h"
 #include "platform/Folders.h"
 #include "platform/LaunchSource.h"
@@ -31,17 +32,19 @@ QString runtimeFolderPath() {
 }  // namespace
 
 const std::array<QString, 4>& CJHotKeyApp::buttonEvents() {
-    static const std::array<QString, 4> events{
-        QStringLiteral("{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}"),
-        QStringLiteral("{0006E0EE-4E5D-4AAE-9121-3AD3FF19092A}"),
-        QStringLiteral("{0006E0EF-4E5D-4AAE-9121-3AD3FF19092A}"),
-        QStringLiteral("{0006E0F0-4E5D-4AAE-9121-3AD3FF19092A}"),
-    };
+    static const std::array<QString, 4> events = [] {
+        std::array<QString, 4> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = QString::fromLatin1(launch::kButtonEvents[i].data(),
+                                           qsizetype(launch::kButtonEvents[i].size()));
+        return names;
+    }();
     return events;
 }
 
 const QString& CJHotKeyApp::supportedDevice() {
-    static const QString device = QStringLiteral("Pelorix Q9X3");
+    static const QString device = QString::fromLatin1(launch::kSupportedDevice.data(),
+                                                      qsizetype(launch::kSupportedDevice.size()));
     return device;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/InstanceClient.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -8,10 +10,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,24 +24,6 @@ namespace platform {
 namespace {
 
 constexpr int kMaxConnections = 16;
-
-// A connection to the running instance's socket, or -1 when nobody listens
-// there (yet). Plain sockets: no event loop is needed for a few lines.
-int connectTo(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return -1;
-    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    // A full backlog (EAGAIN) counts as not listening yet: it is tried again.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool printable(const QByteArray& line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
@@ -83,7 +64,7 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds wait,
     clock.start();
     for (bool first = true;; first = false) {
         if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Role::First;
-        clientFd_ = connectTo(socketPath());
+        clientFd_ = instance::connect(QFile::encodeName(socketPath()).toStdString());
         if (clientFd_ >= 0) return Role::Second;
         if (first && waiting) waiting();
         if (clock.elapsed() >= wait.count()) break;
@@ -171,42 +152,11 @@ void SingleInstance::serve(QLocalSocket* socket) {
 
 QList<QByteArray> SingleInstance::request(const QList<QByteArray>& lines,
                                           std::chrono::milliseconds timeout) {
+    std::vector<std::string> out;
+    for (const QByteArray& line : lines) out.push_back(line.toStdString());
     QList<QByteArray> replies;
-    if (clientFd_ < 0) return replies;
-    QElapsedTimer clock;
-    clock.start();
-    auto wait = [&](short events) {
-        const qint64 left = timeout.count() - clock.elapsed();
-        if (left <= 0) return false;
-        pollfd p{clientFd_, events, 0};
-        return ::poll(&p, 1, static_cast<int>(left)) > 0;
-    };
-    QByteArray out;
-    for (const QByteArray& line : lines) out += line + '\n';
-    for (qsizetype sent = 0; sent < out.size();) {
-        const ssize_t n = ::send(clientFd_, out.constData() + sent,
-                                 static_cast<size_t>(out.size() - sent), MSG_NOSIGNAL);
-        if (n > 0)
-            sent += n;
-        else if (!(n < 0 && (errno == EAGAIN || errno == EINTR) && wait(POLLOUT)))
-            break;
-    }
-    QByteArray buffer;
-    char chunk[512];
-    while (replies.size() < lines.size()) {
-        const qsizetype end = buffer.indexOf('\n');
-        if (end >= 0) {
-            replies << buffer.left(end);
-            buffer.remove(0, end + 1);
-            continue;
-        }
-        const ssize_t n = ::recv(clientFd_, chunk, sizeof chunk, 0);
-        if (n > 0)
-            buffer.append(chunk, n);
-        else if (!(n < 0 && (errno == EAGAIN || errno == EINTR) && wait(POLLIN)))
-            break;
-    }
-    ::close(clientFd_);
+    for (const std::string& reply : instance::exchange(clientFd_, out, timeout))
+        replies << QByteArray::fromStdString(reply);
     clientFd_ = -1;
     return replies;
 }

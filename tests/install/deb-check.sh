@@ -40,6 +40,7 @@ done
 root=$work/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/HotKey_Q9X3 usr/bin/hotkey-monitor usr/bin/hotkey-press \
+  usr/libexec/HotKey_Q9X3/HotKey_Q9X3 \
   usr/share/HotKey_Q9X3/scanbd/hotkey-q9x3-session.script; do
   [[ -x $root/$f ]] || fail "missing or not executable: $f"
 done
@@ -56,7 +57,7 @@ grep -qx "Exec=/usr/bin/HotKey_Q9X3" "$root/usr/share/applications/$id.desktop" 
 [[ ! -e $root/usr/etc && ! -e $root/usr/local ]] || fail "files under /usr/etc or /usr/local"
 
 # Libraries, as the unpacked programs find them on this system.
-for program in "$root"/usr/bin/*; do
+for program in "$root"/usr/bin/* "$root"/usr/libexec/HotKey_Q9X3/*; do
   file -b "$program" | grep -q ELF || continue
   missing=$(ldd "$program" 2>&1 | grep "not found")
   [[ -z $missing ]] || fail "$(basename "$program"): $missing"

@@ -34,6 +34,7 @@ check_tree() { # ROOT PREFIX AUTOSTART_DIR
   expect_program "$p/bin/HotKey_Q9X3"
   expect_program "$p/bin/hotkey-monitor"
   expect_program "$p/bin/hotkey-press"
+  expect_program "$p/libexec/HotKey_Q9X3/HotKey_Q9X3"
   expect_program "$p/share/HotKey_Q9X3/scanbd/hotkey-q9x3-session.script"
   expect_file "$p/share/applications/$id.desktop"
   expect_file "$p/share/metainfo/$id.metainfo.xml"

@@ -1,0 +1,69 @@
+#include "platform/InstanceClient.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::instance {
+
+int connect(const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    // A full backlog (EAGAIN) counts as not listening yet: callers try again.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
+                                  std::chrono::milliseconds timeout) {
+    std::vector<std::string> replies;
+    if (fd < 0) return replies;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto wait = [&](short events) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, events, 0};
+        return ::poll(&p, 1, static_cast<int>(left.count())) > 0;
+    };
+    std::string out;
+    for (const std::string& line : lines) out += line + '\n';
+    for (size_t sent = 0; sent < out.size();) {
+        const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (!(n < 0 && (errno == EAGAIN || errno == EINTR) && wait(POLLOUT)))
+            break;
+    }
+    std::string buffer;
+    char chunk[512];
+    while (replies.size() < lines.size()) {
+        const size_t end = buffer.find('\n');
+        if (end != std::string::npos) {
+            replies.push_back(buffer.substr(0, end));
+            buffer.erase(0, end + 1);
+            continue;
+        }
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0)
+            buffer.append(chunk, static_cast<size_t>(n));
+        else if (!(n < 0 && (errno == EAGAIN || errno == EINTR) && wait(POLLIN)))
+            break;
+    }
+    ::close(fd);
+    return replies;
+}
+
+}  // namespace platform::instance

@@ -1,0 +1,23 @@
+#pragma once
+
+// The client side of the single instance (platform/SingleInstance.h) on
+// plain sockets: no Qt, no event loop, so that a later process can hand
+// over before it loads a GUI.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace platform::instance {
+
+// A connection to the running instance's socket, or -1 when nobody listens
+// there (yet).
+int connect(const std::string& socketPath);
+
+// Sends the lines (without '\n') on fd and returns the replies that came
+// within timeout, fewer when the running instance did not answer them all.
+// Closes fd.
+std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
+                                  std::chrono::milliseconds timeout);
+
+}  // namespace platform::instance
