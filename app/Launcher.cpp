@@ -81,7 +81,9 @@ std::optional<std::string> runtimeFolder() {
     return folder;
 }
 
-void trace(const std::string& line) {
+// The tests' trace hook (platform/Trace.h), in test builds only.
+void trace([[maybe_unused]] const std::string& line) {
+#ifdef HOTKEY_TEST_HOOKS
     const char* path = std::getenv("HOTKEY_TRACE_FILE");
     if (!path || !*path) return;
     const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -89,6 +91,7 @@ void trace(const std::string& line) {
     const std::string bytes = std::to_string(::getpid()) + ' ' + line + '\n';
     [[maybe_unused]] ssize_t n = ::write(fd, bytes.data(), bytes.size());
     ::close(fd);
+#endif
 }
 
 // The exit status of a hand-over, or nothing when there is nobody to hand
