@@ -6,6 +6,7 @@
 #include "profiles/OutputNaming.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -58,10 +59,16 @@ QString CJOcr::recognitionProgram() {
     return found.isEmpty() ? ownRecognitionProgram() : found;
 }
 
-// Installed beside the program (and so found in the build tree too), else on PATH.
+// Beside the program, or -- for the program in libexec/HotKey_Q9X3/, under
+// the build tree as when installed -- beside its launcher; else on PATH.
 QString CJOcr::ownRecognitionProgram() {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/hotkey-ocr");
-    if (QFileInfo(beside).isExecutable()) return beside;
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList candidates{dir + QStringLiteral("/hotkey-ocr")};
+    if (dir.endsWith(QStringLiteral("/libexec/HotKey_Q9X3")))
+        candidates << dir + QStringLiteral("/../../bin/hotkey-ocr")
+                   << dir + QStringLiteral("/../../hotkey-ocr");
+    for (const QString& path : candidates)
+        if (QFileInfo(path).isExecutable()) return QDir::cleanPath(path);
     return QStandardPaths::findExecutable(QStringLiteral("hotkey-ocr"));
 }
 
