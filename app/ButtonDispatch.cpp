@@ -88,6 +88,7 @@ void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Func
     }
     platform::trace(QStringLiteral("dispatch %1: %2").arg(what, nameOf(*function)));
     run(*function);
+    platform::trace(QStringLiteral("dispatch %1 ended").arg(what));
 }
 
 void ButtonDispatch::run(resources::Function function) {

@@ -141,6 +141,9 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
         ASSERT_TRUE(ended(press));
         const QString file = pelorix + QStringLiteral("File%1.Jpg").arg(n, 4, 10, QChar('0'));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 60000)) << n;
+        // A press while the function still runs would be dropped.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return trace().count("dispatch 1 ended") == n; }, 60000))
+            << n;
     }
     // The handler is still the panel's.
     const auto pid = static_cast<pid_t>(panel->processId());
