@@ -146,6 +146,24 @@ TEST_F(ProfileScanE2E, FileWritesEveryTypeToTheNextFreeName) {
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join("|").toStdString();
 }
 
+// The longest name the name field takes (82 Chinese characters, 246 bytes)
+// writes its file in every type: the output name is 254 bytes.
+TEST_F(ProfileScanE2E, TheLongestNameTheFieldTakesWritesEveryType) {
+    const QString name(82, QChar(0x6587));
+    storeText("File", "Filename", name);
+    const char* extensions[] = {"Bmp", "Tif", "Jpg", "Gif", "Pcx",
+                                "Tga", "Png", "Wmf", "Emf", "Pdf"};
+    for (int index = 0; index < 10; ++index) {
+        store("File", {{"Filetype", index}, {"Imagequality", 0}, {"Scanmode", 0}});
+        click(kPanelFile);
+        const QString output = name + QStringLiteral("0001.") + extensions[index];
+        EXPECT_TRUE(QFileInfo::exists(pelorix() + output)) << extensions[index];
+        EXPECT_EQ(leftovers(pelorix(), {output}), QStringList()) << extensions[index];
+        QFile::remove(pelorix() + output);
+    }
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join("|").toStdString();
+}
+
 TEST_F(ProfileScanE2E, FileWritesPdfInEveryScanMode) {
     // Colour, grey and black and white each have their own form.
     const char* forms[] = {"[ /PDF /ImageC  ]", "[ /PDF /ImageC /ImageI  ]", "[ /PDF /ImageB  ]"};
