@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "profiles/OutputNaming.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +63,11 @@ CJFax::Places CJFax::places(const QString& dataFolder) {
     p.pictureFolder = p.programFolder + QStringLiteral("fax");
     p.picture = p.pictureFolder + QStringLiteral("/fax.bmp");
     return p;
+}
+
+QString CJFax::ownFaxProgram() {
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/hotkey-sendfax");
+    return QFileInfo(path).isExecutable() ? path : QString();
 }
 
 CJFax::Places CJFax::places() {
@@ -130,7 +136,9 @@ void CJFax::OnScan() {
             return;
     }
 
-    if (!QFileInfo::exists(fixed.program)) {
+    // The user's own program wins over the one installed with this program.
+    const QString program = QFileInfo::exists(fixed.program) ? fixed.program : ownFaxProgram();
+    if (program.isEmpty()) {
         tell(tr("The scan is saved as %1, but no fax program is installed to send it. A fax "
                 "sending program belongs at %2.")
                  .arg(QFileInfo(saved).fileName(), fixed.program),
@@ -146,6 +154,6 @@ void CJFax::OnScan() {
         else
             tellLater(owner, kSendFailed);
     };
-    if (!platform::handOff(fixed.program, {}, outcome)) tell(kSendFailed, this);
+    if (!platform::handOff(program, {}, outcome)) tell(kSendFailed, this);
     setScanButtonEnabled(true);
 }

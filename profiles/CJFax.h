@@ -23,6 +23,9 @@ class CJFax final : public CProfilePage {
     // dataFolder with or without a final '/'.
     static Places places(const QString& dataFolder);
     static Places places();
+    // The fax sending program installed with this program, beside it in its
+    // library folder; empty when absent.
+    static QString ownFaxProgram();
 
   private:
     // Always a bitmap, whatever the type list holds.

@@ -50,6 +50,17 @@ if ! lpstat -p PDF-refusing >/dev/null 2>&1; then
 fi
 cupsreject PDF-refusing >/dev/null 2>&1 || true
 
+# A queue marked as a fax (the PPD's cupsFax), for the fax sending tests;
+# it prints to PDF like the others.
+if ! lpstat -p FAX-test >/dev/null 2>&1; then
+  fax_ppd=$(mktemp)
+  sed '/^\*ModelName:/a *cupsFax: True' /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$fax_ppd"
+  lpadmin -p FAX-test -E -v cups-pdf:/ -P "$fax_ppd" 2>/dev/null || log "could not add the FAX-test queue"
+  rm -f "$fax_ppd"
+fi
+cupsenable FAX-test >/dev/null 2>&1 || true
+cupsaccept FAX-test >/dev/null 2>&1 || true
+
 if ! lpstat -d 2>/dev/null | grep -q 'system default destination:'; then
   lpadmin -d PDF
 fi

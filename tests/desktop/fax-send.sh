@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Fax with no SendFax of the user's own: the program's fax sender offers the
+# CUPS fax queue, takes the number typed into it, and the job reaches the
+# queue with the number as its phone option.
+source "$(dirname "$0")/session.sh"
+
+lpstat -p FAX-test >/dev/null 2>&1 || { echo "SKIPPED: no FAX-test queue (scripts/cups-test-setup.sh adds it)"; exit 0; }
+# The Copy button runs Fax.
+mkdir -p "$XDG_CONFIG_HOME/Q9X3"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\Setting]\n"Copy"=dword:00000003\n' \
+  >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg"
+jobs() { lpstat -W all -o FAX-test 2>/dev/null | awk '{print $1}' | sed 's/.*-//' | sort -n; }
+before=$(jobs | tail -1)
+
+start_panel
+press 2
+waitfor 120 "the Fax function" intrace "dispatch 2: CJFax"
+waitfor 120 "the fax sender" haswindow '^Send fax$'
+sender=$(window '^Send fax$')
+shot fax-sender "$sender"
+xdotool windowactivate --sync "$sender"
+xdotool key --window "$sender" Tab
+xdotool type --window "$sender" --delay 50 "5551234"
+xdotool key --window "$sender" Return
+newjob() { [[ "$(jobs | tail -1)" != "$before" && -n "$(jobs | tail -1)" ]]; }
+waitfor 120 "the fax job" newjob
+id=$(jobs | tail -1)
+# The job's own attributes are kept in its control file (readable by root,
+# as the tests run in CI); the server does not report an option it does not know.
+control=/var/spool/cups/c$(printf '%05d' "$id")
+if [[ -r "$control" ]]; then
+  waitfor 60 "the job's control file" test -s "$control"
+  grep -aq 'phone' "$control" && grep -aq '5551234' "$control" ||
+    fail "job $id has no phone 5551234"
+else
+  echo "note: $control not readable here; the phone option is not checked"
+fi
+[[ -f "$XDG_DATA_HOME/HotKey_Q9X3/twain_32/Q9X3/fax/fax.bmp" ]] || fail "no fax picture"
+intrace "发送传真失败" && fail "the send failure message was shown"
+echo "PASSED"
