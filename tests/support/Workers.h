@@ -6,8 +6,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +21,13 @@ inline std::vector<pid_t> scanWorkers(pid_t parent = ::getpid()) {
     while (const dirent* e = ::readdir(proc)) {
         const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
         if (pid <= 0) continue;
-        std::ifstream in("/proc/" + std::string(e->d_name) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Processes come and go while this reads: a failed read is no worker.
+        std::FILE* in = std::fopen(("/proc/" + std::string(e->d_name) + "/stat").c_str(), "r");
+        if (!in) continue;
+        char buf[512];
+        const std::size_t n = std::fread(buf, 1, sizeof buf - 1, in);
+        std::fclose(in);
+        const std::string stat(buf, n);
         const auto open = stat.find('('), close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
         // The kernel keeps 15 characters of the name.
