@@ -13,7 +13,6 @@
 #include "acquisition/writers/PngSpool.h"
 #include "acquisition/writers/TiffSpool.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -35,41 +34,49 @@ using Status = ScanOutcome::Status;
 constexpr auto kGrace = std::chrono::seconds(2);
 // How often Cancel is looked for while the worker is quiet.
 constexpr int kCancelPollMs = 20;
-// Bytes of the page file read before they are given back to the system.
-constexpr std::uint64_t kReleaseBytes = 8u << 20;
 
 std::mutex& scanLock() {
     static std::mutex m;
     return m;
 }
 
+// The page file's ring, as the reading side.
 class PageView {
   public:
-    explicit PageView(int fd) : fd_(fd) {
-        void* p =
-            ::mmap(nullptr, worker::kPageMapBytes, PROT_READ, MAP_SHARED | MAP_NORESERVE, fd, 0);
-        base_ = p == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(p);
+    explicit PageView(int fd) {
+        void* p = ::mmap(nullptr, worker::kPageMapBytes, PROT_READ | PROT_WRITE,
+                         MAP_SHARED | MAP_NORESERVE, fd, 0);
+        base_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
     }
     ~PageView() {
-        if (base_) ::munmap(const_cast<std::uint8_t*>(base_), worker::kPageMapBytes);
+        if (base_) ::munmap(base_, worker::kPageMapBytes);
     }
     PageView(const PageView&) = delete;
     PageView& operator=(const PageView&) = delete;
-    const std::uint8_t* at(std::uint64_t offset) const { return base_ + offset; }
     bool ok() const { return base_ != nullptr; }
-    // The bytes before offset are in the page: their memory goes back.
-    void release(std::uint64_t offset) {
-        const std::uint64_t upTo = offset & ~std::uint64_t{4095};
-        if (upTo < released_ + kReleaseBytes) return;
-        ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(released_),
-                    static_cast<off_t>(upTo - released_));
-        released_ = upTo;
+    bool setRing(std::uint64_t ring) {
+        if (ring_ == 0 && ring >= worker::kRingMin && ring <= worker::kRingMax) ring_ = ring;
+        return ring_ != 0 && ring == ring_;
+    }
+    // Hands the bytes from..to to take, in one or two pieces, and gives
+    // their room back to the worker.
+    template <typename Take>
+    void read(std::uint64_t from, std::uint64_t to, Take take) {
+        while (from < to) {
+            const std::uint64_t at = from % ring_;
+            const std::uint64_t n = std::min(to - from, ring_ - at);
+            take(base_ + worker::kPageHeaderBytes + at, static_cast<std::size_t>(n));
+            from += n;
+        }
+        auto* header = reinterpret_cast<worker::PageHeader*>(base_);
+        header->consumed.store(to);
+        header->wakes.fetch_add(1);
+        if (header->waiting.load()) worker::wakeWaiter(&header->wakes);
     }
 
   private:
-    int fd_;
-    const std::uint8_t* base_ = nullptr;
-    std::uint64_t released_ = 0;
+    std::uint8_t* base_ = nullptr;
+    std::uint64_t ring_ = 0;
 };
 
 class Scan {
@@ -170,7 +177,8 @@ bool Scan::handle(Msg type, const std::string& payload) {
             f.lines = static_cast<int>(d.i64());
             f.depth = static_cast<int>(d.i64());
             consumed_ = static_cast<std::uint64_t>(d.i64());
-            if (!builder_ || !d.ok())
+            const auto ring = static_cast<std::uint64_t>(d.i64());
+            if (!builder_ || !d.ok() || !page_->setRing(ring))
                 return stop(Status::Failed, "The scanner program sent a report out of order.");
             if (!builder_->beginFrame(f)) return stop(Status::Failed, builder_->error());
             beginFrame(f);
@@ -180,9 +188,12 @@ bool Scan::handle(Msg type, const std::string& payload) {
             const auto end = static_cast<std::uint64_t>(d.i64());
             if (!builder_ || end < consumed_)
                 return stop(Status::Failed, "The scanner program sent a report out of order.");
-            builder_->add(page_->at(consumed_), static_cast<std::size_t>(end - consumed_));
+            if (end - consumed_ > worker::kRingMax)
+                return stop(Status::Failed, "The scanner program sent a report out of order.");
+            page_->read(consumed_, end, [this](const std::uint8_t* data, std::size_t n) {
+                builder_->add(data, n);
+            });
             consumed_ = end;
-            page_->release(consumed_);
             monitor_.progress(builder_->receivedBytes(), builder_->expectedBytes());
             return true;
         }

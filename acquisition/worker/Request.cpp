@@ -1,7 +1,23 @@
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <ctime>
+
 namespace acquisition::worker {
+
+void wakeWaiter(std::atomic<std::uint32_t>* word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAKE, 1, nullptr, nullptr,
+              0);
+}
+
+void waitForWake(std::atomic<std::uint32_t>* word, std::uint32_t seen, int timeoutMs) {
+    timespec t{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAIT, seen, &t, nullptr, 0);
+}
 
 std::string encodeRequest(const ScanRequest& r) {
     wire::Encoder e;

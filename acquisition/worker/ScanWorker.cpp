@@ -298,38 +298,51 @@ struct Device {
     end(device);
 }
 
-// The page file, mapped once at its largest; it grows under the mapping.
+// The page file's ring, as the writing side.
 class Page {
   public:
     bool map() {
-        base_ = static_cast<std::uint8_t*>(::mmap(nullptr, kPageMapBytes, PROT_READ | PROT_WRITE,
-                                                  MAP_SHARED | MAP_NORESERVE, wire::kPageFd, 0));
-        if (base_ == MAP_FAILED) base_ = nullptr;
-        return base_ != nullptr;
+        void* p = ::mmap(nullptr, kPageMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE,
+                         wire::kPageFd, 0);
+        if (p == MAP_FAILED) return false;
+        base_ = static_cast<std::uint8_t*>(p);
+        header_ = reinterpret_cast<PageHeader*>(base_);
+        return ::ftruncate(wire::kPageFd, static_cast<off_t>(kPageHeaderBytes)) == 0;
     }
-    // Room for bytes up to end.
-    bool reserve(std::uint64_t end) {
-        if (end <= size_) return true;
-        if (end > kPageMapBytes) return false;
-        if (::ftruncate(wire::kPageFd, static_cast<off_t>(end)) != 0) return false;
-        size_ = end;
+    // Sized once, from the first frame (0: its size is unknown).
+    bool size(std::uint64_t frameBytes) {
+        if (ring_) return true;
+        std::uint64_t ring =
+            frameBytes ? (frameBytes + kRingMin - 1) / kRingMin * kRingMin : kRingMax;
+        ring = std::clamp(ring, kRingMin, kRingMax);
+        if (::ftruncate(wire::kPageFd, static_cast<off_t>(kPageHeaderBytes + ring)) != 0)
+            return false;
+        ring_ = ring;
         return true;
     }
-    // Room for at least more bytes from offset, growing by half again for a
-    // page of unknown height.
-    bool grow(std::uint64_t offset, std::uint64_t more) {
-        if (offset + more <= size_) return true;
-        std::uint64_t want = std::max<std::uint64_t>(offset + more, size_ + size_ / 2);
-        want = std::max<std::uint64_t>(want, 16u << 20);
-        want = std::min<std::uint64_t>(want, kPageMapBytes);
-        return want >= offset + more && reserve(want);
+    std::uint64_t ring() const { return ring_; }
+    // Bytes that may be written at offset in one piece, once the program has
+    // read enough; 0 when stop() said so first.
+    template <typename Stop>
+    std::uint64_t room(std::uint64_t offset, Stop stop) {
+        for (;;) {
+            const std::uint32_t seen = header_->wakes.load();
+            const std::uint64_t used = offset - header_->consumed.load();
+            if (used < ring_) return std::min(ring_ - used, ring_ - offset % ring_);
+            if (stop()) return 0;
+            header_->waiting = 1;
+            if (offset - header_->consumed.load() >= ring_) waitForWake(&header_->wakes, seen, 100);
+            header_->waiting = 0;
+        }
     }
-    std::uint8_t* at(std::uint64_t offset) const { return base_ + offset; }
-    std::uint64_t size() const { return size_; }
+    std::uint8_t* at(std::uint64_t offset) const {
+        return base_ + kPageHeaderBytes + offset % ring_;
+    }
 
   private:
     std::uint8_t* base_ = nullptr;
-    std::uint64_t size_ = 0;
+    PageHeader* header_ = nullptr;
+    std::uint64_t ring_ = 0;
 };
 
 }  // namespace
@@ -438,11 +451,9 @@ int runScan() {
             done(device, Status::Failed,
                  "The scanner sent a kind of image this program cannot read.");
         std::uint64_t frameBytes = 0;
-        if (p.lines > 0 && p.bytes_per_line > 0) {
+        if (p.lines > 0 && p.bytes_per_line > 0)
             frameBytes = static_cast<std::uint64_t>(p.bytes_per_line) * p.lines;
-            if (!page.reserve(offset + frameBytes))
-                done(device, Status::Failed, "the page is too large to hold in memory");
-        }
+        if (!page.size(frameBytes)) done(device, Status::Failed, std::strerror(errno));
         wire::Encoder e;
         e.i64(static_cast<int>(frame.format))
             .i64(frame.lastFrame)
@@ -450,17 +461,18 @@ int runScan() {
             .i64(frame.pixelsPerLine)
             .i64(frame.lines)
             .i64(frame.depth)
-            .i64(static_cast<std::int64_t>(offset));
+            .i64(static_cast<std::int64_t>(offset))
+            .i64(static_cast<std::int64_t>(page.ring()));
         if (!wire::send(wire::kReportFd, Msg::Frame, e.bytes())) end(device);
         const std::uint64_t frameStart = offset;
         for (;;) {
-            // What the frame still brings, and room for what a device sends
-            // beyond its word.
+            // What the frame still brings (a device may send more than its
+            // word), as far as the ring has room.
             std::uint64_t want = kChunk;
             if (frameBytes > 0 && offset - frameStart < frameBytes)
                 want = std::min(want, frameBytes - (offset - frameStart));
-            if (!page.grow(offset, want))
-                done(device, Status::Failed, "the page is too large to hold in memory");
+            want = std::min(want, page.room(offset, [&] { return device.cancelled.load(); }));
+            if (want == 0) done(device, Status::Cancelled, {});
             SANE_Int len = 0;
             st = sane_read(handle, page.at(offset), static_cast<SANE_Int>(want), &len);
             if (device.cancelled) done(device, Status::Cancelled, {});
