@@ -11,6 +11,7 @@
 #include "platform/Trace.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QWidget>
@@ -62,7 +63,8 @@ QStringList CJHotKeyApp::readLaunchInformation() {
     else if (device.result == LaunchTextResult::Replaced)
         messages << QStringLiteral("* UNICODE translation error");
     if (device.text != supportedDevice()) {
-        messages << QStringLiteral("此应用程序和此设备不兼容,请确认!");
+        messages << QCoreApplication::translate(
+            "CJHotKeyApp", "This program does not work with this device, please check!");
         launchButton = 0;
         return messages;
     }
@@ -101,8 +103,10 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
         QString why;
         platform::folders::ensurePrivateFolder(runtimeFolderPath(), &why);
         platform::showMessage(
-            QStringLiteral("HotKey_Q9X3 cannot start: its private folder cannot be used (%1). "
-                           "The folder must belong to you and be closed to other users.")
+            QCoreApplication::translate(
+                "CJHotKeyApp",
+                "HotKey_Q9X3 cannot start: its private folder cannot be used (%1). "
+                "The folder must belong to you and be closed to other users.")
                 .arg(why),
             platform::PromptIcon::Stop);
         exitCode_ = 1;

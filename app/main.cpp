@@ -5,6 +5,7 @@
 #include "panel/CJSmartPanel.h"
 #include "platform/Trace.h"
 #include "profiles/ProfileRunners.h"
+#include "resources/Translations.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     if (early == CJHotKeyApp::StartResult::Done) return app.exitCode();
 
     QApplication qapp(argc, argv);
+    resources::installTranslations();
     QGuiApplication::setDesktopFileName(QStringLiteral("net.pelorix.HotKey_Q9X3"));
     platform::installTracePromptIfEnabled();
     if (!early && app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();

@@ -1,5 +1,6 @@
 #include "delivery/CPrinting.h"
 
+#include <QCoreApplication>
 #include "delivery/PrintPlacement.h"
 #include "platform/LocalePaper.h"
 #include "platform/Prompt.h"
@@ -60,12 +61,14 @@ int CPrinting::colorFor(int modeIndex) {
 bool CPrinting::FillPrinterList(Choices& printers) {
     const delivery::PrinterEnumeration found = system_.enumerate();
     if (found.error == delivery::PrinterEnumeration::kNoPrintSystem) {
-        platform::showMessage(QStringLiteral("没有安装打印驱动!"));
+        platform::showMessage(
+            QCoreApplication::translate("CPrinting", "No printer driver is installed!"));
         return false;
     }
     if (found.error != 0) {
         platform::showMessage(found.errorText, platform::PromptIcon::Information,
-                              platform::PromptButtons::Ok, nullptr, QStringLiteral("Error"));
+                              platform::PromptButtons::Ok, nullptr,
+                              QCoreApplication::translate("CPrinting", "Error", "printer list"));
         return false;
     }
     if (found.names.isEmpty()) return false;
@@ -87,7 +90,8 @@ bool CPrinting::FillPaperList(const Choices& printers, Choices& papers) {
     QString why;
     if (!system_.papers(currentPrinter(), &offered, &why)) {
         platform::showMessage(why, platform::PromptIcon::Information, platform::PromptButtons::Ok,
-                              nullptr, QStringLiteral("错误"));
+                              nullptr,
+                              QCoreApplication::translate("CPrinting", "Error", "paper list"));
         return false;
     }
 
@@ -132,7 +136,8 @@ bool CPrinting::PrintImage(const Job& job, const imaging::Raster& image) {
     std::unique_ptr<delivery::PrintTarget> target;
     if (!job.printer.isEmpty()) target = system_.open(job.printer);
     if (!target) {
-        platform::showMessage(QStringLiteral("打印机未准备好,请检查!"));
+        platform::showMessage(
+            QCoreApplication::translate("CPrinting", "The printer is not ready, please check it!"));
         return false;
     }
 

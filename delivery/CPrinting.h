@@ -19,8 +19,8 @@ class CPrinting {
         int paperIndex = -1;  // the selected entry of the paper list
         bool fitToPaper = false;
         int copies = 1;         // 1..99
-        int qualityIndex = -1;  // 0 "最佳", 1 "较好", 2 "一般", 3 "快速"; -1 none
-        int modeIndex = 0;      // 0 "彩色", 1 "黑白"
+        int qualityIndex = -1;  // 0 best, 1 good, 2 normal, 3 fast; -1 none
+        int modeIndex = 0;      // 0 colour, 1 black and white
     };
 
     // The document name of every job.

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
@@ -19,7 +20,9 @@ namespace delivery {
 namespace {
 
 // What the system says about a printer name it does not know.
-const QString kInvalidPrinterName = QStringLiteral("打印机名无效。");
+QString kInvalidPrinterName() {
+    return QCoreApplication::translate("QtPrintSystem", "The printer name is not valid.");
+}
 
 class QtPrintTarget final : public PrintTarget {
   public:
@@ -187,7 +190,7 @@ PrinterEnumeration QtPrintSystem::enumerate() {
 bool QtPrintSystem::papers(const QString& printer, QList<Paper>* out, QString* errorText) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
     if (info.isNull()) {
-        if (errorText) *errorText = kInvalidPrinterName;
+        if (errorText) *errorText = kInvalidPrinterName();
         return false;
     }
     out->clear();

@@ -2,6 +2,7 @@
 
 #include "delivery/PrintSystem.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <vector>
@@ -46,7 +47,8 @@ class RecordingPrintSystem final : public delivery::PrintSystem {
     QString defaultName;
     int error = 0;
     QString errorText;
-    QString paperError = QStringLiteral("打印机名无效。");
+    QString paperError =
+        QCoreApplication::translate("QtPrintSystem", "The printer name is not valid.");
     std::vector<FakeJob> jobs;
 
     FakePrinter* find(const QString& name) {

@@ -5,6 +5,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/FunctionTable.h"
 #include "resources/ResourceIds.h"
+#include "resources/Translations.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -99,7 +100,7 @@ void CJSetting::createControls() {
         auto* combo = new QComboBox(this);
         combo->setObjectName(QString::number(s.listId));
         for (resources::Function f : assignmentOf(s.listId).list)
-            combo->addItem(fromView(resources::info(f).label));
+            combo->addItem(resources::functionName(f));
         combo->setCurrentIndex(s.stored);
         combo->setPalette(colours);
         combo->view()->setPalette(colours);
@@ -181,8 +182,10 @@ void CJSetting::onPicked(int listId) {
     const QString caption =
         listId == ids::ListEmail ? QStringLiteral("HotKey") : platform::kAppName;
     platform::PromptService::instance().message(
-        this, QStringLiteral("注意:每个按钮只设一种功能,不能重复,请重设!"), caption,
-        platform::PromptIcon::Exclamation, platform::PromptButtons::Ok);
+        this,
+        tr("Note: each button takes one function, and no function serves two buttons; please "
+           "choose again!"),
+        caption, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok);
     Slot* s = slot(listId);
     s->combo->setCurrentIndex(s->stored);
 }

@@ -89,7 +89,7 @@ void CJSmartPanel::createControls() {
     close->SetSkin(bmp::CloseNormal, bmp::ClosePressed, bmp::CloseHover, bmp::CloseNormal, 0,
                    bmp::CloseMask, 0, 0, 0);
     close->setGeometry(576, 5, 20, 20);
-    close->SetToolTipText(QStringLiteral("关闭"));
+    close->SetToolTipText(tr("Close"));
     controls_[panel::Close] = close;
 
     for (const auto& b : kFunctionButtons) {
@@ -188,9 +188,8 @@ void CJSmartPanel::systemCommand(int command) {
 
 void CJSmartPanel::showAboutBox() {
     platform::PromptService::instance().message(
-        this, QStringLiteral("HotKey_Q9X3 1.0 版\nPelorix Q9X3 扫描仪按键程序"),
-        QStringLiteral("关于 HotKey_Q9X3"), platform::PromptIcon::Information,
-        platform::PromptButtons::Ok);
+        this, tr("HotKey_Q9X3 version 1.0\nThe button program of the Pelorix Q9X3 scanner"),
+        tr("About HotKey_Q9X3"), platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }
 
 bool CJSmartPanel::event(QEvent* e) {

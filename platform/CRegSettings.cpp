@@ -4,6 +4,7 @@
 #include "platform/Prompt.h"
 #include "platform/RegistryFile.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 using platform::RegistryFile;
@@ -49,7 +50,8 @@ void CRegSettings::Open(RegRoot, const QString& part1, const QString& part2, con
         });
     }
     if (!exists) {
-        platform::showMessage(QStringLiteral("System Error"), platform::PromptIcon::Stop);
+        platform::showMessage(QCoreApplication::translate("CRegSettings", "System Error"),
+                              platform::PromptIcon::Stop);
         return;
     }
     file_ = std::move(file);

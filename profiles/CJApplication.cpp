@@ -6,6 +6,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,8 +16,12 @@ namespace {
 
 constexpr int kLinkPath = 1028, kDeleteLink = 1029, kSetLink = 1030;
 
-const QString kDeleteQuestion = QStringLiteral("你想删除此链接吗?");
-const QString kOpenFailed = QStringLiteral("对不起，打开文件错误!");
+QString kDeleteQuestion() {
+    return QCoreApplication::translate("CJApplication", "Do you want to delete this link?");
+}
+QString kOpenFailed() {
+    return QCoreApplication::translate("CJApplication", "Sorry, the file could not be opened!");
+}
 
 ProfileInfo applicationInfo(bool second) {
     ProfileInfo info;
@@ -101,7 +106,7 @@ bool CJApplicationPage::exchangeOwnData(bool save) {
 
 void CJApplicationPage::OnDeleteLink() {
     if (!linkPath_.isEmpty() &&
-        platform::showMessage(kDeleteQuestion, platform::PromptIcon::Question,
+        platform::showMessage(kDeleteQuestion(), platform::PromptIcon::Question,
                               platform::PromptButtons::YesNo,
                               this) == platform::PromptAnswer::Yes) {
         linkPath_.clear();
@@ -178,10 +183,10 @@ void CJApplicationPage::LaunchLinkedApplication(const QString& outputName) {
         if (o.accepted)
             announceFile(tr("Scan opened"), file);
         else
-            tellLater(owner, kOpenFailed);
+            tellLater(owner, kOpenFailed());
     };
     if (!platform::handOff(program, arguments, outcome, workingDirectory))
-        platform::showMessage(kOpenFailed, platform::PromptIcon::Exclamation,
+        platform::showMessage(kOpenFailed(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
 }
 

@@ -9,6 +9,7 @@
 #include "profiles/ExchangeMessages.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -31,9 +32,16 @@ constexpr int kBrightnessDelayMs = 800;
 constexpr int kCopiesLimit = 2;
 constexpr int kMinBrightness = -100, kMaxBrightness = 100;
 
-const QString kCopiesMessage = QStringLiteral("请输入正确的打印份数,从1到99...");
-const QString kNoPrinterMessage = QStringLiteral("请安装打印驱动程序...");
-const QString kPrintFailedMessage = QStringLiteral("打印没成功...");
+QString kCopiesMessage() {
+    return QCoreApplication::translate("CJCopy",
+                                       "Please enter a valid number of copies, from 1 to 99...");
+}
+QString kNoPrinterMessage() {
+    return QCoreApplication::translate("CJCopy", "Please install a printer driver...");
+}
+QString kPrintFailedMessage() {
+    return QCoreApplication::translate("CJCopy", "Printing did not succeed...");
+}
 using profiles::kNotIntegerMessage;
 using profiles::kRangeMessage;
 using profiles::kTooLongMessage;
@@ -88,12 +96,11 @@ ProfileInfo copyInfo() {
         {kQuality,
          K::List,
          QRect(369, 283, 147, 17),
-         {QStringLiteral("最佳"), QStringLiteral("较好"), QStringLiteral("一般"),
-          QStringLiteral("快速")}},
+         {CJCopy::tr("Best"), CJCopy::tr("Good"), CJCopy::tr("Normal"), CJCopy::tr("Fast")}},
         {kMode,
          K::List,
          QRect(112, 315, 147, 17),
-         {QStringLiteral("彩色"), QStringLiteral("黑白")}},
+         {CJCopy::tr("Colour"), CJCopy::tr("Black and white")}},
     };
     return info;
 }
@@ -274,13 +281,14 @@ bool CJCopy::exchangeOwnData(bool save) {
     };
     // The text is taken before it is checked, as the framework's exchange does.
     copies_ = copiesEdit->text();
-    if (copies_.size() > kCopiesLimit) return refuse(kTooLongMessage.arg(kCopiesLimit), copiesEdit);
+    if (copies_.size() > kCopiesLimit)
+        return refuse(kTooLongMessage().arg(kCopiesLimit), copiesEdit);
     bool ok = false;
     const int brightness = brightnessEdit->text().trimmed().toInt(&ok);
-    if (!ok) return refuse(kNotIntegerMessage, brightnessEdit);
+    if (!ok) return refuse(kNotIntegerMessage(), brightnessEdit);
     brightness_ = brightness;
     if (brightness < kMinBrightness || brightness > kMaxBrightness)
-        return refuse(kRangeMessage.arg(kMinBrightness).arg(kMaxBrightness), brightnessEdit);
+        return refuse(kRangeMessage().arg(kMinBrightness).arg(kMaxBrightness), brightnessEdit);
     return true;
 }
 
@@ -316,7 +324,7 @@ void CJCopy::OnScan() {
     UpdateData(true);
     const int copies = leadingInt(copies_);
     if (copies < 1 || copies > 99) {
-        platform::showMessage(kCopiesMessage, platform::PromptIcon::Exclamation,
+        platform::showMessage(kCopiesMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -325,7 +333,7 @@ void CJCopy::OnScan() {
         const QString message = printing_.state({}) == delivery::PrintState::NoServer
                                     ? tr("No print service is running, so no printer can be "
                                          "used. Install the package cups and start it.")
-                                    : kNoPrinterMessage;
+                                    : kNoPrinterMessage();
         platform::showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
@@ -345,7 +353,7 @@ void CJCopy::OnScan() {
     job.qualityIndex = listIndex(kQuality);
     job.modeIndex = listIndex(kMode);
     if (!printing_.PrintImage(job, lead_.image())) {
-        QString message = kPrintFailedMessage;
+        QString message = kPrintFailedMessage();
         switch (printing_.state(job.printer)) {
             case delivery::PrintState::NoServer:
                 message =

@@ -1,5 +1,6 @@
 #include "profiles/CJEmail.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include "delivery/CMapiMail.h"
@@ -12,7 +13,9 @@ namespace {
 
 // The mail client is whatever the desktop hands messages to, so the message
 // asks for one in general words.
-const QString kNoMailProgram = QStringLiteral("请安装邮件客户端软件");
+QString kNoMailProgram() {
+    return QCoreApplication::translate("CJEmail", "Please install a mail client");
+}
 
 ProfileInfo emailInfo() {
     ProfileInfo info;
@@ -47,7 +50,7 @@ bool CJEmail::mailProgramAvailable() {
 
 void CJEmail::OnScan() {
     if (!mailProgramAvailable()) {
-        platform::showMessage(kNoMailProgram, platform::PromptIcon::Exclamation,
+        platform::showMessage(kNoMailProgram(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }

@@ -15,10 +15,18 @@
 
 namespace {
 
-const QString kCannotCreate = QStringLiteral("无权打开文件,请检查!");
-const QString kWriteRaised = QStringLiteral("保存文件失败....");
-const QString kPictureFailed = QStringLiteral("保存文件失败");
-const QString kSendFailed = QStringLiteral("发送传真失败！");
+QString kCannotCreate() {
+    return QCoreApplication::translate("CJFax", "No permission to open the file, please check!");
+}
+QString kWriteRaised() {
+    return QCoreApplication::translate("CJFax", "Saving the file failed....");
+}
+QString kPictureFailed() {
+    return QCoreApplication::translate("CJFax", "Saving the file failed");
+}
+QString kSendFailed() {
+    return QCoreApplication::translate("CJFax", "Sending the fax failed!");
+}
 
 ProfileInfo faxInfo() {
     ProfileInfo info;
@@ -31,7 +39,7 @@ ProfileInfo faxInfo() {
     info.defaults = ProfileDefaults{0, 0, 0, 0, 50};
     // The lists show the fixed fax settings; there is no quality field.
     info.layout.compression = false;
-    info.layout.scanModes = {QStringLiteral("黑白")};
+    info.layout.scanModes = {QCoreApplication::translate("ProfileControls", "Black and white")};
     info.layout.resolutions = {QStringLiteral("200 dpi")};
     info.layout.fileTypes = {QStringLiteral("Bmp")};
     info.saveOrder = {QStringLiteral("Scanmode"),     QStringLiteral("Papersize"),
@@ -92,7 +100,7 @@ void CJFax::OnScan() {
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
     if (outputName.isEmpty()) return;
-    if (!profiles::TestOutputFile(outputName, this, kCannotCreate)) {
+    if (!profiles::TestOutputFile(outputName, this, kCannotCreate())) {
         setScanButtonEnabled(true);
         return;
     }
@@ -116,7 +124,7 @@ void CJFax::OnScan() {
                 this);
             break;
         case Write::Raised:
-            tell(kWriteRaised, this);
+            tell(kWriteRaised(), this);
             return;
     }
 
@@ -129,10 +137,10 @@ void CJFax::OnScan() {
         case Write::Ok:
             break;
         case Write::Failed:
-            tell(kPictureFailed, this);
+            tell(kPictureFailed(), this);
             break;
         case Write::Raised:
-            tell(kWriteRaised, this);
+            tell(kWriteRaised(), this);
             return;
     }
 
@@ -152,8 +160,8 @@ void CJFax::OnScan() {
         if (o.accepted)
             announceFile(tr("Scan handed to the fax program"), file);
         else
-            tellLater(owner, kSendFailed);
+            tellLater(owner, kSendFailed());
     };
-    if (!platform::handOff(program, {}, outcome)) tell(kSendFailed, this);
+    if (!platform::handOff(program, {}, outcome)) tell(kSendFailed(), this);
     setScanButtonEnabled(true);
 }

@@ -10,6 +10,7 @@
 #include "profiles/OutputNaming.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +24,9 @@ constexpr int kOpenFolder = 1055, kFileType = 1023;
 constexpr int kDocIndex = 10;
 constexpr int kTicked = 195, kEmpty = 196;
 
-const QString kOpenFailed = QStringLiteral("对不起，打开文件错误!");
+QString kOpenFailed() {
+    return QCoreApplication::translate("CJFile", "Sorry, the file could not be opened!");
+}
 
 std::function<bool()>& docAvailable() {
     static std::function<bool()> available = [] { return CWordDocument::isAvailable(); };
@@ -211,5 +214,5 @@ void CJFile::openOutputFolder(const QString& outputName) {
     const QString absolute = QFileInfo(outputName).absoluteFilePath();
     const QString folder = absolute.left(absolute.lastIndexOf(u'/'));
     QPointer<QWidget> owner(this);
-    platform::openWithDesktop(folder, [owner] { tellLater(owner, kOpenFailed); });
+    platform::openWithDesktop(folder, [owner] { tellLater(owner, kOpenFailed()); });
 }

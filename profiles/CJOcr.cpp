@@ -13,8 +13,12 @@
 
 namespace {
 
-const QString kNoProgram = QStringLiteral("请安装Ocr软件");
-const QString kCannotCreate = QStringLiteral("无法打开文件,请检查!");
+QString kNoProgram() {
+    return QCoreApplication::translate("CJOcr", "Please install an OCR program");
+}
+QString kCannotCreate() {
+    return QCoreApplication::translate("CJOcr", "Cannot open the file, please check!");
+}
 
 ProfileInfo ocrInfo() {
     ProfileInfo info;
@@ -43,7 +47,7 @@ CJOcr::CJOcr(QWidget* parent) : CProfilePage(ocrInfo(), parent) {
 CJOcr::~CJOcr() = default;
 
 QString CJOcr::noProgramMessage() {
-    return kNoProgram + u'\n' +
+    return kNoProgram() + u'\n' +
            tr("Install a recognition program, for example the package gimagereader-gtk.");
 }
 
@@ -83,7 +87,8 @@ void CJOcr::OnScan() {
         return;
     }
     const QString outputName = nextOutputName();
-    if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this, kCannotCreate)) return;
+    if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this, kCannotCreate()))
+        return;
     // Nothing of ours is at the output name until it is published: a failure
     // leaves that name alone.
     profiles::OutputCommit output = outputCommit(outputName);

@@ -9,6 +9,7 @@
 #include "resources/Bitmaps.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -37,14 +38,27 @@ constexpr int kFileName = 1022, kFileType = 1023, kFolder = 1024, kBrowse = 1025
 constexpr int kLevel = 1056, kLevelSpin = 1057, kScan = 1008, kDefaults = 1026, kApply = 1027;
 constexpr int kJpgIndex = 2;
 
-const QString kFileNameMessage = QStringLiteral("文件名不能包括以下字符:\\/*?:><|\" .");
+QString kFileNameMessage() {
+    return QCoreApplication::translate(
+        "CProfilePage", "A file name cannot contain these characters: \\/*?:><|\" .");
+}
 // Lists what the folder filter refuses on this system.
-const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符:\\*?><|\" .");
+QString kFolderMessage() {
+    return QCoreApplication::translate(
+        "CProfilePage", "A folder name cannot contain these characters: \\*?><|\" .");
+}
 using profiles::kNotIntegerMessage;
 using profiles::kTooLongMessage;
-const QString kLevelRangeMessage = QStringLiteral("请输入0--100间的整数.");
-const QString kEmptyNameMessage = QStringLiteral("请输入文件名或路径名...");
-const QString kBrowseTitle = QStringLiteral("请选择路径:");
+QString kLevelRangeMessage() {
+    return QCoreApplication::translate("CProfilePage",
+                                       "Please enter a whole number from 0 to 100.");
+}
+QString kEmptyNameMessage() {
+    return QCoreApplication::translate("CProfilePage", "Please enter a file name and a folder...");
+}
+QString kBrowseTitle() {
+    return QCoreApplication::translate("CProfilePage", "Choose a folder:");
+}
 
 std::function<void(int)>& sleepFunction() {
     static std::function<void(int)> sleep = [](int ms) { QThread::msleep(ms); };
@@ -235,7 +249,7 @@ bool CProfilePage::exchangeFrameData(bool save) {
     }
     if (QLineEdit* e = edit(kFileName)) {
         if (e->text().size() > kFileNameLimit) {
-            platform::showMessage(kTooLongMessage.arg(kFileNameLimit),
+            platform::showMessage(kTooLongMessage().arg(kFileNameLimit),
                                   platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
                                   this);
             e->setFocus();
@@ -248,7 +262,7 @@ bool CProfilePage::exchangeFrameData(bool save) {
         bool ok = false;
         const int value = e->text().trimmed().toInt(&ok);
         if (!ok) {
-            platform::showMessage(kNotIntegerMessage, platform::PromptIcon::Exclamation,
+            platform::showMessage(kNotIntegerMessage(), platform::PromptIcon::Exclamation,
                                   platform::PromptButtons::Ok, this);
             e->setFocus();
             return false;
@@ -323,7 +337,7 @@ void CProfilePage::SaveSettings() {
 
 void CProfilePage::OnApply() {
     if (fileName_.isEmpty() || folder_.isEmpty()) {
-        platform::showMessage(kEmptyNameMessage, platform::PromptIcon::Exclamation,
+        platform::showMessage(kEmptyNameMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -479,7 +493,7 @@ void CProfilePage::onNameEdited(int id) {
     const bool isName = id == kFileName;
     const Filtered kept = isName ? filterFileName(typed) : filterFolder(typed);
     for (int i = 0; i < kept.removed; ++i)
-        platform::showMessage(isName ? kFileNameMessage : kFolderMessage);
+        platform::showMessage(isName ? kFileNameMessage() : kFolderMessage());
     QString text = after.left(start) + kept.text + after.right(end);
     qsizetype caret = start + kept.text.size();
     // A name too long already (from the settings file) may still be shortened.
@@ -522,7 +536,7 @@ void CProfilePage::onLevelTimer() {
     // A failed exchange has told the user; the field then gets the last good value back.
     UpdateData(true);
     if (level_ < 0 || level_ > 100) {
-        platform::showMessage(kLevelRangeMessage, platform::PromptIcon::None,
+        platform::showMessage(kLevelRangeMessage(), platform::PromptIcon::None,
                               platform::PromptButtons::Ok, this);
     }
     level_ = std::clamp(level_, 0, 100);
@@ -531,7 +545,7 @@ void CProfilePage::onLevelTimer() {
 
 void CProfilePage::onBrowse() {
     const auto chosen =
-        platform::PromptService::instance().browseFolder(this, kBrowseTitle, folder_);
+        platform::PromptService::instance().browseFolder(this, kBrowseTitle(), folder_);
     if (chosen && !chosen->isEmpty()) {
         folder_ = *chosen;
         UpdateData(false);

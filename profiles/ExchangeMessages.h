@@ -2,12 +2,21 @@
 
 // The data-exchange messages every page shows when a field refuses its text.
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace profiles {
 
-inline const QString kTooLongMessage = QStringLiteral("“请填入不多于%1个的字符。”");
-inline const QString kNotIntegerMessage = QStringLiteral("请键入一个整数。");
-inline const QString kRangeMessage = QStringLiteral("“请填入一个在%1和%2之间的整数。”");
+inline QString kTooLongMessage() {
+    return QCoreApplication::translate("ExchangeMessages",
+                                       "Please enter no more than %1 characters.");
+}
+inline QString kNotIntegerMessage() {
+    return QCoreApplication::translate("ExchangeMessages", "Please enter a whole number.");
+}
+inline QString kRangeMessage() {
+    return QCoreApplication::translate("ExchangeMessages",
+                                       "Please enter a whole number between %1 and %2.");
+}
 
 }  // namespace profiles

@@ -70,7 +70,10 @@ QString WriteFailureCause(const QString& folder, qint64 needed) {
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner) {
-    return TestOutputFile(outputName, owner, QStringLiteral("无法打开文件或无权访问文件,请检查!"));
+    return TestOutputFile(
+        outputName, owner,
+        QCoreApplication::translate(
+            "OutputNaming", "Cannot open the file, or no permission to use it, please check!"));
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message) {
@@ -90,9 +93,9 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
 
 void EnsureFolder(const QString& folder, QWidget* owner) {
     if (taken(folder)) return;
-    const auto answer = platform::showMessage(folder + QStringLiteral(" 不存在,是否要创建?"),
-                                              platform::PromptIcon::Exclamation,
-                                              platform::PromptButtons::YesNo, owner);
+    const auto answer = platform::showMessage(
+        QCoreApplication::translate("OutputNaming", "%1 does not exist. Create it?").arg(folder),
+        platform::PromptIcon::Exclamation, platform::PromptButtons::YesNo, owner);
     if (answer == platform::PromptAnswer::No) return;
     // Parents from the root down, then the folder itself.
     for (int i = 1; i < folder.size(); ++i) {

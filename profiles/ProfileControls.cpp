@@ -4,6 +4,7 @@
 #include "profiles/CUpDown.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -15,7 +16,9 @@ QStringList scannerEntries() {
 }
 
 QStringList scanModeEntries() {
-    return {QStringLiteral("彩色"), QStringLiteral("灰阶"), QStringLiteral("黑白")};
+    return {QCoreApplication::translate("ProfileControls", "Colour"),
+            QCoreApplication::translate("ProfileControls", "Greyscale"),
+            QCoreApplication::translate("ProfileControls", "Black and white")};
 }
 
 QStringList resolutionEntries() {

@@ -35,7 +35,7 @@ struct ControlSpec {
 
 // List entries shared by the pages (UTF-8).
 QStringList scannerEntries();     // "Pelorix Q9X3"
-QStringList scanModeEntries();    // "彩色", "灰阶", "黑白"
+QStringList scanModeEntries();    // colour, greyscale, black and white
 QStringList resolutionEntries();  // "50 dpi" ... "600 dpi"
 QStringList scanAreaEntries();    // "A4"
 QStringList nineFileTypes();      // "Bmp" ... "Emf"

@@ -22,11 +22,11 @@ ScanProgressDialog::ScanProgressDialog(SharedScanMonitor& monitor, const QString
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel(QStringLiteral("正在扫描..."), this);
+    label_ = new QLabel(tr("Scanning..."), this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 0);  // busy until the size is known
     bar_->setMinimumWidth(320);
-    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     layout->addWidget(label_);
     layout->addWidget(bar_);
     layout->addWidget(cancel_, 0, Qt::AlignRight);
@@ -53,7 +53,7 @@ void ScanProgressDialog::poll() {
 void ScanProgressDialog::cancel() {
     monitor_.requestCancel();
     cancel_->setEnabled(false);
-    label_->setText(QStringLiteral("正在取消..."));
+    label_->setText(tr("Cancelling..."));
 }
 
 void ScanProgressDialog::reject() {

@@ -4,6 +4,8 @@
 // per-button lists that map a stored index to a function. Plain data, shared
 // by the dispatch, the panel and the button-assignment page.
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,25 +17,29 @@ enum class Function { File, Application1, Application2, Fax, Email, Copy, Ocr, S
 
 struct FunctionInfo {
     Function function;
-    std::string_view label;         // entry text in the assignment lists (UTF-8)
-    int panelCommand;               // control ID of the function's panel button
-    std::string_view dialogClass;   // also the page's window title
+    std::string_view label;        // English source of its name; see resources::functionName()
+    int panelCommand;              // control ID of the function's panel button
+    std::string_view dialogClass;  // also the page's window title
     int dialogTemplate;
-    std::string_view section;       // settings section; empty for Settings
+    std::string_view section;  // settings section; empty for Settings
 };
 
 inline constexpr std::array<FunctionInfo, 8> kFunctions{{
-    {Function::File, "文件", 1007, "CJFile", 173, "File"},
-    {Function::Application1, "应用程序1", 1012, "CJApplication", 174, "Application"},
-    {Function::Application2, "应用程序2", 1058, "CJApplication1", 239, "Application1"},
-    {Function::Fax, "传真", 1013, "CJFax", 176, "Fax"},
-    {Function::Email, "邮件", 1014, "CJEmail", 175, "Email"},
-    {Function::Copy, "复印", 1006, "CJCopy", 139, "Copy"},
-    {Function::Ocr, "文字识别", 1015, "CJOcr", 177, "Ocr"},
-    {Function::Settings, "设置", 1008, "CJSetAll", 241, ""},
+    {Function::File, QT_TRANSLATE_NOOP("Function", "File"), 1007, "CJFile", 173, "File"},
+    {Function::Application1, QT_TRANSLATE_NOOP("Function", "Application 1"), 1012, "CJApplication",
+     174, "Application"},
+    {Function::Application2, QT_TRANSLATE_NOOP("Function", "Application 2"), 1058, "CJApplication1",
+     239, "Application1"},
+    {Function::Fax, QT_TRANSLATE_NOOP("Function", "Fax"), 1013, "CJFax", 176, "Fax"},
+    {Function::Email, QT_TRANSLATE_NOOP("Function", "E-mail"), 1014, "CJEmail", 175, "Email"},
+    {Function::Copy, QT_TRANSLATE_NOOP("Function", "Copy"), 1006, "CJCopy", 139, "Copy"},
+    {Function::Ocr, QT_TRANSLATE_NOOP("Function", "OCR"), 1015, "CJOcr", 177, "Ocr"},
+    {Function::Settings, QT_TRANSLATE_NOOP("Function", "Settings"), 1008, "CJSetAll", 241, ""},
 }};
 
-constexpr const FunctionInfo& info(Function f) { return kFunctions[static_cast<int>(f)]; }
+constexpr const FunctionInfo& info(Function f) {
+    return kFunctions[static_cast<int>(f)];
+}
 
 constexpr std::optional<Function> functionForPanelCommand(int command) {
     for (const auto& f : kFunctions)
@@ -44,9 +50,9 @@ constexpr std::optional<Function> functionForPanelCommand(int command) {
 // One scanner button: its value in the "Setting" section, its combo box in
 // the assignment page, and its list of functions (index 0 = factory choice).
 struct ButtonAssignment {
-    int button;                      // 1..5
-    std::string_view valueName;      // in section "Setting"
-    int comboId;                     // list control of the assignment page
+    int button;                  // 1..5
+    std::string_view valueName;  // in section "Setting"
+    int comboId;                 // list control of the assignment page
     std::array<Function, 8> list;
 };
 

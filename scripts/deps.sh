@@ -9,6 +9,7 @@ build_packages=(
   libsane-dev sane-utils libsane1
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   xdg-utils fonts-noto-cjk
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libcups2-dev
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-chi-sim
   mate-backgrounds  # the photograph on the simulated scanner's page
@@ -17,6 +18,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils imagemagick graphicsmagick libimage-exiftool-perl
   xvfb xauth dbus xdotool x11-utils openbox dunst claws-mail
+  at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
   cups printer-driver-cups-pdf libreoffice-writer-nogui
   file

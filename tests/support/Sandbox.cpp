@@ -1,18 +1,20 @@
 #include "Sandbox.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace testsupport {
 
 namespace {
 std::string root;
 
-void setVar(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+void setVar(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
+}
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
@@ -29,10 +31,16 @@ struct Cleanup {
 } cleanup;
 }  // namespace
 
-const std::string& sandbox() { return root; }
+const std::string& sandbox() {
+    return root;
+}
 
-std::string sourceDir() { return envOr("HOTKEY_SOURCE_DIR", HOTKEY_DEFAULT_SOURCE_DIR); }
-std::string binaryDir() { return envOr("HOTKEY_BINARY_DIR", HOTKEY_DEFAULT_BINARY_DIR); }
+std::string sourceDir() {
+    return envOr("HOTKEY_SOURCE_DIR", HOTKEY_DEFAULT_SOURCE_DIR);
+}
+std::string binaryDir() {
+    return envOr("HOTKEY_BINARY_DIR", HOTKEY_DEFAULT_BINARY_DIR);
+}
 
 void enterSandbox() {
     std::string tmpl = std::filesystem::temp_directory_path().string() + "/hotkey-test-XXXXXX";
@@ -56,6 +64,9 @@ void enterSandbox() {
     // No notification reaches the desktop the tests run on.
     setVar("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     if (!std::getenv("QT_QPA_PLATFORM")) setVar("QT_QPA_PLATFORM", "offscreen");
+    // Tests, and the programs they start, speak the original program's
+    // Chinese unless a test picks another language itself.
+    setVar("LANGUAGE", "zh_CN");
 }
 
 }  // namespace testsupport

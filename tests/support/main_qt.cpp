@@ -1,4 +1,5 @@
 #include "Sandbox.h"
+#include "resources/Translations.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     testsupport::enterSandbox();
     QApplication app(argc, argv);
+    resources::installTranslations();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

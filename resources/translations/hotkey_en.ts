@@ -1,0 +1,282 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>CJApplication</name>
+    <message>
+        <source>Do you want to delete this link?</source>
+        <translation>Do you want to delete this link?</translation>
+    </message>
+    <message>
+        <source>Sorry, the file could not be opened!</source>
+        <translation>Sorry, the file could not be opened!</translation>
+    </message>
+</context>
+<context>
+    <name>CJCopy</name>
+    <message>
+        <source>Please enter a valid number of copies, from 1 to 99...</source>
+        <translation>Please enter a valid number of copies, from 1 to 99...</translation>
+    </message>
+    <message>
+        <source>Please install a printer driver...</source>
+        <translation>Please install a printer driver...</translation>
+    </message>
+    <message>
+        <source>Printing did not succeed...</source>
+        <translation>Printing did not succeed...</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Black and white</source>
+        <translation>Black and white</translation>
+    </message>
+</context>
+<context>
+    <name>CJEmail</name>
+    <message>
+        <source>Please install a mail client</source>
+        <translation>Please install a mail client</translation>
+    </message>
+</context>
+<context>
+    <name>CJFax</name>
+    <message>
+        <source>No permission to open the file, please check!</source>
+        <translation>No permission to open the file, please check!</translation>
+    </message>
+    <message>
+        <source>Saving the file failed....</source>
+        <translation>Saving the file failed....</translation>
+    </message>
+    <message>
+        <source>Saving the file failed</source>
+        <translation>Saving the file failed</translation>
+    </message>
+    <message>
+        <source>Sending the fax failed!</source>
+        <translation>Sending the fax failed!</translation>
+    </message>
+</context>
+<context>
+    <name>CJFile</name>
+    <message>
+        <source>Sorry, the file could not be opened!</source>
+        <translation>Sorry, the file could not be opened!</translation>
+    </message>
+</context>
+<context>
+    <name>CJHotKeyApp</name>
+    <message>
+        <source>This program does not work with this device, please check!</source>
+        <translation>This program does not work with this device, please check!</translation>
+    </message>
+    <message>
+        <source>HotKey_Q9X3 cannot start: its private folder cannot be used (%1). The folder must belong to you and be closed to other users.</source>
+        <translation>HotKey_Q9X3 cannot start: its private folder cannot be used (%1). The folder must belong to you and be closed to other users.</translation>
+    </message>
+</context>
+<context>
+    <name>CJOcr</name>
+    <message>
+        <source>Please install an OCR program</source>
+        <translation>Please install an OCR program</translation>
+    </message>
+    <message>
+        <source>Cannot open the file, please check!</source>
+        <translation>Cannot open the file, please check!</translation>
+    </message>
+</context>
+<context>
+    <name>CJSetting</name>
+    <message>
+        <source>Note: each button takes one function, and no function serves two buttons; please choose again!</source>
+        <translation>Note: each button takes one function, and no function serves two buttons; please choose again!</translation>
+    </message>
+</context>
+<context>
+    <name>CJSmartPanel</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>HotKey_Q9X3 version 1.0
+The button program of the Pelorix Q9X3 scanner</source>
+        <translation>HotKey_Q9X3 version 1.0
+The button program of the Pelorix Q9X3 scanner</translation>
+    </message>
+    <message>
+        <source>About HotKey_Q9X3</source>
+        <translation>About HotKey_Q9X3</translation>
+    </message>
+</context>
+<context>
+    <name>CPrinting</name>
+    <message>
+        <source>No printer driver is installed!</source>
+        <translation>No printer driver is installed!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <comment>printer list</comment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <comment>paper list</comment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>The printer is not ready, please check it!</source>
+        <translation>The printer is not ready, please check it!</translation>
+    </message>
+</context>
+<context>
+    <name>CProfilePage</name>
+    <message>
+        <source>A file name cannot contain these characters: \/*?:&gt;&lt;|&quot; .</source>
+        <translation>A file name cannot contain these characters: \/*?:&gt;&lt;|&quot; .</translation>
+    </message>
+    <message>
+        <source>A folder name cannot contain these characters: /*?&gt;&lt;|&quot; .</source>
+        <translation>A folder name cannot contain these characters: /*?&gt;&lt;|&quot; .</translation>
+    </message>
+    <message>
+        <source>Please enter a whole number from 0 to 100.</source>
+        <translation>Please enter a whole number from 0 to 100.</translation>
+    </message>
+    <message>
+        <source>Please enter a file name and a folder...</source>
+        <translation>Please enter a file name and a folder...</translation>
+    </message>
+    <message>
+        <source>Choose a folder:</source>
+        <translation>Choose a folder:</translation>
+    </message>
+</context>
+<context>
+    <name>CRegSettings</name>
+    <message>
+        <source>System Error</source>
+        <translation>System Error</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeMessages</name>
+    <message>
+        <source>Please enter no more than %1 characters.</source>
+        <translation>Please enter no more than %1 characters.</translation>
+    </message>
+    <message>
+        <source>Please enter a whole number.</source>
+        <translation>Please enter a whole number.</translation>
+    </message>
+    <message>
+        <source>Please enter a whole number between %1 and %2.</source>
+        <translation>Please enter a whole number between %1 and %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Application 1</source>
+        <translation>Application 1</translation>
+    </message>
+    <message>
+        <source>Application 2</source>
+        <translation>Application 2</translation>
+    </message>
+    <message>
+        <source>Fax</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>OCR</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>OutputNaming</name>
+    <message>
+        <source>Cannot open the file, or no permission to use it, please check!</source>
+        <translation>Cannot open the file, or no permission to use it, please check!</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Create it?</source>
+        <translation>%1 does not exist. Create it?</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileControls</name>
+    <message>
+        <source>Black and white</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Greyscale</source>
+        <translation>Greyscale</translation>
+    </message>
+</context>
+<context>
+    <name>QtPrintSystem</name>
+    <message>
+        <source>The printer name is not valid.</source>
+        <translation>The printer name is not valid.</translation>
+    </message>
+</context>
+<context>
+    <name>profiles::ScanProgressDialog</name>
+    <message>
+        <source>Scanning...</source>
+        <translation>Scanning...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelling...</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,282 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CJApplication</name>
+    <message>
+        <source>Do you want to delete this link?</source>
+        <translation>你想删除此链接吗?</translation>
+    </message>
+    <message>
+        <source>Sorry, the file could not be opened!</source>
+        <translation>对不起，打开文件错误!</translation>
+    </message>
+</context>
+<context>
+    <name>CJCopy</name>
+    <message>
+        <source>Please enter a valid number of copies, from 1 to 99...</source>
+        <translation>请输入正确的打印份数,从1到99...</translation>
+    </message>
+    <message>
+        <source>Please install a printer driver...</source>
+        <translation>请安装打印驱动程序...</translation>
+    </message>
+    <message>
+        <source>Printing did not succeed...</source>
+        <translation>打印没成功...</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>较好</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快速</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>Black and white</source>
+        <translation>黑白</translation>
+    </message>
+</context>
+<context>
+    <name>CJEmail</name>
+    <message>
+        <source>Please install a mail client</source>
+        <translation>请安装邮件客户端软件</translation>
+    </message>
+</context>
+<context>
+    <name>CJFax</name>
+    <message>
+        <source>No permission to open the file, please check!</source>
+        <translation>无权打开文件,请检查!</translation>
+    </message>
+    <message>
+        <source>Saving the file failed....</source>
+        <translation>保存文件失败....</translation>
+    </message>
+    <message>
+        <source>Saving the file failed</source>
+        <translation>保存文件失败</translation>
+    </message>
+    <message>
+        <source>Sending the fax failed!</source>
+        <translation>发送传真失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CJFile</name>
+    <message>
+        <source>Sorry, the file could not be opened!</source>
+        <translation>对不起，打开文件错误!</translation>
+    </message>
+</context>
+<context>
+    <name>CJHotKeyApp</name>
+    <message>
+        <source>This program does not work with this device, please check!</source>
+        <translation>此应用程序和此设备不兼容,请确认!</translation>
+    </message>
+    <message>
+        <source>HotKey_Q9X3 cannot start: its private folder cannot be used (%1). The folder must belong to you and be closed to other users.</source>
+        <translation>HotKey_Q9X3 无法启动：它的私有文件夹不能使用（%1）。该文件夹必须属于您，并且不对其他用户开放。</translation>
+    </message>
+</context>
+<context>
+    <name>CJOcr</name>
+    <message>
+        <source>Please install an OCR program</source>
+        <translation>请安装Ocr软件</translation>
+    </message>
+    <message>
+        <source>Cannot open the file, please check!</source>
+        <translation>无法打开文件,请检查!</translation>
+    </message>
+</context>
+<context>
+    <name>CJSetting</name>
+    <message>
+        <source>Note: each button takes one function, and no function serves two buttons; please choose again!</source>
+        <translation>注意:每个按钮只设一种功能,不能重复,请重设!</translation>
+    </message>
+</context>
+<context>
+    <name>CJSmartPanel</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>HotKey_Q9X3 version 1.0
+The button program of the Pelorix Q9X3 scanner</source>
+        <translation>HotKey_Q9X3 1.0 版
+Pelorix Q9X3 扫描仪按键程序</translation>
+    </message>
+    <message>
+        <source>About HotKey_Q9X3</source>
+        <translation>关于 HotKey_Q9X3</translation>
+    </message>
+</context>
+<context>
+    <name>CPrinting</name>
+    <message>
+        <source>No printer driver is installed!</source>
+        <translation>没有安装打印驱动!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <comment>printer list</comment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <comment>paper list</comment>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The printer is not ready, please check it!</source>
+        <translation>打印机未准备好,请检查!</translation>
+    </message>
+</context>
+<context>
+    <name>CProfilePage</name>
+    <message>
+        <source>A file name cannot contain these characters: \/*?:&gt;&lt;|&quot; .</source>
+        <translation>文件名不能包括以下字符:\/*?:&gt;&lt;|&quot; .</translation>
+    </message>
+    <message>
+        <source>A folder name cannot contain these characters: /*?&gt;&lt;|&quot; .</source>
+        <translation>路径名不能包括以下字符:/*?&gt;&lt;|&quot; .</translation>
+    </message>
+    <message>
+        <source>Please enter a whole number from 0 to 100.</source>
+        <translation>请输入0--100间的整数.</translation>
+    </message>
+    <message>
+        <source>Please enter a file name and a folder...</source>
+        <translation>请输入文件名或路径名...</translation>
+    </message>
+    <message>
+        <source>Choose a folder:</source>
+        <translation>请选择路径:</translation>
+    </message>
+</context>
+<context>
+    <name>CRegSettings</name>
+    <message>
+        <source>System Error</source>
+        <translation>System Error</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeMessages</name>
+    <message>
+        <source>Please enter no more than %1 characters.</source>
+        <translation>“请填入不多于%1个的字符。”</translation>
+    </message>
+    <message>
+        <source>Please enter a whole number.</source>
+        <translation>请键入一个整数。</translation>
+    </message>
+    <message>
+        <source>Please enter a whole number between %1 and %2.</source>
+        <translation>“请填入一个在%1和%2之间的整数。”</translation>
+    </message>
+</context>
+<context>
+    <name>Function</name>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Application 1</source>
+        <translation>应用程序1</translation>
+    </message>
+    <message>
+        <source>Application 2</source>
+        <translation>应用程序2</translation>
+    </message>
+    <message>
+        <source>Fax</source>
+        <translation>传真</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复印</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>文字识别</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>OutputNaming</name>
+    <message>
+        <source>Cannot open the file, or no permission to use it, please check!</source>
+        <translation>无法打开文件或无权访问文件,请检查!</translation>
+    </message>
+    <message>
+        <source>%1 does not exist. Create it?</source>
+        <translation>%1 不存在,是否要创建?</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileControls</name>
+    <message>
+        <source>Black and white</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>Greyscale</source>
+        <translation>灰阶</translation>
+    </message>
+</context>
+<context>
+    <name>QtPrintSystem</name>
+    <message>
+        <source>The printer name is not valid.</source>
+        <translation>打印机名无效。</translation>
+    </message>
+</context>
+<context>
+    <name>profiles::ScanProgressDialog</name>
+    <message>
+        <source>Scanning...</source>
+        <translation>正在扫描...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>正在取消...</translation>
+    </message>
+</context>
+</TS>
