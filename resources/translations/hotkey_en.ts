@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>CJApplicationPage</name>
+    <message>
+        <source>Scan opened</source>
+        <translation>Scan opened</translation>
+    </message>
+    <message>
+        <source>Scan saved</source>
+        <translation>Scan saved</translation>
+    </message>
+</context>
+<context>
     <name>CJCopy</name>
     <message>
         <source>Please enter a valid number of copies, from 1 to 99...</source>
@@ -57,6 +68,18 @@
         <source>Please install a mail client</source>
         <translation>Please install a mail client</translation>
     </message>
+    <message>
+        <source>Scan handed to the mail client</source>
+        <translation>Scan handed to the mail client</translation>
+    </message>
+    <message>
+        <source>The mail client did not take the scan</source>
+        <translation>The mail client did not take the scan</translation>
+    </message>
+    <message>
+        <source>%1 is saved; the mail hand-off ended with code %2.</source>
+        <translation>%1 is saved; the mail hand-off ended with code %2.</translation>
+    </message>
 </context>
 <context>
     <name>CJFax</name>
@@ -82,6 +105,10 @@
     <message>
         <source>Sorry, the file could not be opened!</source>
         <translation>Sorry, the file could not be opened!</translation>
+    </message>
+    <message>
+        <source>Scan saved</source>
+        <translation>Scan saved</translation>
     </message>
 </context>
 <context>
@@ -173,6 +200,10 @@ The button program of the Pelorix Q9X3 scanner</translation>
         <source>Choose a folder:</source>
         <translation>Choose a folder:</translation>
     </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
 </context>
 <context>
     <name>CRegSettings</name>
@@ -262,6 +293,17 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>The printer name is not valid.</source>
         <translation>The printer name is not valid.</translation>
+    </message>
+</context>
+<context>
+    <name>platform::Notifications</name>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Show in folder</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>CJApplicationPage</name>
+    <message>
+        <source>Scan opened</source>
+        <translation>扫描图像已打开</translation>
+    </message>
+    <message>
+        <source>Scan saved</source>
+        <translation>扫描图像已保存</translation>
+    </message>
+</context>
+<context>
     <name>CJCopy</name>
     <message>
         <source>Please enter a valid number of copies, from 1 to 99...</source>
@@ -57,6 +68,18 @@
         <source>Please install a mail client</source>
         <translation>请安装邮件客户端软件</translation>
     </message>
+    <message>
+        <source>Scan handed to the mail client</source>
+        <translation>扫描图像已交给邮件程序</translation>
+    </message>
+    <message>
+        <source>The mail client did not take the scan</source>
+        <translation>邮件程序没有接收扫描图像</translation>
+    </message>
+    <message>
+        <source>%1 is saved; the mail hand-off ended with code %2.</source>
+        <translation>%1 已保存；交给邮件程序时结束代码为 %2。</translation>
+    </message>
 </context>
 <context>
     <name>CJFax</name>
@@ -82,6 +105,10 @@
     <message>
         <source>Sorry, the file could not be opened!</source>
         <translation>对不起，打开文件错误!</translation>
+    </message>
+    <message>
+        <source>Scan saved</source>
+        <translation>扫描图像已保存</translation>
     </message>
 </context>
 <context>
@@ -173,6 +200,10 @@ Pelorix Q9X3 扫描仪按键程序</translation>
         <source>Choose a folder:</source>
         <translation>请选择路径:</translation>
     </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1，位于 %2</translation>
+    </message>
 </context>
 <context>
     <name>CRegSettings</name>
@@ -262,6 +293,17 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>The printer name is not valid.</source>
         <translation>打印机名无效。</translation>
+    </message>
+</context>
+<context>
+    <name>platform::Notifications</name>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在文件夹中显示</translation>
     </message>
 </context>
 <context>

@@ -51,13 +51,13 @@ file2=$(basename "$(compgen -G "$pelorix/File0002.*")")
 waitfor 60 "the notification" grep -qF "$file2" "$R/bus.log"
 waitfor 60 "the notification on screen" sh -c '[ "$(dunstctl count displayed)" -ge 1 ]'
 shot notification
-echo "Show in folder" >"$R/pick"
+echo "在文件夹中显示" >"$R/pick"
 dunstctl context
 waitfor 60 "the file manager request" grep -q 'member=ShowItems' "$R/bus.log"
 grep -A3 'member=ShowItems' "$R/bus.log" | grep -qF "file://$pelorix/$file2" ||
   fail "ShowItems without the file: $(grep -A3 'member=ShowItems' "$R/bus.log")"
 waitfor 60 "the folder opened instead" sh -c "[ \$(wc -l <'$R/opened.txt') -ge 2 ]"
-grep -qF "Open" "$R/menu.txt" || fail "no Open action offered: $(cat "$R/menu.txt")"
+grep -qF "打开" "$R/menu.txt" || fail "no Open action offered: $(cat "$R/menu.txt")"
 
 # 4. Notifications off: the third scan is not announced, the fourth (on
 # again) is; the bus keeps their order.

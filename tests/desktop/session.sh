@@ -24,6 +24,8 @@ export SANE_CONFIG_DIR=$root/tests/fixtures/sane
 export HOTKEY_TRACE_FILE=$R/trace.log HOTKEY_PROGRAM=$build/HotKey_Q9X3
 # Recognition's OpenMP threads spin while they wait: one is faster on a busy machine.
 export OMP_THREAD_LIMIT=1
+# The program speaks the Chinese the scripts look for.
+export LANGUAGE=zh_CN
 unset QT_QPA_PLATFORM MAILER BROWSER SANE_DEFAULT_DEVICE HOTKEY_LAUNCH_DEVICE HOTKEY_LAUNCH_EVENT
 # A plain desktop: xdg-utils take their generic paths.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
