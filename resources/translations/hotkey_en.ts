@@ -61,6 +61,18 @@
         <source>Black and white</source>
         <translation>Black and white</translation>
     </message>
+    <message>
+        <source>No print service is running, so no printer can be used. Install the package cups and start it.</source>
+        <translation>No print service is running, so no printer can be used. Install the package cups and start it.</translation>
+    </message>
+    <message>
+        <source>The print service stopped: the copy was not printed. Start the print service (package cups) and try again.</source>
+        <translation>The print service stopped: the copy was not printed. Start the print service (package cups) and try again.</translation>
+    </message>
+    <message>
+        <source>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</source>
+        <translation>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</translation>
+    </message>
 </context>
 <context>
     <name>CJEmail</name>
@@ -99,6 +111,14 @@
         <source>Sending the fax failed!</source>
         <translation>Sending the fax failed!</translation>
     </message>
+    <message>
+        <source>The scan is saved as %1, but no fax program is installed to send it. A fax sending program belongs at %2.</source>
+        <translation>The scan is saved as %1, but no fax program is installed to send it. A fax sending program belongs at %2.</translation>
+    </message>
+    <message>
+        <source>Scan handed to the fax program</source>
+        <translation>Scan handed to the fax program</translation>
+    </message>
 </context>
 <context>
     <name>CJFile</name>
@@ -131,6 +151,17 @@
     <message>
         <source>Cannot open the file, please check!</source>
         <translation>Cannot open the file, please check!</translation>
+    </message>
+    <message>
+        <source>Install a recognition program, for example the package gimagereader-gtk.</source>
+        <translation>Install a recognition program, for example the package gimagereader-gtk.</translation>
+    </message>
+</context>
+<context>
+    <name>CJSetAll</name>
+    <message>
+        <source>HotKey_Q9X3 Settings</source>
+        <translation>HotKey_Q9X3 Settings</translation>
     </message>
 </context>
 <context>
@@ -185,10 +216,6 @@ The button program of the Pelorix Q9X3 scanner</translation>
         <translation>A file name cannot contain these characters: \/*?:&gt;&lt;|&quot; .</translation>
     </message>
     <message>
-        <source>A folder name cannot contain these characters: /*?&gt;&lt;|&quot; .</source>
-        <translation>A folder name cannot contain these characters: /*?&gt;&lt;|&quot; .</translation>
-    </message>
-    <message>
         <source>Please enter a whole number from 0 to 100.</source>
         <translation>Please enter a whole number from 0 to 100.</translation>
     </message>
@@ -203,6 +230,30 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>%1 in %2</source>
         <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>A folder name cannot contain these characters: \*?&gt;&lt;|&quot; .</source>
+        <translation>A folder name cannot contain these characters: \*?&gt;&lt;|&quot; .</translation>
+    </message>
+    <message>
+        <source>A folder that does not start with / lies in your home folder; ~ stands for your home folder.</source>
+        <translation>A folder that does not start with / lies in your home folder; ~ stands for your home folder.</translation>
+    </message>
+    <message>
+        <source>A folder in the path cannot be named &quot;..&quot;.</source>
+        <translation>A folder in the path cannot be named &quot;..&quot;.</translation>
+    </message>
+    <message>
+        <source>No file type is chosen for this function. Choose one on its page of the settings window.</source>
+        <translation>No file type is chosen for this function. Choose one on its page of the settings window.</translation>
+    </message>
+    <message>
+        <source>The file name &quot;%1&quot; is too long: with its number and extension a file name can have at most %2 bytes.</source>
+        <translation>The file name &quot;%1&quot; is too long: with its number and extension a file name can have at most %2 bytes.</translation>
+    </message>
+    <message>
+        <source>This file name is too long: with its number and extension a file name can have at most %1 bytes (a Chinese character takes 3).</source>
+        <translation>This file name is too long: with its number and extension a file name can have at most %1 bytes (a Chinese character takes 3).</translation>
     </message>
 </context>
 <context>

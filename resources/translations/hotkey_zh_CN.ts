@@ -61,6 +61,18 @@
         <source>Black and white</source>
         <translation>黑白</translation>
     </message>
+    <message>
+        <source>No print service is running, so no printer can be used. Install the package cups and start it.</source>
+        <translation>没有运行打印服务，因此不能使用任何打印机。请安装软件包 cups 并启动它。</translation>
+    </message>
+    <message>
+        <source>The print service stopped: the copy was not printed. Start the print service (package cups) and try again.</source>
+        <translation>打印服务已停止：副本没有打印。请启动打印服务（软件包 cups）后重试。</translation>
+    </message>
+    <message>
+        <source>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</source>
+        <translation>打印机 %1 现在不接受作业：副本没有打印。请让它重新接受作业（cupsenable %1，cupsaccept %1），或选择其他打印机。</translation>
+    </message>
 </context>
 <context>
     <name>CJEmail</name>
@@ -99,6 +111,14 @@
         <source>Sending the fax failed!</source>
         <translation>发送传真失败！</translation>
     </message>
+    <message>
+        <source>The scan is saved as %1, but no fax program is installed to send it. A fax sending program belongs at %2.</source>
+        <translation>扫描图像已保存为 %1，但没有安装发送它的传真程序。传真发送程序应位于 %2。</translation>
+    </message>
+    <message>
+        <source>Scan handed to the fax program</source>
+        <translation>扫描图像已交给传真程序</translation>
+    </message>
 </context>
 <context>
     <name>CJFile</name>
@@ -131,6 +151,17 @@
     <message>
         <source>Cannot open the file, please check!</source>
         <translation>无法打开文件,请检查!</translation>
+    </message>
+    <message>
+        <source>Install a recognition program, for example the package gimagereader-gtk.</source>
+        <translation>请安装文字识别程序，例如软件包 gimagereader-gtk。</translation>
+    </message>
+</context>
+<context>
+    <name>CJSetAll</name>
+    <message>
+        <source>HotKey_Q9X3 Settings</source>
+        <translation>HotKey_Q9X3 设置</translation>
     </message>
 </context>
 <context>
@@ -185,10 +216,6 @@ Pelorix Q9X3 扫描仪按键程序</translation>
         <translation>文件名不能包括以下字符:\/*?:&gt;&lt;|&quot; .</translation>
     </message>
     <message>
-        <source>A folder name cannot contain these characters: /*?&gt;&lt;|&quot; .</source>
-        <translation>路径名不能包括以下字符:/*?&gt;&lt;|&quot; .</translation>
-    </message>
-    <message>
         <source>Please enter a whole number from 0 to 100.</source>
         <translation>请输入0--100间的整数.</translation>
     </message>
@@ -203,6 +230,30 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>%1 in %2</source>
         <translation>%1，位于 %2</translation>
+    </message>
+    <message>
+        <source>A folder name cannot contain these characters: \*?&gt;&lt;|&quot; .</source>
+        <translation>路径名不能包括以下字符:\*?&gt;&lt;|&quot; .</translation>
+    </message>
+    <message>
+        <source>A folder that does not start with / lies in your home folder; ~ stands for your home folder.</source>
+        <translation>不以 / 开头的文件夹位于您的主文件夹中；~ 代表您的主文件夹。</translation>
+    </message>
+    <message>
+        <source>A folder in the path cannot be named &quot;..&quot;.</source>
+        <translation>路径中的文件夹不能命名为 &quot;..&quot;。</translation>
+    </message>
+    <message>
+        <source>No file type is chosen for this function. Choose one on its page of the settings window.</source>
+        <translation>此功能没有选择文件类型。请在设置窗口中它的页面上选择一种。</translation>
+    </message>
+    <message>
+        <source>The file name &quot;%1&quot; is too long: with its number and extension a file name can have at most %2 bytes.</source>
+        <translation>文件名 &quot;%1&quot; 太长：加上编号和扩展名，文件名最多可有 %2 个字节。</translation>
+    </message>
+    <message>
+        <source>This file name is too long: with its number and extension a file name can have at most %1 bytes (a Chinese character takes 3).</source>
+        <translation>此文件名太长：加上编号和扩展名，文件名最多可有 %1 个字节（一个汉字占 3 个字节）。</translation>
     </message>
 </context>
 <context>

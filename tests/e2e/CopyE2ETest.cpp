@@ -256,7 +256,7 @@ TEST_F(CopyE2E, AQueueThatRefusesJobsIsNamedAsTheCause) {
     pressCopy();
     ASSERT_EQ(prompt.messages().size(), 1);
     const QString message = prompt.messages()[0];
-    EXPECT_TRUE(message.contains("PDF-refusing does not accept jobs")) << message.toStdString();
+    EXPECT_TRUE(message.contains("打印机 PDF-refusing 现在不接受作业")) << message.toStdString();
     EXPECT_NE(message, QStringLiteral("打印没成功..."));
     EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
 }
@@ -290,7 +290,7 @@ TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     pressCopy();
     // A scan would have been followed by a print attempt and its messages.
     ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].contains("print service")) << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(prompt.messages()[0].contains("没有运行打印服务")) << prompt.messages()[0].toStdString();
     EXPECT_TRUE(prompt.messages()[0].contains("cups")) << prompt.messages()[0].toStdString();
     QFile f(platform::folders::settingsFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -96,7 +96,7 @@ TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
     show(hub);
     // Found by its class word; the task bar shows a readable title.
     EXPECT_EQ(hub.objectName(), "CJSetAll");
-    EXPECT_EQ(hub.windowTitle(), "HotKey_Q9X3 Settings");
+    EXPECT_EQ(hub.windowTitle(), "HotKey_Q9X3 设置");
     EXPECT_EQ(platform::findTopLevelWindow("CJSetAll"), &hub);
     EXPECT_EQ(hub.size(), QSize(700, 460));
     EXPECT_TRUE(hub.windowFlags() & Qt::FramelessWindowHint);

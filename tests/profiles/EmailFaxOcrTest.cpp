@@ -34,7 +34,7 @@ const QString kNoMail = QStringLiteral("请安装邮件客户端软件");
 const QString kSendFailed = QStringLiteral("发送传真失败！");
 const QString kPictureFailed = QStringLiteral("保存文件失败");
 const QString kNoOcr = QStringLiteral("请安装Ocr软件");
-const QString kNoFaxProgram = QStringLiteral("The scan is saved as Fax0001.Bmp, but no fax program");
+const QString kNoFaxProgram = QStringLiteral("扫描图像已保存为 Fax0001.Bmp，但没有安装发送它的传真程序");
 
 QString sandboxPath(const QString& below) {
     return QString::fromStdString(testsupport::sandbox()) + "/" + below;

@@ -271,7 +271,7 @@ TEST_F(ProfileFrameTest, StoredNamesAreFilteredAndKept) {
         if (c.output.isEmpty()) {
             EXPECT_TRUE(output.isEmpty());
             ASSERT_EQ(prompt.messages().size(), 1);
-            EXPECT_TRUE(prompt.messages()[0].contains("too long"));
+            EXPECT_TRUE(prompt.messages()[0].contains("太长"));
             EXPECT_TRUE(page.control(1008)->isEnabled());
         } else {
             EXPECT_TRUE(prompt.messages().isEmpty());
@@ -347,7 +347,7 @@ TEST_F(ProfileFrameTest, ScanWithAStoredTypeOutsideTheListSaysSo) {
     prompt.clear();
     page.OnScan();
     ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].contains("file type")) << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(prompt.messages()[0].contains("没有选择文件类型")) << prompt.messages()[0].toStdString();
     EXPECT_TRUE(page.control(1008)->isEnabled());
     EXPECT_TRUE(QDir(page.folder()).isEmpty());
 }
