@@ -264,6 +264,21 @@ The button program of the Pelorix Q9X3 scanner</translation>
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unexpected argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown function &apos;%1&apos; for --run; one of: file, app1, app2, fax, email, copy, ocr, settings.</source>
+        <translation>Unknown function &apos;%1&apos; for --run; one of: file, app1, app2, fax, email, copy, ocr, settings.</translation>
+    </message>
+    <message>
+        <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
+        <translation>Try &apos;HotKey_Q9X3 --help&apos; for more information.</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeMessages</name>
     <message>
         <source>Please enter no more than %1 characters.</source>
@@ -322,6 +337,25 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>%1 does not exist. Create it?</source>
         <translation>%1 does not exist. Create it?</translation>
+    </message>
+</context>
+<context>
+    <name>Parser</name>
+    <message>
+        <source>Shows this help and ends.</source>
+        <translation>Shows this help and ends.</translation>
+    </message>
+    <message>
+        <source>Shows the version and ends.</source>
+        <translation>Shows the version and ends.</translation>
+    </message>
+    <message>
+        <source>Runs one function as a scanner button set to it would, through the running panel when there is one: file, app1, app2, fax, email, copy, ocr or settings.</source>
+        <translation>Runs one function as a scanner button set to it would, through the running panel when there is one: file, app1, app2, fax, email, copy, ocr or settings.</translation>
+    </message>
+    <message>
+        <source>The button utility of the Pelorix Q9X3 scanner.</source>
+        <translation>The button utility of the Pelorix Q9X3 scanner.</translation>
     </message>
 </context>
 <context>

@@ -264,6 +264,21 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>意外的参数“%1”。</translation>
+    </message>
+    <message>
+        <source>Unknown function &apos;%1&apos; for --run; one of: file, app1, app2, fax, email, copy, ocr, settings.</source>
+        <translation>--run 的功能“%1”未知；应为以下之一：file、app1、app2、fax、email、copy、ocr、settings。</translation>
+    </message>
+    <message>
+        <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
+        <translation>请尝试“HotKey_Q9X3 --help”以获得更多信息。</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeMessages</name>
     <message>
         <source>Please enter no more than %1 characters.</source>
@@ -322,6 +337,25 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>%1 does not exist. Create it?</source>
         <translation>%1 不存在,是否要创建?</translation>
+    </message>
+</context>
+<context>
+    <name>Parser</name>
+    <message>
+        <source>Shows this help and ends.</source>
+        <translation>显示此帮助并结束。</translation>
+    </message>
+    <message>
+        <source>Shows the version and ends.</source>
+        <translation>显示版本并结束。</translation>
+    </message>
+    <message>
+        <source>Runs one function as a scanner button set to it would, through the running panel when there is one: file, app1, app2, fax, email, copy, ocr or settings.</source>
+        <translation>像设置为该功能的扫描仪按键一样运行一个功能（若面板正在运行，则通过该面板）：file、app1、app2、fax、email、copy、ocr 或 settings。</translation>
+    </message>
+    <message>
+        <source>The button utility of the Pelorix Q9X3 scanner.</source>
+        <translation>Pelorix Q9X3 扫描仪的按键程序。</translation>
     </message>
 </context>
 <context>
