@@ -156,6 +156,10 @@
         <source>Install a recognition program, for example the package gimagereader-gtk.</source>
         <translation>Install a recognition program, for example the package gimagereader-gtk.</translation>
     </message>
+    <message>
+        <source>Scan handed to text recognition</source>
+        <translation>Scan handed to text recognition</translation>
+    </message>
 </context>
 <context>
     <name>CJSetAll</name>

@@ -156,6 +156,10 @@
         <source>Install a recognition program, for example the package gimagereader-gtk.</source>
         <translation>请安装文字识别程序，例如软件包 gimagereader-gtk。</translation>
     </message>
+    <message>
+        <source>Scan handed to text recognition</source>
+        <translation>扫描图像已交给文字识别程序</translation>
+    </message>
 </context>
 <context>
     <name>CJSetAll</name>
