@@ -396,6 +396,30 @@ The button program of the Pelorix Q9X3 scanner</translation>
     </message>
 </context>
 <context>
+    <name>profiles::OutputCommit</name>
+    <message>
+        <source>The temporary scan %1 could not be written: %2</source>
+        <translation>The temporary scan %1 could not be written: %2</translation>
+    </message>
+    <message>
+        <source>The cause is unknown.</source>
+        <translation>The cause is unknown.</translation>
+    </message>
+    <message>
+        <source>The scan could not be saved as %1.
+%2</source>
+        <translation>The scan could not be saved as %1.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>profiles::OutputNaming</name>
+    <message>
+        <source>The folder %1 holds too many numbered files named like %2: no further number fits in a file name. Choose another file name or folder.</source>
+        <translation>The folder %1 holds too many numbered files named like %2: no further number fits in a file name. Choose another file name or folder.</translation>
+    </message>
+</context>
+<context>
     <name>profiles::ScanProgressDialog</name>
     <message>
         <source>Scanning...</source>

@@ -396,6 +396,30 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     </message>
 </context>
 <context>
+    <name>profiles::OutputCommit</name>
+    <message>
+        <source>The temporary scan %1 could not be written: %2</source>
+        <translation>临时扫描文件 %1 无法写入：%2</translation>
+    </message>
+    <message>
+        <source>The cause is unknown.</source>
+        <translation>原因不明。</translation>
+    </message>
+    <message>
+        <source>The scan could not be saved as %1.
+%2</source>
+        <translation>扫描图像无法保存为 %1。
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>profiles::OutputNaming</name>
+    <message>
+        <source>The folder %1 holds too many numbered files named like %2: no further number fits in a file name. Choose another file name or folder.</source>
+        <translation>文件夹 %1 中类似 %2 的编号文件太多：文件名中已容纳不下更多编号。请选择其他文件名或文件夹。</translation>
+    </message>
+</context>
+<context>
     <name>profiles::ScanProgressDialog</name>
     <message>
         <source>Scanning...</source>

@@ -178,7 +178,7 @@ TEST_F(OutputCommit, WhenNumberedNamesRunOutTheScanSaysSo) {
     CJFile page;
     page.OnScan();
     ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].contains("too many numbered files"))
+    EXPECT_TRUE(prompt.messages()[0].contains("的编号文件太多"))
         << prompt.messages()[0].toStdString();
     EXPECT_EQ(QDir(folder_).count(), 10000u + 2);  // with . and ..
     EXPECT_TRUE(page.control(1008)->isEnabled());
