@@ -12,7 +12,7 @@
 //   scan_press_bench [runs] [sizes] [--paced]
 //
 // runs: default 5, medians reported; sizes: a comma-separated list of 150,
-// 300, 600, 1200 (dpi, A4 colour), default all. --paced: the device at a
+// 300, 600 (dpi, A4 colour; the File profile offers no more), default all. --paced: the device at a
 // real scanner's pace (350 rows a second), and the time from its last row
 // to the file in place, for every type the program writes while the page
 // arrives.
@@ -42,7 +42,7 @@
 namespace {
 
 const char* const kDevice = "pelorix:libusb:001:002";
-constexpr int kResolutions[] = {50, 100, 150, 200, 300, 400, 600, 1200};  // Imagequality
+constexpr int kResolutions[] = {50, 100, 150, 200, 300, 400, 600};  // Imagequality
 
 struct Format {
     int fileType;           // index in the File profile's list
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     if (sizes.isEmpty())
         sizes = paced ? QStringList{QStringLiteral("600")}
                       : QStringList{QStringLiteral("150"), QStringLiteral("300"),
-                                    QStringLiteral("600"), QStringLiteral("1200")};
+                                    QStringLiteral("600")};
     for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm"})
         if (QProcess::execute(
                 QStringLiteral("sh"),
@@ -250,8 +250,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s is missing (scripts/deps.sh --bench)\n", tool);
 
     Bench bench(r);
-    const QString page600 = r + "/page-600.ppm", page1200 = r + "/page-1200.ppm";
-    if (!bench.writeDevice(page600, paced ? 350 : 0)) return 1;
+    const QString page = r + "/page-600.ppm";
+    if (QProcess::execute(QStringLiteral(PELORIX_PAGE_TOOL),
+                          {QStringLiteral("--dpi"), QStringLiteral("600"), page}) != 0 ||
+        !bench.writeDevice(page, paced ? 350 : 0))
+        return 1;
 
     // The panel, started by hand; it listens once it is up.
     QProcess panel;
@@ -287,17 +290,10 @@ int main(int argc, char** argv) {
     for (const QString& size : sizes) {
         const int dpi = size.toInt();
         if (std::find(std::begin(kResolutions), std::end(kResolutions), dpi) ==
-            std::end(kResolutions))
+            std::end(kResolutions)) {
+            std::fprintf(stderr, "%d dpi: not in the File profile's list\n", dpi);
             continue;
-        // The page at 600 dpi, or at 1200 for a 1200 dpi scan.
-        const QString page = dpi > 600 ? page1200 : page600;
-        if (!QFileInfo::exists(page) &&
-            QProcess::execute(
-                QStringLiteral(PELORIX_PAGE_TOOL),
-                {QStringLiteral("--dpi"), QString::number(dpi > 600 ? 1200 : 600), page}) != 0)
-            return 1;
-        if (dpi > 600) QFile::remove(page600);
-        if (!bench.writeDevice(page, paced ? 350 : 0)) return 1;
+        }
         const QString scan =
             QStringLiteral("scanimage -d %1 --mode Color --resolution %2 -l 0 -t 0 -x 210 -y 297 ")
                 .arg(QLatin1String(kDevice))
