@@ -90,6 +90,35 @@ constexpr QSize kBottomButtonSize(110, 33);
 
 constexpr QSize kHubSize(700, 460);
 
+// What each page button and Apply, Defaults and Close say, for screen readers.
+QString buttonName(int id) {
+    switch (id) {
+        case ids::PageFile:
+            return CJSetAll::tr("Scan to file");
+        case ids::PageApplication1:
+            return CJSetAll::tr("Scan to program 1");
+        case ids::PageApplication2:
+            return CJSetAll::tr("Scan to program 2");
+        case ids::PageFax:
+            return CJSetAll::tr("Scan to fax");
+        case ids::PageOcr:
+            return CJSetAll::tr("OCR");
+        case ids::PageCopy:
+            return CJSetAll::tr("Copy");
+        case ids::PageEmail:
+            return CJSetAll::tr("Scan to e-mail");
+        case ids::PageSettings:
+            return CJSetAll::tr("Settings");
+        case ids::Apply:
+            return CJSetAll::tr("Apply");
+        case ids::Defaults:
+            return CJSetAll::tr("Defaults");
+        case ids::Close:
+            return CJSetAll::tr("Close");
+    }
+    return {};
+}
+
 }  // namespace
 
 CJSetAll::CJSetAll(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -118,6 +147,7 @@ void CJSetAll::createButtons() {
         auto* button = new CSkinButton(b.id, this);
         button->SetSkin(b.normal, b.pressed, b.hover, b.pressed, 0, 0, CSkinButton::Unscaled, 0, 0);
         button->setGeometry(QRect(b.at, size));
+        button->setAccessibleName(buttonName(b.id));
         connect(button, &CSkinButton::command, this, &CJSetAll::onCommand);
         controls_[b.id] = button;
         return button;

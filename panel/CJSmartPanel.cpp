@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
+#include "resources/Translations.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -63,6 +64,30 @@ constexpr std::array kEnableOrder{panel::Application1, panel::Application2, pane
 
 constexpr QSize kPanelSize(600, 114);
 
+// What the hover strip says about a function; also its button's description
+// for screen readers.
+QString hoverText(Function f) {
+    switch (f) {
+        case Function::File:
+            return CJSmartPanel::tr("Save the scanned image");
+        case Function::Application1:
+            return CJSmartPanel::tr("Save the scanned image and open it with application 1");
+        case Function::Application2:
+            return CJSmartPanel::tr("Save the scanned image and open it with application 2");
+        case Function::Fax:
+            return CJSmartPanel::tr("Send the saved scan with the fax function");
+        case Function::Email:
+            return CJSmartPanel::tr("Send the scanned image with the mail program");
+        case Function::Ocr:
+            return CJSmartPanel::tr("Edit the scanned image with the OCR program");
+        case Function::Copy:
+            return CJSmartPanel::tr("Print the scanned image");
+        case Function::Settings:
+            return CJSmartPanel::tr("Panel settings");
+    }
+    return {};
+}
+
 }  // namespace
 
 CJSmartPanel::CJSmartPanel(int launchButton, QWidget* parent)
@@ -90,12 +115,17 @@ void CJSmartPanel::createControls() {
                    bmp::CloseMask, 0, 0, 0);
     close->setGeometry(576, 5, 20, 20);
     close->SetToolTipText(tr("Close"));
+    close->setAccessibleName(tr("Close"));
     controls_[panel::Close] = close;
 
     for (const auto& b : kFunctionButtons) {
         auto* button = new CSkinButton(b.id, this);
         button->SetSkin(b.normal, b.pressed, b.hover, b.normal, 0, bmp::FunctionMask, 0, 0, 0);
         button->setGeometry(QRect(b.at, QSize(64, 64)));
+        if (const auto function = functionForPanelCommand(b.id)) {
+            button->setAccessibleName(functionName(*function));
+            button->setAccessibleDescription(hoverText(*function));
+        }
         controls_[b.id] = button;
     }
     for (const auto& c : kCaptions) {
@@ -103,6 +133,8 @@ void CJSmartPanel::createControls() {
         caption->SetSkin(c.bitmap, c.bitmap, c.bitmap, c.bitmap, 0, 0, 0, 0, 0);
         caption->setGeometry(2, 93, 596, 19);
         caption->setFocusPolicy(Qt::NoFocus);
+        if (const auto function = functionForPanelCommand(c.shownFor))
+            caption->setAccessibleName(hoverText(*function));
         caption->hide();
         controls_[c.id] = caption;
     }

@@ -167,6 +167,50 @@
         <source>HotKey_Q9X3 Settings</source>
         <translation>HotKey_Q9X3 Settings</translation>
     </message>
+    <message>
+        <source>Scan to file</source>
+        <translation>Scan to file</translation>
+    </message>
+    <message>
+        <source>Scan to program 1</source>
+        <translation>Scan to program 1</translation>
+    </message>
+    <message>
+        <source>Scan to program 2</source>
+        <translation>Scan to program 2</translation>
+    </message>
+    <message>
+        <source>Scan to fax</source>
+        <translation>Scan to fax</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>OCR</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Scan to e-mail</source>
+        <translation>Scan to e-mail</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>CJSetting</name>
@@ -190,6 +234,38 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>About HotKey_Q9X3</source>
         <translation>About HotKey_Q9X3</translation>
+    </message>
+    <message>
+        <source>Save the scanned image</source>
+        <translation>Save the scanned image</translation>
+    </message>
+    <message>
+        <source>Save the scanned image and open it with application 1</source>
+        <translation>Save the scanned image and open it with application 1</translation>
+    </message>
+    <message>
+        <source>Save the scanned image and open it with application 2</source>
+        <translation>Save the scanned image and open it with application 2</translation>
+    </message>
+    <message>
+        <source>Send the saved scan with the fax function</source>
+        <translation>Send the saved scan with the fax function</translation>
+    </message>
+    <message>
+        <source>Send the scanned image with the mail program</source>
+        <translation>Send the scanned image with the mail program</translation>
+    </message>
+    <message>
+        <source>Edit the scanned image with the OCR program</source>
+        <translation>Edit the scanned image with the OCR program</translation>
+    </message>
+    <message>
+        <source>Print the scanned image</source>
+        <translation>Print the scanned image</translation>
+    </message>
+    <message>
+        <source>Panel settings</source>
+        <translation>Panel settings</translation>
     </message>
 </context>
 <context>

@@ -167,6 +167,50 @@
         <source>HotKey_Q9X3 Settings</source>
         <translation>HotKey_Q9X3 设置</translation>
     </message>
+    <message>
+        <source>Scan to file</source>
+        <translation>扫描到文件</translation>
+    </message>
+    <message>
+        <source>Scan to program 1</source>
+        <translation>扫描到程序1</translation>
+    </message>
+    <message>
+        <source>Scan to program 2</source>
+        <translation>扫描到程序2</translation>
+    </message>
+    <message>
+        <source>Scan to fax</source>
+        <translation>扫描到传真</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>文字识别</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复印</translation>
+    </message>
+    <message>
+        <source>Scan to e-mail</source>
+        <translation>扫描到邮件</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>默认值</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>CJSetting</name>
@@ -190,6 +234,38 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>About HotKey_Q9X3</source>
         <translation>关于 HotKey_Q9X3</translation>
+    </message>
+    <message>
+        <source>Save the scanned image</source>
+        <translation>保存扫描的图像</translation>
+    </message>
+    <message>
+        <source>Save the scanned image and open it with application 1</source>
+        <translation>保存扫描的图像，并用应用程序 1 打开</translation>
+    </message>
+    <message>
+        <source>Save the scanned image and open it with application 2</source>
+        <translation>保存扫描的图像，并用应用程序 2 打开</translation>
+    </message>
+    <message>
+        <source>Send the saved scan with the fax function</source>
+        <translation>用传真功能传送所保存的扫描图像</translation>
+    </message>
+    <message>
+        <source>Send the scanned image with the mail program</source>
+        <translation>用邮件程序传送扫描的图像</translation>
+    </message>
+    <message>
+        <source>Edit the scanned image with the OCR program</source>
+        <translation>用 OCR 程序编辑扫描的图像</translation>
+    </message>
+    <message>
+        <source>Print the scanned image</source>
+        <translation>打印扫描的图像</translation>
+    </message>
+    <message>
+        <source>Panel settings</source>
+        <translation>面板设置</translation>
     </message>
 </context>
 <context>

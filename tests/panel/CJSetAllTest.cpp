@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -386,4 +387,34 @@ TEST_F(HubWithProfiles, EachPageEditsItsOwnSection) {
     EXPECT_EQ(readValue("File", "Scanmode"), 1u);
     EXPECT_EQ(readValue("Setting", "File"), 3u);
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('\n').toStdString();
+}
+
+// Screen readers find every button of the panel and the hub by a name, and
+// the panel's function buttons carry their hover line as description.
+TEST_F(Hub, EveryButtonHasAnAccessibleName) {
+    CJSmartPanel panel(0);
+    CJSetAll hub;
+    show(hub);
+    const struct {
+        QWidget* window;
+        int buttons;
+    } windows[] = {{&panel, 9}, {&hub, 11}};
+    for (const auto& w : windows) {
+        int named = 0;
+        for (CSkinButton* b : w.window->findChildren<CSkinButton*>()) {
+            if (b->focusPolicy() == Qt::NoFocus) continue;  // the hover strips
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+            ASSERT_NE(a, nullptr);
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << b->controlId();
+            ++named;
+        }
+        EXPECT_EQ(named, w.buttons);
+    }
+    QAccessibleInterface* file =
+        QAccessible::queryAccessibleInterface(panel.control(resources::panel::File));
+    EXPECT_EQ(file->text(QAccessible::Name), "文件");
+    EXPECT_EQ(file->text(QAccessible::Description), "保存扫描的图像");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(hub.control(resources::hub::Apply))
+                  ->text(QAccessible::Name),
+              "应用");
 }
