@@ -22,16 +22,6 @@
 
 using platform::LaunchTextResult;
 
-namespace {
-// Where platform::folders::runtime() looks, to name the reason it refused.
-QString runtimeFolderPath() {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::tempPath() + "/runtime-" + QString::number(::getuid());
-    return QDir::cleanPath(base) + "/HotKey_Q9X3";
-}
-}  // namespace
-
 const std::array<QString, 4>& CJHotKeyApp::buttonEvents() {
     static const std::array<QString, 4> events = [] {
         std::array<QString, 4> names;
@@ -101,7 +91,7 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
     const auto folder = platform::folders::runtime();
     if (!folder) {
         QString why;
-        platform::folders::ensurePrivateFolder(runtimeFolderPath(), &why);
+        platform::folders::ensurePrivateFolder(platform::folders::runtimePath(), &why);
         platform::showMessage(
             QCoreApplication::translate(
                 "CJHotKeyApp",

@@ -28,9 +28,13 @@ QString documents() {
     return path.isEmpty() ? QDir::homePath() : path;
 }
 
-QString data() { return xdg("XDG_DATA_HOME", "/.local/share") + "/" + kProgram; }
+QString data() {
+    return xdg("XDG_DATA_HOME", "/.local/share") + "/" + kProgram;
+}
 
-QString settingsFile() { return xdg("XDG_CONFIG_HOME", "/.config") + "/Q9X3/" + kProgram + ".reg"; }
+QString settingsFile() {
+    return xdg("XDG_CONFIG_HOME", "/.config") + "/Q9X3/" + kProgram + ".reg";
+}
 
 QStringList appPathsFiles() {
     QStringList dirs = qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts);
@@ -60,11 +64,26 @@ bool ensurePrivateFolder(const QString& path, QString* why) {
     return true;
 }
 
+QString runtimePath() {
+    const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!base.isEmpty() && QDir::isAbsolutePath(base))
+        return QDir::cleanPath(base) + "/" + kProgram;
+    // A folder in the shared temporary folder counts only when it is ours and
+    // closed to others, in a temporary folder where nobody can move another's
+    // entries: whoever controls it could move the live folder away.
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    const QString shared = temp + "/runtime-" + QString::number(::getuid());
+    struct stat st {};
+    const bool tempSafe = ::stat(QFile::encodeName(temp).constData(), &st) == 0 &&
+                          (st.st_uid == 0 || st.st_uid == ::getuid()) &&
+                          ((st.st_mode & S_ISVTX) || (st.st_mode & 022) == 0);
+    if (tempSafe && ensurePrivateFolder(shared)) return shared + "/" + kProgram;
+    // Else a place in the home that only this user controls.
+    return xdg("XDG_CACHE_HOME", "/.cache") + "/" + kProgram + "-runtime";
+}
+
 std::optional<QString> runtime() {
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::tempPath() + "/runtime-" + QString::number(::getuid());
-    QString path = QDir::cleanPath(base) + "/" + kProgram;
+    const QString path = runtimePath();
     if (!ensurePrivateFolder(path)) return std::nullopt;
     return path;
 }
