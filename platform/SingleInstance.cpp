@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,8 +24,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxConnections = 16;
-
 bool printable(const QByteArray& line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
@@ -33,7 +32,11 @@ bool printable(const QByteArray& line) {
 struct Connection {
     QByteArray buffer;
     int outstanding = 0;
+    qint64 serial = 0;  // order of acceptance
 };
+
+qint64 nextSerial = 0;
+const char* const kStateProperty = "hotkeyConnection";
 
 }  // namespace
 
@@ -92,7 +95,12 @@ bool SingleInstance::listen(Handler handler) {
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (server_->findChildren<QLocalSocket*>().size() > kMaxConnections) {
+        const auto open = server_->findChildren<QLocalSocket*>();
+        const auto live = std::count_if(open.begin(), open.end(), [](QLocalSocket* s) {
+            return s->property(kStateProperty).isValid() &&
+                   s->state() == QLocalSocket::ConnectedState;
+        });
+        if (live >= kMaxConnections && !evictOne()) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -101,16 +109,37 @@ void SingleInstance::accept() {
     }
 }
 
+bool SingleInstance::evictOne() {
+    QLocalSocket* oldest = nullptr;
+    qint64 oldestSerial = 0;
+    for (QLocalSocket* s : server_->findChildren<QLocalSocket*>()) {
+        const auto* state =
+            static_cast<const Connection*>(s->property(kStateProperty).value<void*>());
+        if (!state || state->outstanding > 0 || s->state() != QLocalSocket::ConnectedState)
+            continue;
+        if (!oldest || state->serial < oldestSerial) {
+            oldest = s;
+            oldestSerial = state->serial;
+        }
+    }
+    if (!oldest) return false;
+    oldest->abort();
+    return true;
+}
+
 void SingleInstance::serve(QLocalSocket* socket) {
     auto state = std::make_shared<Connection>();
+    state->serial = nextSerial++;
+    // Kept alive by the lambdas below, which live as long as the socket.
+    socket->setProperty(kStateProperty, QVariant::fromValue(static_cast<void*>(state.get())));
     auto* idle = new QTimer(socket);
     idle->setSingleShot(true);
-    idle->setInterval(kIdleTimeout);
+    idle->setInterval(kLineTimeout);
     connect(idle, &QTimer::timeout, socket, [socket, state, idle] {
         if (state->outstanding > 0)
             idle->start();
         else
-            socket->disconnectFromServer();
+            socket->abort();
     });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QPointer<QLocalSocket> guard(socket);
@@ -121,13 +150,14 @@ void SingleInstance::serve(QLocalSocket* socket) {
         guard->flush();
     };
     connect(socket, &QLocalSocket::readyRead, socket, [this, socket, state, idle, replier] {
-        idle->start();
         state->buffer += socket->readAll();
         qsizetype end;
         while ((end = state->buffer.indexOf('\n')) >= 0) {
             QByteArray line = state->buffer.left(end);
             state->buffer.remove(0, end + 1);
             if (line.endsWith('\r')) line.chop(1);
+            // A complete line: the next one has its own time.
+            idle->start();
             ++state->outstanding;
             if (line.size() >= kMaxLine) {
                 state->buffer.clear();

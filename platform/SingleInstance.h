@@ -27,8 +27,12 @@ namespace platform {
 // knows are listed where they are handled (app/PanelRequests.h). An unknown
 // verb, or a line with bytes outside printable ASCII or with empty words, is
 // answered "ERR ..." and does nothing. A line of kMaxLine bytes or more
-// closes the connection without a reply. A connection that sends nothing for
-// kIdleTimeout while no reply is outstanding is closed.
+// closes the connection without a reply. Each line must be complete within
+// kLineTimeout of the connection or of the line before (bytes that trickle
+// in do not extend it); a connection that misses it while no reply is
+// outstanding is closed. Of at most kMaxConnections connections, a new one
+// takes the place of the oldest that waits for no reply, so slow clients
+// cannot keep a launcher out.
 // New requests may be added freely; a handler may reply later (the replier
 // stays valid while the connection lives), which lets a request wait for an
 // event.
@@ -36,7 +40,8 @@ class SingleInstance final : public QObject {
     Q_OBJECT
   public:
     static constexpr int kMaxLine = 256;
-    static constexpr std::chrono::milliseconds kIdleTimeout{10000};
+    static constexpr std::chrono::milliseconds kLineTimeout{2000};
+    static constexpr int kMaxConnections = 16;
 
     enum class Role {
         First,        // holds the lock; call listen()
@@ -71,6 +76,9 @@ class SingleInstance final : public QObject {
   private:
     void accept();
     void serve(QLocalSocket* socket);
+    // Closes the oldest connection that waits for no reply; false when
+    // every one does.
+    bool evictOne();
 
     QString folder_;
     QString error_;

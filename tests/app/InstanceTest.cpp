@@ -16,6 +16,9 @@
 
 #include <signal.h>
 
+#include <memory>
+#include <vector>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -323,4 +326,29 @@ TEST_F(Instances, ASecondThatGetsNoAnswerSaysSoAndFails) {
     ASSERT_TRUE(ended(second));
     EXPECT_EQ(second->exitCode(), 1);
     EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 1 -> \n")) << qPrintable(trace());
+}
+
+// Clients that connect and never finish a line (one byte, then silence or a
+// byte now and then) must not keep a launcher out, however many there are.
+TEST_F(Instances, SlowClientsCannotKeepALauncherOut) {
+    QProcess* first = start();
+    ASSERT_TRUE(traceShows("listening"));
+    const auto folder = platform::folders::runtime();
+    ASSERT_TRUE(folder);
+    const QString socketPath = *folder + "/instance.socket";
+    std::vector<std::unique_ptr<QLocalSocket>> slow;
+    for (int i = 0; i < 20; ++i) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(socketPath);
+        ASSERT_TRUE(socket->waitForConnected(10000));
+        socket->write("R");
+        socket->flush();
+        slow.push_back(std::move(socket));
+    }
+    QProcess* launcher = start(kOcrEvent);
+    ASSERT_TRUE(ended(launcher));
+    EXPECT_EQ(launcher->exitCode(), 0);
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 3 -> OK, OK")) << qPrintable(trace());
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(first));
 }
