@@ -1,0 +1,190 @@
+// The sensor route end to end: hotkey-monitor reads the buttons of the
+// simulated Pelorix Q9X3 and starts the real HotKey_Q9X3, which scans from
+// the same device and writes its file.
+
+#include "../profiles/StubCalls.h"
+#include "PelorixDevice.h"
+#include "PrivateBus.h"
+#include "Sandbox.h"
+#include "platform/CRegSettings.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using testsupport::PelorixDevice;
+
+namespace {
+
+QString sandboxPath(const QString& name) {
+    return QString::fromStdString(testsupport::sandbox()) + "/" + name;
+}
+
+void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    for (const auto& [name, value] : values)
+        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+}
+
+class SensorRoute : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(systemBus().address().isEmpty());
+        stubcalls::useStubsOnPath();
+        // Scan: File, Copy: Application 1, OCR: Application 2, E-mail: File
+        // again; each writes a file and starts only stubs.
+        store("Setting", {{"File", 0}, {"Copy", 2}, {"App", 7}, {"Email", 1}});
+        store("File", {{"Filetype", 0}, {"Imagequality", 0}});
+
+        // The monitor starts this wrapper, which notes the program's pid.
+        QFile wrapper(sandboxPath("HotKey_Q9X3"));
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write(QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec '%2'\n")
+                          .arg(sandboxPath("pids"),
+                               QString::fromStdString(testsupport::binaryDir()) + "/HotKey_Q9X3")
+                          .toUtf8());
+        wrapper.close();
+        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus().address());
+        env.insert("HOTKEY_TRACE_FILE", sandboxPath("trace.log"));
+        monitor_.setProcessEnvironment(env);
+        monitor_.start(QString::fromStdString(testsupport::binaryDir()) + "/hotkey-monitor",
+                       {"--program", sandboxPath("HotKey_Q9X3")});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                log_ += monitor_.readAllStandardError();
+                return log_.contains("reading the buttons of Pelorix Q9X3") ||
+                       monitor_.state() == QProcess::NotRunning;
+            },
+            60000))
+            << log_.toStdString();
+        ASSERT_EQ(monitor_.state(), QProcess::Running) << log_.toStdString();
+    }
+
+    void TearDown() override {
+        monitor_.terminate();
+        monitor_.waitForFinished(10000);
+        QFile pids(sandboxPath("pids"));
+        if (pids.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : pids.readAll().split('\n'))
+                if (const int pid = line.trimmed().toInt(); pid > 0) {
+                    ::kill(pid, SIGTERM);
+                    // Not our child: gone once kill finds nothing or a zombie.
+                    testsupport::waitUntil([pid] {
+                        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+                    });
+                }
+    }
+
+    QStringList outputs() const {
+        return QDir(platform::folders::documents() + "/Pelorix").entryList(QDir::Files);
+    }
+    QStringList trace() const {
+        QFile f(sandboxPath("trace.log"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty()) lines << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+        return lines;
+    }
+    QStringList messages() const { return trace().filter(QRegularExpression("^message ")); }
+
+    // Waits for n more reads of the sensor with the given value than now.
+    bool waitForReads(const std::string& sensor, int value, int n) {
+        const std::string event = "sensor " + sensor + " " + std::to_string(value);
+        const int target = device_.count(event) + n;
+        return testsupport::waitUntil([&] { return device_.count(event) >= target; });
+    }
+    // A press as a hand makes it: down until the program has written its
+    // file, then up, seen by the monitor before the next press.
+    void pressAndWait(const std::string& button, int files) {
+        device_.hold(button);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() >= files; }))
+            << button << ": " << outputs().join(' ').toStdString() << "\n"
+            << trace().join('\n').toStdString();
+        device_.release(button);
+        ASSERT_TRUE(waitForReads(button, 0, 2)) << button;
+    }
+
+    PelorixDevice device_;
+    QProcess monitor_;
+    QByteArray log_;
+};
+
+TEST_F(SensorRoute, EachButtonRunsItsFunction) {
+    struct Press {
+        const char* sensor;
+        const char* dispatch;
+    } presses[] = {{"scan", "dispatch 1: CJFile"},
+                   {"copy", "dispatch 2: CJApplication"},
+                   {"ocr", "dispatch 3: CJApplication1"},
+                   {"email", "dispatch 4: CJFile"}};
+    int files = 0;
+    for (const Press& p : presses) {
+        pressAndWait(p.sensor, ++files);
+        EXPECT_TRUE(trace().contains(p.dispatch)) << p.sensor << "\n"
+                                                  << trace().join('\n').toStdString();
+    }
+    EXPECT_EQ(outputs().size(), 4) << outputs().join(' ').toStdString();
+    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 4);
+    // Each function found the scanner free: the monitor had let go of it.
+    EXPECT_EQ(device_.count("busy"), 0);
+    EXPECT_EQ(device_.count("start "), 4);
+    EXPECT_EQ(device_.count("end"), 4);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+}
+
+TEST_F(SensorRoute, AHeldButtonRunsOnce) {
+    device_.hold("scan");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() == 1; }));
+    // The monitor reads the still held button again after the scan...
+    ASSERT_TRUE(waitForReads("scan", 1, 3));
+    // ...and starts nothing more.
+    EXPECT_EQ(outputs().size(), 1) << outputs().join(' ').toStdString();
+    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 1);
+    device_.release("scan");
+    ASSERT_TRUE(waitForReads("scan", 0, 1));
+    pressAndWait("scan", 2);
+    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 2);
+}
+
+TEST_F(SensorRoute, APressDuringAScanStartsNothing) {
+    // 50 dpi A4: 585 rows, a few seconds at this pace.
+    device_.setPace(120);
+    const int starts = device_.count("start ");
+    device_.hold("scan");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return device_.count("start ") > starts; }));
+    device_.release("scan");
+    device_.hold("copy");  // pressed while the carriage moves
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() == 1; }));
+    EXPECT_EQ(device_.count("end"), 1) << "the scan ran to its end";
+    // After the scan the monitor reads the sensors again and finds Copy
+    // already down: no new press.
+    ASSERT_TRUE(waitForReads("copy", 1, 3));
+    device_.release("copy");
+    ASSERT_TRUE(waitForReads("copy", 0, 1));
+    EXPECT_EQ(outputs().size(), 1) << outputs().join(' ').toStdString();
+    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 1)
+        << trace().join('\n').toStdString();
+    EXPECT_EQ(device_.count("busy"), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    // Nobody read the sensors while the carriage moved.
+    bool scanning = false;
+    for (const std::string& e : device_.events()) {
+        if (e.rfind("start ", 0) == 0) scanning = true;
+        if (e == "end") scanning = false;
+        EXPECT_FALSE(scanning && e.rfind("sensor ", 0) == 0) << e;
+    }
+}
+
+}  // namespace
