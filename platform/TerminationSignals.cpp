@@ -31,6 +31,13 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    // scanbd runs its action scripts with every signal blocked, and what they
+    // start inherits that mask: the handlers would never run.
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 TerminationSignals::~TerminationSignals() {

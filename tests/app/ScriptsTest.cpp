@@ -34,6 +34,7 @@ class Scripts : public ::testing::Test {
         QProcess p;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("HOTKEY_PROGRAM", stub_);
+        env.insert("HOTKEY_ACCEPT_TIMEOUT", "0");  // the stub runs no function
         for (const QString& v : vars) env.insert(v.section('=', 0, 0), v.section('=', 1));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir_);

@@ -19,6 +19,7 @@ PrivateSystemBus::PrivateSystemBus() {
   <policy context="default">
 <allow user="*"/>
 <deny own="*"/>
+<allow own="de.kmux.scanbd.server"/>
 <deny send_type="method_call"/>
 <allow send_type="signal"/>
 <allow send_requested_reply="true" send_type="method_return"/>

@@ -5,6 +5,7 @@
 #include "../profiles/StubCalls.h"
 #include "PelorixDevice.h"
 #include "PrivateBus.h"
+#include "RealProgram.h"
 #include "Sandbox.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
@@ -16,15 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 using testsupport::PelorixDevice;
 
 namespace {
-
-QString sandboxPath(const QString& name) {
-    return QString::fromStdString(testsupport::sandbox()) + "/" + name;
-}
 
 void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
     CRegSettings reg;
@@ -43,22 +38,11 @@ class SensorRoute : public ::testing::Test {
         store("Setting", {{"File", 0}, {"Copy", 2}, {"App", 7}, {"Email", 1}});
         store("File", {{"Filetype", 0}, {"Imagequality", 0}});
 
-        // The monitor starts this wrapper, which notes the program's pid.
-        QFile wrapper(sandboxPath("HotKey_Q9X3"));
-        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write(QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec '%2'\n")
-                          .arg(sandboxPath("pids"),
-                               QString::fromStdString(testsupport::binaryDir()) + "/HotKey_Q9X3")
-                          .toUtf8());
-        wrapper.close();
-        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus().address());
-        env.insert("HOTKEY_TRACE_FILE", sandboxPath("trace.log"));
         monitor_.setProcessEnvironment(env);
         monitor_.start(QString::fromStdString(testsupport::binaryDir()) + "/hotkey-monitor",
-                       {"--program", sandboxPath("HotKey_Q9X3")});
+                       {"--program", program_.wrapper()});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 log_ += monitor_.readAllStandardError();
@@ -73,31 +57,11 @@ class SensorRoute : public ::testing::Test {
     void TearDown() override {
         monitor_.terminate();
         monitor_.waitForFinished(10000);
-        QFile pids(sandboxPath("pids"));
-        if (pids.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : pids.readAll().split('\n'))
-                if (const int pid = line.trimmed().toInt(); pid > 0) {
-                    ::kill(pid, SIGTERM);
-                    // Not our child: gone once kill finds nothing or a zombie.
-                    testsupport::waitUntil([pid] {
-                        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-                        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-                    });
-                }
     }
 
-    QStringList outputs() const {
-        return QDir(platform::folders::documents() + "/Pelorix").entryList(QDir::Files);
-    }
-    QStringList trace() const {
-        QFile f(sandboxPath("trace.log"));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        QStringList lines;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (!line.isEmpty()) lines << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
-        return lines;
-    }
-    QStringList messages() const { return trace().filter(QRegularExpression("^message ")); }
+    QStringList outputs() const { return program_.outputs(); }
+    QStringList trace() const { return program_.trace(); }
+    QStringList messages() const { return program_.messages(); }
 
     // Waits for n more reads of the sensor with the given value than now.
     bool waitForReads(const std::string& sensor, int value, int n) {
@@ -117,6 +81,7 @@ class SensorRoute : public ::testing::Test {
     }
 
     PelorixDevice device_;
+    RealProgram program_;
     QProcess monitor_;
     QByteArray log_;
 };
@@ -136,7 +101,7 @@ TEST_F(SensorRoute, EachButtonRunsItsFunction) {
                                                   << trace().join('\n').toStdString();
     }
     EXPECT_EQ(outputs().size(), 4) << outputs().join(' ').toStdString();
-    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 4);
+    EXPECT_EQ(program_.dispatched().size(), 4);
     // Each function found the scanner free: the monitor had let go of it.
     EXPECT_EQ(device_.count("busy"), 0);
     EXPECT_EQ(device_.count("start "), 4);
@@ -151,11 +116,11 @@ TEST_F(SensorRoute, AHeldButtonRunsOnce) {
     ASSERT_TRUE(waitForReads("scan", 1, 3));
     // ...and starts nothing more.
     EXPECT_EQ(outputs().size(), 1) << outputs().join(' ').toStdString();
-    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 1);
+    EXPECT_EQ(program_.dispatched().size(), 1);
     device_.release("scan");
     ASSERT_TRUE(waitForReads("scan", 0, 1));
     pressAndWait("scan", 2);
-    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 2);
+    EXPECT_EQ(program_.dispatched().size(), 2);
 }
 
 TEST_F(SensorRoute, APressDuringAScanStartsNothing) {
@@ -174,8 +139,7 @@ TEST_F(SensorRoute, APressDuringAScanStartsNothing) {
     device_.release("copy");
     ASSERT_TRUE(waitForReads("copy", 0, 1));
     EXPECT_EQ(outputs().size(), 1) << outputs().join(' ').toStdString();
-    EXPECT_EQ(trace().filter(QRegularExpression("^dispatch ")).size(), 1)
-        << trace().join('\n').toStdString();
+    EXPECT_EQ(program_.dispatched().size(), 1) << trace().join('\n').toStdString();
     EXPECT_EQ(device_.count("busy"), 0);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
     // Nobody read the sensors while the carriage moved.

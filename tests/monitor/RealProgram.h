@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The real HotKey_Q9X3 as the button routes start it: a wrapper script that
+// notes each start's pid (to end them all afterwards) and runs the program
+// with a trace file, so a test sees what it dispatched and every message it
+// would have shown.
+class RealProgram {
+  public:
+    // withTestEnvironment: the wrapper also sets this test's folders,
+    // stubs and scanner, for routes that start it with a bare environment.
+    explicit RealProgram(bool withTestEnvironment = false);
+    ~RealProgram();  // ends every start of the program
+
+    QString wrapper() const { return wrapper_; }
+    QString traceFile() const { return trace_; }
+
+    QStringList outputs() const;  // the files in the default output folder
+    QStringList trace() const;    // the trace lines without their pids
+    QStringList dispatched() const { return trace().filter(QStringLiteral("dispatch ")); }
+    QStringList messages() const { return trace().filter(QStringLiteral("message ")); }
+
+  private:
+    QString wrapper_, trace_, pids_;
+};
