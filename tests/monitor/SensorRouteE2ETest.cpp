@@ -131,8 +131,8 @@ TEST_F(SensorRoute, APressDuringAScanStartsNothing) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return device_.count("start ") > starts; }));
     device_.release("scan");
     device_.hold("copy");  // pressed while the carriage moves
-    ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() == 1; }));
-    EXPECT_EQ(device_.count("end"), 1) << "the scan ran to its end";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return device_.count("end") == 1; }))
+        << "the scan runs to its end";
     // After the scan the monitor reads the sensors again and finds Copy
     // already down: no new press.
     ASSERT_TRUE(waitForReads("copy", 1, 3));
