@@ -83,6 +83,13 @@ std::map<std::string, std::string> PelorixDevice::environment() const {
     return {{"SANE_CONFIG_DIR", dir_}, {"LD_LIBRARY_PATH", path}};
 }
 
+void PelorixDevice::listTestDeviceFirst() {
+    fs::copy_file(sourceDir() + "/tests/fixtures/sane/test.conf", dir_ + "/test.conf",
+                  fs::copy_options::overwrite_existing);
+    // The dll backend lists the last backend it loads first.
+    std::ofstream(dir_ + "/dll.conf") << "pelorix\ntest\n";
+}
+
 void PelorixDevice::set(const std::string& key, const std::string& value) {
     settings_[key] = value;
     writeConfig();

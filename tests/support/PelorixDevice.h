@@ -27,6 +27,10 @@ class PelorixDevice {
     // The variables a process needs to find this device.
     std::map<std::string, std::string> environment() const;
 
+    // SANE's test device listed first (the suite's test.conf), so that the
+    // simulated scanner is not the first device.
+    void listTestDeviceFirst();
+
     // pelorix.conf settings, read by the device at each sane_start.
     void set(const std::string& key, const std::string& value);
     void unset(const std::string& key);
