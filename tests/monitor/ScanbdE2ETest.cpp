@@ -67,6 +67,9 @@ QString deviceSection(const QString& file, const QString& script) {
 class ScanbdRoute : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifndef HOTKEY_TEST_HOOKS
+        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
+#endif
         scanbd_ = QStandardPaths::findExecutable("scanbd", {"/usr/sbin", "/usr/local/sbin"});
         if (scanbd_.isEmpty()) GTEST_SKIP() << "scanbd is not installed (scripts/deps.sh --test)";
         ASSERT_FALSE(systemBus().address().isEmpty());
@@ -132,7 +135,9 @@ include(%3/hotkey.conf)
         ASSERT_EQ(daemon_.state(), QProcess::Running) << log().toStdString();
     }
 
-    QString log() const { return readText(dir_ + "/scanbd.log"); }
+    QString log() const {
+        return readText(dir_ + "/scanbd.log");
+    }
     QStringList logLines(const QString& pattern) const {
         return log().split('\n').filter(QRegularExpression(pattern));
     }
@@ -195,7 +200,9 @@ TEST_F(ScanbdRoute, TheSessionHandOverScansAndGivesTheScannerBack) {
     writeText(dir_ + "/hotkey-q9x3.env",
               QStringLiteral("HOTKEY_MONITOR=%1/hotkey-monitor\nDBUS_SYSTEM_BUS_ADDRESS=%2\n")
                   .arg(build, systemBus().address()));
-    startScanbd(deviceSection(build + "/contrib/scanbd/hotkey-q9x3-session.conf", script));
+    startScanbd(deviceSection(QString::fromStdString(testsupport::sourceDir()) +
+                                  "/contrib/scanbd/hotkey-q9x3-session.conf.in",
+                              script));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus().address());

@@ -31,6 +31,9 @@ void store(const QString& section, std::initializer_list<std::pair<const char*, 
 class SensorRoute : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifndef HOTKEY_TEST_HOOKS
+        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
+#endif
         ASSERT_FALSE(systemBus().address().isEmpty());
         stubcalls::useStubsOnPath();
         // Scan: File, Copy: Application 1, OCR: Application 2, E-mail: File
@@ -59,9 +62,15 @@ class SensorRoute : public ::testing::Test {
         monitor_.waitForFinished(10000);
     }
 
-    QStringList outputs() const { return program_.outputs(); }
-    QStringList trace() const { return program_.trace(); }
-    QStringList messages() const { return program_.messages(); }
+    QStringList outputs() const {
+        return program_.outputs();
+    }
+    QStringList trace() const {
+        return program_.trace();
+    }
+    QStringList messages() const {
+        return program_.messages();
+    }
 
     // Waits for n more reads of the sensor with the given value than now.
     bool waitForReads(const std::string& sensor, int value, int n) {
