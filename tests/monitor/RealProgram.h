@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,11 @@ class RealProgram {
 
     QStringList outputs() const;  // the files in the default output folder
     QStringList trace() const;    // the trace lines without their pids
-    QStringList dispatched() const { return trace().filter(QStringLiteral("dispatch ")); }
+    // "dispatch N: ..." lines: a press the panel took (ran, dropped or found
+    // nothing for), without the lines of functions that ended.
+    QStringList dispatched() const {
+        return trace().filter(QRegularExpression(QStringLiteral("^dispatch \\S+: ")));
+    }
     QStringList messages() const { return trace().filter(QStringLiteral("message ")); }
 
   private:
