@@ -65,6 +65,9 @@ class SensorRoute : public ::testing::Test {
     QStringList outputs() const {
         return program_.outputs();
     }
+    int ended() const {
+        return trace().filter(QRegularExpression(QStringLiteral("^dispatch \\S+ ended$"))).size();
+    }
     QStringList trace() const {
         return program_.trace();
     }
@@ -81,10 +84,12 @@ class SensorRoute : public ::testing::Test {
     // A press as a hand makes it: down until the program has written its
     // file, then up, seen by the monitor before the next press.
     void pressAndWait(const std::string& button, int files) {
+        const int functions = ended();
         device_.hold(button);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() >= files; }))
-            << button << ": " << outputs().join(' ').toStdString() << "\n"
-            << trace().join('\n').toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ended() > functions; }))
+            << button << ": " << trace().join('\n').toStdString();
+        EXPECT_EQ(outputs().size(), files) << outputs().join(' ').toStdString() << "\n"
+                                           << trace().join('\n').toStdString();
         device_.release(button);
         ASSERT_TRUE(waitForReads(button, 0, 2)) << button;
     }
@@ -120,7 +125,8 @@ TEST_F(SensorRoute, EachButtonRunsItsFunction) {
 
 TEST_F(SensorRoute, AHeldButtonRunsOnce) {
     device_.hold("scan");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended() == 1; }))
+        << trace().join('\n').toStdString();
     // The monitor reads the still held button again after the scan...
     ASSERT_TRUE(waitForReads("scan", 1, 3));
     // ...and starts nothing more.

@@ -64,6 +64,6 @@ class PelorixDevice {
 // Polls a condition until it holds or the time is up (a generous one: tests
 // must pass on a loaded machine).
 bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(120));
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace testsupport
