@@ -55,6 +55,8 @@ class SensorRoute : public ::testing::Test {
             60000))
             << log_.toStdString();
         ASSERT_EQ(monitor_.state(), QProcess::Running) << log_.toStdString();
+        // Its first read is the baseline: a button already down then is no press.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return device_.count("sensor scan 0") >= 2; }));
     }
 
     void TearDown() override {
