@@ -48,6 +48,8 @@ int createLocked(const std::string& folder, bool directory, std::string& name) {
             if (!::mkdtemp(name.data())) return -1;
             fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) {
+                // Another instance's cleaner took the unlocked folder first.
+                if (errno == ENOENT) continue;
                 const int e = errno;
                 ::rmdir(name.c_str());
                 errno = e;
@@ -313,10 +315,10 @@ bool OutputStage::publish(const std::string& name, const std::string& wanted,
         }
         error = errno;
         if (error != EEXIST) break;
-        const std::string taken = to;
-        to = next(taken);
+        // The same name again means it was freed meanwhile (another
+        // instance's probe): try it once more.
+        to = next(to);
         if (to.empty()) error = ENAMETOOLONG;
-        if (to == taken) break;
     }
     code_ = error;
     error_ = std::strerror(code_);

@@ -81,6 +81,9 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
     // since is not ours to truncate.
     const QByteArray path = QFile::encodeName(outputName);
     const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    // Taken meanwhile, e.g. by another instance scanning into this folder:
+    // the finished scan is published under the next free number anyway.
+    if (fd < 0 && errno == EEXIST) return true;
     if (fd < 0) {
         platform::showMessage(message, platform::PromptIcon::None, platform::PromptButtons::Ok,
                               owner);

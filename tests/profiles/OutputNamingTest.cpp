@@ -92,13 +92,15 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
     EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::None);
     EXPECT_EQ(prompt.records()[0].buttons, platform::PromptButtons::Ok);
 
-    // A file that appeared meanwhile is refused, never truncated.
+    // A file that appeared meanwhile (another instance's scan) is never
+    // truncated; the scan goes on and is published under the next number.
     {
         QFile f(root_ + "/late.Jpg");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    EXPECT_FALSE(TestOutputFile(root_ + "/late.Jpg"));
+    EXPECT_TRUE(TestOutputFile(root_ + "/late.Jpg"));
+    EXPECT_EQ(prompt.records().size(), 1u);
     QFile f(root_ + "/late.Jpg");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep");
