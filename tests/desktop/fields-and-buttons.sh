@@ -39,8 +39,8 @@ xdotool mouseup 1
 
 # The settings window: its title is readable; the File page is shown first.
 xdotool mousemove $((PX + 560)) $((PY + 61)) click 1
-waitfor 60 "the settings window" haswindow '^HotKey_Q9X3 Settings$'
-eval "$(xdotool getwindowgeometry --shell "$(window '^HotKey_Q9X3 Settings$')")"
+waitfor 60 "the settings window" haswindow '^HotKey_Q9X3 (Settings|设置)$'
+eval "$(xdotool getwindowgeometry --shell "$(window '^HotKey_Q9X3 (Settings|设置)$')")"
 HX=$X HY=$Y
 # The folder field is at (12, 221), 246 x 21, on the page at (144, 36).
 xdotool mousemove $((HX + 144 + 130)) $((HY + 36 + 231)) click 1
@@ -53,7 +53,7 @@ waitfor 60 "the stored folder" grep -qF "\"Filepath\"=\"${folder}My.Scans\"" \
 waitfor 60 "the folder made" test -d "${folder}My.Scans"
 ! intrace "路径名不能包括" || fail "a folder message: $(grep -F 路径名 "$R/trace.log")"
 xdotool mousemove $((HX + 578)) $((HY + 431)) click 1 # Close
-waitfor 60 "the settings window closed" bash -c "! xdotool search --onlyvisible --name '^HotKey_Q9X3 Settings$'"
+waitfor 60 "the settings window closed" bash -c "! xdotool search --onlyvisible --name '^HotKey_Q9X3 (Settings|设置)$'"
 
 # The release beside the button ran no scan.
 [[ -z "$(find "$HOME" -name 'File0*' -print -quit)" ]] || fail "a scan ran: $(find "$HOME" -name 'File0*')"

@@ -62,7 +62,7 @@ eval "$(xdotool getwindowgeometry --shell "$(waitwin HotKey_Q9X3)")"
 PX=$X PY=$Y
 shot 0-panel
 click $((PX + 560)) $((PY + 61)) # the panel's settings button
-eval "$(xdotool getwindowgeometry --shell "$(waitwin "HotKey_Q9X3 Settings")")"
+eval "$(xdotool getwindowgeometry --shell "$(waitwin "HotKey_Q9X3 (Settings|设置)")")"
 HX=$X HY=$Y
 shot 1-hub
 click $((HX + 74)) $((HY + 366)) # side button 设置
@@ -77,7 +77,7 @@ click $((PAGEX + 390)) $((PAGEY + 268 + 12 + 22 * 4))
 shot 3-changed
 click $((HX + 318)) $((HY + 431)) # Apply
 click $((HX + 578)) $((HY + 431)) # Close
-gonewin "HotKey_Q9X3 Settings"
+gonewin "HotKey_Q9X3 (Settings|设置)"
 
 settings=$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg
 grep -q '"File"=dword:00000004' "$settings" || fail "Scan button not stored as Copy"
