@@ -1,14 +1,18 @@
 #include "monitor/ScanbdBridge.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
 #include <QtDebug>
+
+#include <optional>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -89,11 +93,13 @@ void ScanbdListener::reportFinished(const QStringList& tokens) {
 
 namespace {
 // Collects the monitor's answers for one token. Anyone on the bus can see
-// the token, so the end counts only from the monitor that took the press up.
+// the token, so only a monitor of the session's own user may take the press
+// up, and the end counts only from the monitor that took it up.
 class Waiter : public QObject {
     Q_OBJECT
   public:
-    explicit Waiter(QString token) : token_(std::move(token)) {}
+    Waiter(QDBusConnection bus, QString token, QSet<uint> answerers)
+        : bus_(std::move(bus)), token_(std::move(token)), answerers_(std::move(answerers)) {}
     bool accepted() const { return !monitor_.isEmpty(); }
     bool finished = false;
   signals:
@@ -101,26 +107,78 @@ class Waiter : public QObject {
   public slots:
     void onAccepted(const QString& token, const QDBusMessage& message) {
         if (token != token_ || accepted()) return;
+        // Ask the bus who sent it; a sender already gone cannot be vouched for.
+        QDBusReply<uint> uid = bus_.interface()->serviceUid(message.service());
+        if (!uid.isValid() || !answerers_.contains(uid.value())) {
+            ignored(message, uid.isValid() ? static_cast<int>(uid.value()) : -1);
+            return;
+        }
         monitor_ = message.service();
         emit changed();
     }
     void onFinished(const QString& token, const QDBusMessage& message) {
-        if (token != token_ || !accepted() || message.service() != monitor_) return;
+        if (token != token_) return;
+        if (!accepted() || message.service() != monitor_) {
+            ignored(message, -1);
+            return;
+        }
         finished = true;
         emit changed();
     }
 
   private:
+    static void ignored(const QDBusMessage& message, int uid) {
+        qWarning("hotkey-monitor: %s from %s (uid %d) ignored", qPrintable(message.member()),
+                 qPrintable(message.service()), uid);
+    }
+
+    QDBusConnection bus_;
     QString token_;
+    QSet<uint> answerers_;
     QString monitor_;  // unique bus name of the monitor that took it up
 };
+
+// The user of the session in front of the scanner, as logind tells it.
+std::optional<uint> activeSessionUser(const QDBusConnection& bus) {
+    const QString service = QStringLiteral("org.freedesktop.login1");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    QDBusInterface seat(service, QStringLiteral("/org/freedesktop/login1/seat/seat0"), properties,
+                        bus);
+    QDBusReply<QDBusVariant> active =
+        seat.call(QStringLiteral("Get"), QStringLiteral("org.freedesktop.login1.Seat"),
+                  QStringLiteral("ActiveSession"));
+    if (!active.isValid()) return std::nullopt;
+    QString id;
+    QDBusObjectPath sessionPath;
+    const QDBusArgument sessionArg = active.value().variant().value<QDBusArgument>();
+    sessionArg.beginStructure();
+    sessionArg >> id >> sessionPath;
+    sessionArg.endStructure();
+    if (id.isEmpty()) return std::nullopt;  // nobody at the seat
+
+    QDBusInterface session(service, sessionPath.path(), properties, bus);
+    QDBusReply<QDBusVariant> user =
+        session.call(QStringLiteral("Get"), QStringLiteral("org.freedesktop.login1.Session"),
+                     QStringLiteral("User"));
+    if (!user.isValid()) return std::nullopt;
+    uint uid = 0;
+    QDBusObjectPath userPath;
+    const QDBusArgument userArg = user.value().variant().value<QDBusArgument>();
+    userArg.beginStructure();
+    userArg >> uid >> userPath;
+    userArg.endStructure();
+    return uid;
+}
 }  // namespace
 
 int handOverAndWait(QDBusConnection bus, const QString& action, const QString& device,
                     std::chrono::milliseconds acceptLimit, std::chrono::milliseconds timeLimit) {
     if (!bus.isConnected()) return 3;
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Waiter waiter(token);
+    // Root, and the user at the seat if logind can tell.
+    QSet<uint> answerers{0};
+    if (const auto user = activeSessionUser(bus)) answerers.insert(*user);
+    Waiter waiter(bus, token, answerers);
     // Listen before sending, so that no answer can pass unseen.
     bus.connect(QString(), scanbd::kPath, scanbd::kInterface, QStringLiteral("Accepted"), &waiter,
                 SLOT(onAccepted(QString, QDBusMessage)));

@@ -16,7 +16,8 @@ namespace monitor {
 // The hand-over between scanbd's action script (a system user, no desktop)
 // and the monitor of the desktop session, as signals on the system bus:
 //   Press(action, device, token)  the script: scanbd's action and device
-//   Accepted(token)               a monitor took the press up
+//   Accepted(token)               a monitor took the press up (counted only
+//                                 from root or the user at the seat)
 //   Finished(token)               the function has ended; scanbd may reopen
 //                                 (counted only from the sender of Accepted)
 // Signals on the system bus can come from anyone, so a press counts only

@@ -74,7 +74,8 @@ class ScanbdHandOver : public ::testing::Test {
 
     // Runs the installed action script the way scanbd does, as user uid.
     std::unique_ptr<QProcess> startScript(const QString& action, uint uid = kDaemonUid,
-                                          const QString& timeLimit = "30") {
+                                          const QString& timeLimit = "30",
+                                          const QString& acceptLimit = "1") {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env;
         env.insert("PATH", "/usr/sbin:/usr/bin:/sbin:/bin");
@@ -84,7 +85,7 @@ class ScanbdHandOver : public ::testing::Test {
         env.insert("HOTKEY_MONITOR",
                    QString::fromStdString(testsupport::binaryDir()) + "/hotkey-monitor");
         env.insert("HOTKEY_SCAN_TIMEOUT", timeLimit);
-        env.insert("HOTKEY_ACCEPT_TIMEOUT", "1");
+        env.insert("HOTKEY_ACCEPT_TIMEOUT", acceptLimit);
         p->setProcessEnvironment(env);
         const QString script = QString::fromStdString(testsupport::binaryDir()) +
                                "/contrib/scanbd/hotkey-q9x3-session.script";
@@ -197,6 +198,55 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     QDBusConnection::disconnectFromBus("spoofer");
     EXPECT_FALSE(activity.state().busy);
     EXPECT_EQ(stub.launches(), 1);
+}
+
+TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
+    if (!kRoot) GTEST_SKIP() << "needs root to act as a second user";
+    sessionActive = false;  // the monitor keeps still until the forger has spoken
+    QDBusConnection watcher = QDBusConnection::connectToBus(systemBus().address(), "watcher");
+    PressSpy spy;
+    ASSERT_TRUE(watcher.connect(QString(), monitor::scanbd::kPath, monitor::scanbd::kInterface,
+                                "Press", &spy, SLOT(onPress(QString, QString, QString))));
+    auto script = startScript("scan", kDaemonUid, "60", "60");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.tokens.isEmpty(); }, 20000));
+    const QString token = spy.tokens.first();
+
+    // Another user reads the token off the bus and answers first.
+    QProcess forger;
+    const QString nobody = QString::number(uidOf("nobody"));
+    forger.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups",
+                             QString::fromStdString(testsupport::binaryDir()) +
+                                 "/tests/monitor/monitor_forged_answers",
+                             systemBus().address(), token});
+    ASSERT_TRUE(forger.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return forger.canReadLine() || !forger.isOpen() ||
+                   forger.state() == QProcess::NotRunning;
+        },
+        20000));
+    ASSERT_EQ(forger.readLine().trimmed(), "sent") << forger.readAllStandardError().toStdString();
+
+    // The script must have turned both answers down, and still wait.
+    QByteArray log;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            log += script->readAllStandardError();
+            return script->state() == QProcess::NotRunning ||
+                   (log.contains("Finished from") && log.contains(" ignored"));
+        },
+        20000));
+    EXPECT_EQ(script->state(), QProcess::Running) << "the forged answers ended the hand-over";
+    EXPECT_TRUE(log.contains("Accepted from")) << log.toStdString();
+    EXPECT_TRUE(log.contains("(uid " + nobody.toUtf8() + ") ignored")) << log.toStdString();
+    forger.closeWriteChannel();
+    EXPECT_TRUE(forger.waitForFinished(20000));
+
+    // The session's own monitor still ends it.
+    listener->reportAccepted(token);
+    listener->reportFinished({token});
+    EXPECT_EQ(finish(*script), 0);
+    QDBusConnection::disconnectFromBus("watcher");
 }
 
 TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {
