@@ -404,11 +404,12 @@ int runScan() {
              "No scanner was found. Check that the scanner is connected and switched on.");
     wire::send(wire::kReportFd, Msg::Device, wire::Encoder().str(name).str(title).bytes());
 
+    // Opened outside the lock: done() takes it to close the device.
+    SANE_Handle h = nullptr;
+    if (SANE_Status st = sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
+        done(device, Status::DeviceError, sane_strstatus(st));
     {
         std::lock_guard<std::mutex> hold(device.lock);
-        SANE_Handle h = nullptr;
-        if (SANE_Status st = sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
-            done(device, Status::DeviceError, sane_strstatus(st));
         device.handle = h;
     }
     SANE_Handle handle = device.handle;
