@@ -167,8 +167,7 @@ include(%3/hotkey.conf)
         EXPECT_EQ(device_.count("busy"), 0) << "nobody found the scanner taken";
         EXPECT_EQ(device_.count("end"), scans);
         std::string last;
-        for (const std::string& e : device_.events()) {
-            const std::string what = e.substr(e.find(' ') + 1);
+        for (const std::string& what : device_.events()) {
             if (what == "open" || what == "close") last = what;
             if (what.rfind("start ", 0) == 0) {
                 EXPECT_EQ(last, "open");
