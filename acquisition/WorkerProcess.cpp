@@ -127,13 +127,6 @@ WorkerProcess::Event WorkerProcess::wait(int timeoutMs) const {
     }
 }
 
-bool WorkerProcess::exited() const {
-    if (reaped_ || pid_ < 0) return true;
-    if (pidfd_ < 0) return false;
-    pollfd fd{pidfd_, POLLIN, 0};
-    return ::poll(&fd, 1, 0) == 1;
-}
-
 void WorkerProcess::closeControl() {
     closeFd(control_);
 }

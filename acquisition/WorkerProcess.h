@@ -24,12 +24,10 @@ class WorkerProcess {
     int control() const { return control_; }
     int reports() const { return reports_; }  // non-blocking
     int page() const { return page_; }
-    pid_t pid() const { return pid_; }
 
     enum class Event { Reports, Exited, Timeout };
     // Waits at most timeoutMs for a report or the worker's end.
     Event wait(int timeoutMs) const;
-    bool exited() const;
 
     // Waits at most graceMs for the worker to end by itself, then kills it.
     // The wait status.

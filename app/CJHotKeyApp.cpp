@@ -13,10 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QWidget>
-
-#include <unistd.h>
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "platform/Notifications.h"
 
 #include "platform/CRegSettings.h"
-#include "platform/HandOff.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/Trace.h"
 
 #include <QCoreApplication>
@@ -21,10 +21,6 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kActionOpen = QStringLiteral("open");
 const QString kActionShow = QStringLiteral("show");
-
-void openWithDesktopQuietly(const QString& path) {
-    handOff(QStringLiteral("xdg-open"), {path}, {});
-}
 
 }  // namespace
 
@@ -79,7 +75,7 @@ void Notifications::onAction(uint id, const QString& action) {
     if (file.isEmpty()) return;
     trace(QStringLiteral("notification action: ") + action);
     if (action == kActionOpen)
-        openWithDesktopQuietly(file);
+        openWithDesktop(file, {});
     else if (action == kActionShow)
         showInFolder(file);
 }
@@ -100,7 +96,7 @@ void Notifications::showInFolder(const QString& file) {
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [folder](QDBusPendingCallWatcher* w) {
                          // No file manager on the bus: the desktop opens the folder.
-                         if (w->isError()) openWithDesktopQuietly(folder);
+                         if (w->isError()) openWithDesktop(folder, {});
                          w->deleteLater();
                      });
 }

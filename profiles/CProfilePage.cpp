@@ -29,7 +29,6 @@ namespace {
 constexpr int kPageWidth = 550;
 constexpr int kPageHeight = 372;
 constexpr int kFileNameLimit = 100;
-constexpr int kFolderLimit = 255;
 constexpr int kLevelDelayMs = 800;
 
 // Ids of the frame's controls.
@@ -506,7 +505,7 @@ void CProfilePage::onNameEdited(int id) {
         text = before;
         caret = start;
     }
-    if (!isName) text.truncate(kFolderLimit);
+    if (!isName) text.truncate(profiles::kFolderLimit);
     if (text != after) {
         e->setText(text);
         e->setCursorPosition(static_cast<int>(std::min(caret, text.size())));

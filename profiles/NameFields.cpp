@@ -6,8 +6,6 @@ namespace profiles {
 
 namespace {
 
-constexpr int kFolderLimit = 255;
-
 Filtered filtered(const QString& text, QStringView forbidden, bool controls) {
     Filtered out;
     out.text.reserve(text.size());

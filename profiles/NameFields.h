@@ -15,7 +15,8 @@ struct Filtered {
 // File names lose \ / * ? < > | : " and control characters.
 Filtered filterFileName(const QString& text);
 // Folders lose \ * ? < > | " ('/' separates folders here, '.' is an
-// ordinary character of folder names); at most 255 characters stay.
+// ordinary character of folder names); at most kFolderLimit characters stay.
+inline constexpr int kFolderLimit = 255;
 Filtered filterFolder(const QString& text);
 
 // A file name is at most 255 bytes of UTF-8 here: the name, a counter of up

@@ -32,9 +32,9 @@ constexpr int kPanelFax = 1013, kPanelEmail = 1014, kPanelOcr = 1015;
 
 const QString kNoMail = QStringLiteral("请安装邮件客户端软件");
 const QString kSendFailed = QStringLiteral("发送传真失败！");
-const QString kPictureFailed = QStringLiteral("保存文件失败");
 const QString kNoOcr = QStringLiteral("请安装Ocr软件");
-const QString kNoFaxProgram = QStringLiteral("扫描图像已保存为 Fax0001.Bmp，但没有安装发送它的传真程序");
+const QString kNoFaxProgram =
+    QStringLiteral("扫描图像已保存为 Fax0001.Bmp，但没有安装发送它的传真程序");
 
 QString sandboxPath(const QString& below) {
     return QString::fromStdString(testsupport::sandbox()) + "/" + below;
@@ -399,8 +399,7 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
         c.prepare();
         click(kPanelFax);
         // A program that fails is reported once it has ended.
-        (void)QTest::qWaitFor([&] { return prompt.messages().size() >= c.messages.size(); },
-                              60000);
+        (void)QTest::qWaitFor([&] { return prompt.messages().size() >= c.messages.size(); }, 60000);
         QStringList seen = prompt.messages();
         if (seen.size() == 1 && seen[0].startsWith(kNoFaxProgram)) seen[0] = kNoFaxProgram;
         EXPECT_EQ(seen, c.messages) << c.what;

@@ -17,18 +17,13 @@ int main(int argc, char** argv) {
     platform::RecordingPrompt prompt;
     const int scans = argc > 1 ? std::atoi(argv[1]) : 1;
     CJFile page;
-    if (argc > 2 && std::strcmp(argv[2], "slow") == 0) {
-        auto& lead = page.imagingControl();
-        lead.setDeviceOption("read-limit", "yes");
-        lead.setDeviceOption("read-limit-size", "1024");
-        lead.setDeviceOption("read-delay", "yes");
-        lead.setDeviceOption("read-delay-duration", "2000");
-    } else {
-        page.imagingControl().setDeviceOption("read-limit", "yes");
-        page.imagingControl().setDeviceOption("read-limit-size", "16384");
-        page.imagingControl().setDeviceOption("read-delay", "yes");
-        page.imagingControl().setDeviceOption("read-delay-duration", "2000");
-    }
+    // A slow scan reads in smaller pieces, so it is still running when killed.
+    const bool slow = argc > 2 && std::strcmp(argv[2], "slow") == 0;
+    auto& lead = page.imagingControl();
+    lead.setDeviceOption("read-limit", "yes");
+    lead.setDeviceOption("read-limit-size", slow ? "1024" : "16384");
+    lead.setDeviceOption("read-delay", "yes");
+    lead.setDeviceOption("read-delay-duration", "2000");
     for (int i = 0; i < scans; ++i) page.OnScan();
     for (const QString& m : prompt.messages()) std::fprintf(stderr, "%s\n", qPrintable(m));
     return prompt.messages().isEmpty() ? 0 : 1;

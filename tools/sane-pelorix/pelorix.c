@@ -11,7 +11,6 @@
 #include <sane/saneopts.h>
 
 #include <ctype.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <math.h>
 #include <stdarg.h>
@@ -34,7 +33,6 @@
 #define BED_HEIGHT_MM 297.0
 /* The page lies in the bed's corner, as a user puts an A4 sheet. */
 #define PAPER_WIDTH_MM 210.0
-#define PAPER_HEIGHT_MM 297.0
 /* A 600 dpi flatbed moves an A4 page (7016 rows) past its sensor in ~20 s. */
 #define DEFAULT_PACE 350.0
 
