@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -39,27 +38,8 @@ ScanRequest request(PixelMode mode, int dpi, double widthMm, double heightMm) {
 }
 
 // The realistic page as the device sees it at 300 dpi: RGB rows of 2480.
-struct Page {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const {
-        return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-    }
-};
-
-const Page& page() {
-    static const Page p = [] {
-        Page p;
-        std::ifstream in(PelorixDevice::realisticPage(), std::ios::binary);
-        std::string magic;
-        int max = 0;
-        in >> magic >> p.width >> p.height >> max;
-        in.get();
-        p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-        in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
-        return p;
-    }();
-    return p;
+const testsupport::PageImage& page() {
+    return testsupport::realisticPageImage();
 }
 
 TEST(PelorixScan, IsFoundByVendorAndModelWhereverItIsListed) {

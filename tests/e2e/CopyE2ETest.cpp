@@ -30,6 +30,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,21 +138,33 @@ class CopyE2E : public ::testing::Test {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
+    // The index of a test queue of the running CUPS server; empty, with why,
+    // when there is none (scripts/cups-test-setup.sh adds them as root).
+    // Real printers are never used.
+    static std::optional<int> testQueue(const QString& name, std::string& why) {
+        if (!testsupport::cupsServerReachable()) {
+            why = "no CUPS server reachable at " + std::string(cupsServer());
+            return std::nullopt;
+        }
+        const int queue = QPrinterInfo::availablePrinterNames().indexOf(name);
+        if (queue < 0) {
+            why = "the CUPS server has no queue named " + name.toStdString();
+            return std::nullopt;
+        }
+        return queue;
+    }
+
     platform::RecordingPrompt prompt;
     std::unique_ptr<CJSmartPanel> panel;
 };
 
 TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
-    if (!testsupport::cupsServerReachable())
-        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
-                     << " (scripts/cups-test-setup.sh starts one as root)";
-    const int queue = QPrinterInfo::availablePrinterNames().indexOf(kQueue);
-    if (queue < 0)
-        GTEST_SKIP() << "the CUPS server has no queue named PDF (scripts/cups-test-setup.sh adds "
-                        "it as root); real printers are never used";
+    std::string why;
+    const std::optional<int> queue = testQueue(kQueue, why);
+    if (!queue) GTEST_SKIP() << why;
 
     // Grey at 50 dpi, actual size, seven copies in black and white, on the PDF queue.
-    store({{"Print Name", queue},
+    store({{"Print Name", *queue},
            {"Imagequality", 0},
            {"Scanmode", 1},
            {"Fit to paper", 0},
@@ -215,19 +229,15 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
 // own default paper (A4 on the cups-pdf queue), not on the first it lists,
 // even where the locale would print on Letter.
 TEST_F(CopyE2E, AFreshProfilePrintsOnThePrintersOwnPaper) {
-    if (!testsupport::cupsServerReachable())
-        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
-                     << " (scripts/cups-test-setup.sh starts one as root)";
-    const int queue = QPrinterInfo::availablePrinterNames().indexOf(kQueue);
-    if (queue < 0)
-        GTEST_SKIP() << "the CUPS server has no queue named PDF (scripts/cups-test-setup.sh adds "
-                        "it as root); real printers are never used";
+    std::string why;
+    const std::optional<int> queue = testQueue(kQueue, why);
+    if (!queue) GTEST_SKIP() << why;
     struct Env {
         QByteArray paper = qgetenv("LC_PAPER");
         Env() { qputenv("LC_PAPER", "en_US.UTF-8"); }
         ~Env() { qputenv("LC_PAPER", paper); }
     } env;
-    store({{"Print Name", queue}, {"Imagequality", 0}, {"Fit to paper", 1}}, "3");
+    store({{"Print Name", *queue}, {"Imagequality", 0}, {"Fit to paper", 1}}, "3");
     const std::vector<int> before = queueJobs();
     pressCopy();
     EXPECT_TRUE(prompt.records().empty()) << prompt.messages().join('|').toStdString();
@@ -243,16 +253,13 @@ TEST_F(CopyE2E, AFreshProfilePrintsOnThePrintersOwnPaper) {
     EXPECT_EQ(pdfPage(document).paper, "A4");
 }
 
-// The print system cannot be reached: no printer is listed, and the press
-// says that the print service is missing; it neither scans nor prints.
 // A queue that rejects jobs: the message names the queue and why, unlike
 // the plain failed print and the missing print service.
 TEST_F(CopyE2E, AQueueThatRefusesJobsIsNamedAsTheCause) {
-    if (!testsupport::cupsServerReachable())
-        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
-    const int queue = QPrinterInfo::availablePrinterNames().indexOf("PDF-refusing");
-    if (queue < 0) GTEST_SKIP() << "no queue PDF-refusing (scripts/cups-test-setup.sh adds it)";
-    store({{"Print Name", queue}, {"Imagequality", 0}}, "1");
+    std::string why;
+    const std::optional<int> queue = testQueue(QStringLiteral("PDF-refusing"), why);
+    if (!queue) GTEST_SKIP() << why;
+    store({{"Print Name", *queue}, {"Imagequality", 0}}, "1");
     pressCopy();
     ASSERT_EQ(prompt.messages().size(), 1);
     const QString message = prompt.messages()[0];
@@ -261,6 +268,8 @@ TEST_F(CopyE2E, AQueueThatRefusesJobsIsNamedAsTheCause) {
     EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
 }
 
+// The print system cannot be reached: no printer is listed, and the press
+// says that the print service is missing; it neither scans nor prints.
 TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     // The print system's address points at a socket nobody listens on, for
     // this test only.
@@ -290,7 +299,8 @@ TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     pressCopy();
     // A scan would have been followed by a print attempt and its messages.
     ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].contains("没有运行打印服务")) << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(prompt.messages()[0].contains("没有运行打印服务"))
+        << prompt.messages()[0].toStdString();
     EXPECT_TRUE(prompt.messages()[0].contains("cups")) << prompt.messages()[0].toStdString();
     QFile f(platform::folders::settingsFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,22 +80,7 @@ class PelorixBackend : public ::testing::Test {
     SANE_Handle handle_ = nullptr;
 };
 
-struct Page {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Page loadPage(const std::string& path) {
-    Page p;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    in >> magic >> p.width >> p.height >> max;
-    in.get();
-    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-    in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
-    return p;
-}
+using testsupport::PageImage;
 
 TEST_F(PelorixBackend, IsFoundAsThePelorixFlatbed) {
     const SANE_Device** list = nullptr;
@@ -207,7 +191,7 @@ TEST_F(PelorixBackend, ValuesOutsideTheOptionsAreMovedToTheNearest) {
 // At 300 dpi over the A4 sheet the scan is the page file itself; the other
 // modes and an offset area follow from it.
 TEST_F(PelorixBackend, ServesTheConfiguredPageInEveryMode) {
-    const Page page = loadPage(PelorixDevice::realisticPage());
+    const PageImage& page = testsupport::realisticPageImage();
     ASSERT_EQ(page.width, 2480);
     ASSERT_EQ(page.height, 3508);
     open();
@@ -270,7 +254,7 @@ TEST_F(PelorixBackend, ServesTheConfiguredPageInEveryMode) {
 }
 
 TEST_F(PelorixBackend, LowerResolutionsAverageThePage) {
-    const Page page = loadPage(PelorixDevice::realisticPage());
+    const PageImage& page = testsupport::realisticPageImage();
     open();
     ASSERT_EQ(setMode("Color"), SANE_STATUS_GOOD);
     ASSERT_EQ(setWord(SANE_NAME_SCAN_RESOLUTION, 100), SANE_STATUS_GOOD);

@@ -166,4 +166,19 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
+const PageImage& realisticPageImage() {
+    static const PageImage page = [] {
+        PageImage p;
+        std::ifstream in(PelorixDevice::realisticPage(), std::ios::binary);
+        std::string magic;
+        int max = 0;
+        in >> magic >> p.width >> p.height >> max;
+        in.get();
+        p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+        in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+        return p;
+    }();
+    return page;
+}
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -60,6 +61,17 @@ class PelorixDevice {
     std::string savedConfigDir_, savedLibraryPath_;
     bool hadConfigDir_ = false, hadLibraryPath_ = false;
 };
+
+// The realistic page as the device reads it (a binary PPM of RGB rows),
+// loaded once.
+struct PageImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    const std::uint8_t* at(int x, int y) const {
+        return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    }
+};
+const PageImage& realisticPageImage();
 
 // Polls a condition until it holds or the time is up (a generous one: tests
 // must pass on a loaded machine).
