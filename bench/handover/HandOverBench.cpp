@@ -16,11 +16,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -28,6 +30,9 @@
 extern char** environ;
 
 namespace {
+
+// Far beyond any hand-over; only a broken program takes this long.
+constexpr std::chrono::milliseconds kRunLimit{30000};
 
 struct Times {
     std::vector<double> button, ended;
@@ -90,13 +95,27 @@ int main(int argc, char** argv) {
             std::perror("posix_spawn");
             return 1;
         }
+        // A second instance that ends without handing over, or hangs, fails
+        // the bench instead of stalling it.
         int status = 0;
-        while (!gotButton) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bool ended = false;
+        auto running = [&] {
+            ended = ended || ::waitpid(pid, &status, WNOHANG) == pid;
+            return !ended && clock.elapsed() < kRunLimit.count();
+        };
+        while (!gotButton && running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         // Replies still have to reach the second process.
-        while (::waitpid(pid, &status, WNOHANG) == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (gotButton && running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const double endedAt = clock.nsecsElapsed() / 1e6;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            std::fprintf(stderr, "handover_bench: the second instance did not end within %lld ms\n",
+                         static_cast<long long>(kRunLimit.count()));
+            return 1;
+        }
+        if (!gotButton || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "handover_bench: the second instance failed (%d)\n", status);
             return 1;
         }
