@@ -18,9 +18,12 @@ function(hotkey_add_test name)
     target_link_libraries(${name} PRIVATE hotkey_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # One variable only: gtest_discover_tests flattens its PROPERTIES, so the
+  # variables after the first of a list would become property names. The
+  # test main knows the source and build trees without any.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOTKEY_SOURCE_DIR=${PROJECT_SOURCE_DIR};HOTKEY_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                TIMEOUT 120)
 endfunction()
