@@ -19,55 +19,34 @@
 
 using platform::LaunchTextResult;
 
-const std::array<QString, 4>& CJHotKeyApp::buttonEvents() {
-    static const std::array<QString, 4> events = [] {
-        std::array<QString, 4> names;
-        for (size_t i = 0; i < names.size(); ++i)
-            names[i] = QString::fromLatin1(launch::kButtonEvents[i].data(),
-                                           qsizetype(launch::kButtonEvents[i].size()));
-        return names;
-    }();
-    return events;
-}
-
-const QString& CJHotKeyApp::supportedDevice() {
-    static const QString device = QString::fromLatin1(launch::kSupportedDevice.data(),
-                                                      qsizetype(launch::kSupportedDevice.size()));
-    return device;
-}
-
 CJHotKeyApp::CJHotKeyApp() = default;
 CJHotKeyApp::~CJHotKeyApp() = default;
 
 QStringList CJHotKeyApp::readLaunchInformation() {
     QStringList messages;
-    const auto launch = platform::launchInformation();
-    if (!launch) return messages;  // started by hand
+    const auto information = platform::launchInformation();
+    if (!information) return messages;  // started by hand
 
-    const platform::LaunchText device = platform::convertLaunchText(launch->deviceDescription);
+    const platform::LaunchText device = platform::convertLaunchText(information->deviceDescription);
     if (device.result == LaunchTextResult::Failed)
         messages << QStringLiteral(" uNICODE ERROR");
     else if (device.result == LaunchTextResult::Replaced)
         messages << QStringLiteral("* UNICODE translation error");
-    if (device.text != supportedDevice()) {
+    if (device.text != QLatin1String(launch::kSupportedDevice.data(),
+                                     qsizetype(launch::kSupportedDevice.size()))) {
         messages << QCoreApplication::translate(
             "CJHotKeyApp", "This program does not work with this device, please check!");
         launchButton = 0;
         return messages;
     }
 
-    const platform::LaunchText event = platform::convertLaunchText(launch->eventName);
+    const platform::LaunchText event = platform::convertLaunchText(information->eventName);
     if (event.result == LaunchTextResult::Failed)
         messages << QStringLiteral("uNICODE ERROR");
     else if (event.result == LaunchTextResult::Replaced)
         messages << QStringLiteral("* UNICODE translation error");
-    const QString upper = event.text.toUpper();
-    for (int i = 0; i < static_cast<int>(buttonEvents().size()); ++i) {
-        if (upper.compare(buttonEvents()[i], Qt::CaseInsensitive) == 0) {
-            launchButton = i + 1;
-            break;
-        }
-    }
+    if (const int button = launch::buttonOf(event.text.toUtf8().toStdString()))
+        launchButton = button;
     return messages;
 }
 
@@ -128,9 +107,7 @@ void CJHotKeyApp::forwardToRunningInstance() {
         lines << "RUN " + functionName(*runFunction);
     else if (launchButton != 0)
         lines << "BUTTON " + QByteArray::number(launchButton);
-    const QList<QByteArray> replies = instance_->request(lines, kReplyTimeout);
-    platform::trace(QStringLiteral("forwarded: ") + QString::fromLatin1(lines.join(", ")) +
-                    QStringLiteral(" -> ") + QString::fromLatin1(replies.join(", ")));
+    const QList<QByteArray> replies = instance_->request(lines, launch::kReplyTimeout);
     if (replies.size() < lines.size()) {
         std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
         exitCode_ = 1;

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,14 +23,8 @@ class TerminationSignals;
 // is the first instance it runs the panel and calls ServePanel() for it.
 class CJHotKeyApp {
   public:
-    // The four button events of the scanner, in table order (button 1..4).
-    static const std::array<QString, 4>& buttonEvents();
-    static const QString& supportedDevice();
-
     // How long a later instance waits for a first one that is still starting.
     static constexpr std::chrono::milliseconds kWaitForFirst{5000};
-    // How long a later instance waits for the replies of the first one.
-    static constexpr std::chrono::milliseconds kReplyTimeout{3000};
 
     CJHotKeyApp();
     ~CJHotKeyApp();

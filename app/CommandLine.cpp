@@ -1,26 +1,18 @@
 #include "app/CommandLine.h"
 
+#include "app/LaunchButtons.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <array>
 #include <cstdio>
-#include <utility>
+#include <string_view>
 
 namespace {
 
 using resources::Function;
 
-constexpr std::array<std::pair<Function, const char*>, 8> kNames{{
-    {Function::File, "file"},
-    {Function::Application1, "app1"},
-    {Function::Application2, "app2"},
-    {Function::Fax, "fax"},
-    {Function::Email, "email"},
-    {Function::Copy, "copy"},
-    {Function::Ocr, "ocr"},
-    {Function::Settings, "settings"},
-}};
+static_assert(launch::kFunctionNames.size() == resources::kFunctions.size());
 
 QString tr(const char* text) {
     return QCoreApplication::translate("CommandLine", text);
@@ -69,15 +61,17 @@ QStringList argumentsOf(int argc, char** argv) {
 }  // namespace
 
 std::optional<Function> functionNamed(const QByteArray& name) {
-    for (const auto& [function, text] : kNames)
-        if (name == text) return function;
+    const std::string_view wanted(name.constData(), static_cast<size_t>(name.size()));
+    for (size_t i = 0; i < launch::kFunctionNames.size(); ++i)
+        if (wanted == launch::kFunctionNames[i]) return static_cast<Function>(i);
     return std::nullopt;
 }
 
 QByteArray functionName(Function function) {
-    for (const auto& [f, text] : kNames)
-        if (f == function) return text;
-    return {};
+    const auto i = static_cast<size_t>(function);
+    if (i >= launch::kFunctionNames.size()) return {};
+    return QByteArray(launch::kFunctionNames[i].data(),
+                      qsizetype(launch::kFunctionNames[i].size()));
 }
 
 CommandLine CommandLine::parse(const QStringList& arguments) {

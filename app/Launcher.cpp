@@ -7,15 +7,13 @@
 
 #include "app/LaunchButtons.h"
 #include "platform/InstanceClient.h"
+#include "platform/LaunchVariables.h"
+#include "platform/RuntimeFolder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,27 +22,10 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// As long as the program waits for the replies of the running instance.
-constexpr auto kReplyTimeout = 3000ms;
-
-constexpr std::array<std::string_view, 8> kFunctions{"file",  "app1", "app2", "fax",
-                                                     "email", "copy", "ocr",  "settings"};
-
 bool knownFunction(std::string_view name) {
-    for (std::string_view f : kFunctions)
+    for (std::string_view f : launch::kFunctionNames)
         if (f == name) return true;
     return false;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The request line after RESTORE: "" when started by hand, nothing when the
@@ -59,39 +40,12 @@ std::optional<std::string> requestOf(int argc, char** argv) {
         return std::nullopt;
     if (argc > 1) return knownFunction(function) ? std::optional("RUN " + function) : std::nullopt;
 
-    const char* device = std::getenv("HOTKEY_LAUNCH_DEVICE");
-    const char* event = std::getenv("HOTKEY_LAUNCH_EVENT");
-    if (!device || !event) return std::string();  // started by hand
-    if (device != launch::kSupportedDevice) return std::nullopt;
-    for (size_t i = 0; i < launch::kButtonEvents.size(); ++i)
-        if (equalsIgnoringCase(event, launch::kButtonEvents[i]))
-            return "BUTTON " + std::to_string(i + 1);
-    return std::nullopt;
-}
-
-// The private runtime folder, when it is there and private.
-std::optional<std::string> runtimeFolder() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (!base || base[0] != '/') return std::nullopt;
-    std::string folder = std::string(base) + "/HotKey_Q9X3";
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0)
-        return std::nullopt;
-    return folder;
-}
-
-// The tests' trace hook (platform/Trace.h), in test builds only.
-void trace([[maybe_unused]] const std::string& line) {
-#ifdef HOTKEY_TEST_HOOKS
-    const char* path = std::getenv("HOTKEY_TRACE_FILE");
-    if (!path || !*path) return;
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const std::string bytes = std::to_string(::getpid()) + ' ' + line + '\n';
-    [[maybe_unused]] ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    ::close(fd);
-#endif
+    const auto variables = platform::launchVariables();
+    if (!variables) return std::string();  // started by hand
+    if (variables->device != launch::kSupportedDevice) return std::nullopt;
+    const int button = launch::buttonOf(variables->event);
+    if (button == 0) return std::nullopt;
+    return "BUTTON " + std::to_string(button);
 }
 
 // The exit status of a hand-over, or nothing when there is nobody to hand
@@ -99,19 +53,15 @@ void trace([[maybe_unused]] const std::string& line) {
 std::optional<int> handOver(int argc, char** argv) {
     const auto request = requestOf(argc, argv);
     if (!request) return std::nullopt;
-    const auto folder = runtimeFolder();
-    if (!folder) return std::nullopt;
-    const int fd = platform::instance::connect(*folder + "/instance.socket");
+    // The program says why a folder is unusable.
+    const std::string folder = platform::runtime_folder::path();
+    if (!platform::runtime_folder::isPrivate(folder)) return std::nullopt;
+    const int fd = platform::instance::connect(folder + '/' + platform::instance::kSocketName);
     if (fd < 0) return std::nullopt;
 
     std::vector<std::string> lines{"RESTORE"};
     if (!request->empty()) lines.push_back(*request);
-    const auto replies = platform::instance::exchange(fd, lines, kReplyTimeout);
-    std::string said = "forwarded: ";
-    for (size_t i = 0; i < lines.size(); ++i) said += (i ? ", " : "") + lines[i];
-    said += " -> ";
-    for (size_t i = 0; i < replies.size(); ++i) said += (i ? ", " : "") + replies[i];
-    trace(said);
+    const auto replies = platform::instance::forward(fd, lines, launch::kReplyTimeout);
     if (replies.size() < lines.size()) {
         std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
         return 1;

@@ -1,15 +1,12 @@
 #include "platform/Folders.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
 
 namespace platform::folders {
 
@@ -45,41 +42,14 @@ QStringList appPathsFiles() {
 }
 
 bool ensurePrivateFolder(const QString& path, QString* why) {
-    auto fail = [&](const QString& reason) {
-        if (why) *why = path + ": " + reason;
-        return false;
-    };
-    QByteArray native = QFile::encodeName(path);
-    QFileInfo parent(QFileInfo(path).absolutePath());
-    if (!parent.exists() && !QDir().mkpath(parent.absoluteFilePath()))
-        return fail(QStringLiteral("cannot create the parent folder"));
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISDIR(st.st_mode)) return fail(QStringLiteral("not a directory"));
-    if (st.st_uid != ::getuid()) return fail(QStringLiteral("owned by another user"));
-    if ((st.st_mode & 077) != 0) return fail(QStringLiteral("open to other users"));
-    return true;
+    std::string reason;
+    if (runtime_folder::makePrivate(QFile::encodeName(path).toStdString(), &reason)) return true;
+    if (why) *why = QString::fromLocal8Bit(reason);
+    return false;
 }
 
 QString runtimePath() {
-    const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!base.isEmpty() && QDir::isAbsolutePath(base))
-        return QDir::cleanPath(base) + "/" + kProgram;
-    // A folder in the shared temporary folder counts only when it is ours and
-    // closed to others, in a temporary folder where nobody can move another's
-    // entries: whoever controls it could move the live folder away.
-    const QString temp = QDir::cleanPath(QDir::tempPath());
-    const QString shared = temp + "/runtime-" + QString::number(::getuid());
-    struct stat st {};
-    const bool tempSafe = ::stat(QFile::encodeName(temp).constData(), &st) == 0 &&
-                          (st.st_uid == 0 || st.st_uid == ::getuid()) &&
-                          ((st.st_mode & S_ISVTX) || (st.st_mode & 022) == 0);
-    if (tempSafe && ensurePrivateFolder(shared)) return shared + "/" + kProgram;
-    // Else a place in the home that only this user controls.
-    return xdg("XDG_CACHE_HOME", "/.cache") + "/" + kProgram + "-runtime";
+    return QFile::decodeName(QByteArray::fromStdString(runtime_folder::path()));
 }
 
 std::optional<QString> runtime() {

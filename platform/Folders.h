@@ -25,9 +25,7 @@ QStringList appPathsFiles();
 // private (it exists with other owner or open permissions): such a folder
 // is refused, never used.
 std::optional<QString> runtime();
-// Where runtime() is. Without XDG_RUNTIME_DIR: $TMPDIR/runtime-<uid>/HotKey_Q9X3
-// when runtime-<uid> is this user's and closed to others (it is made so when
-// missing), else $XDG_CACHE_HOME/HotKey_Q9X3-runtime.
+// Where runtime() is: platform::runtime_folder::path().
 QString runtimePath();
 // runtime()/tmp (0700): temporary scan files.
 std::optional<QString> temporary();

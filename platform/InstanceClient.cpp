@@ -1,5 +1,7 @@
 #include "platform/InstanceClient.h"
 
+#include "platform/TraceFile.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -63,6 +65,17 @@ std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
             break;
     }
     ::close(fd);
+    return replies;
+}
+
+std::vector<std::string> forward(int fd, const std::vector<std::string>& lines,
+                                 std::chrono::milliseconds timeout) {
+    const auto replies = exchange(fd, lines, timeout);
+    std::string said = "forwarded: ";
+    for (size_t i = 0; i < lines.size(); ++i) said += (i ? ", " : "") + lines[i];
+    said += " -> ";
+    for (size_t i = 0; i < replies.size(); ++i) said += (i ? ", " : "") + replies[i];
+    trace_file::append(said);
     return replies;
 }
 

@@ -10,6 +10,9 @@
 
 namespace platform::instance {
 
+// The running instance's socket in the private runtime folder.
+inline constexpr const char* kSocketName = "instance.socket";
+
 // A connection to the running instance's socket, or -1 when nobody listens
 // there (yet).
 int connect(const std::string& socketPath);
@@ -19,5 +22,10 @@ int connect(const std::string& socketPath);
 // Closes fd.
 std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
                                   std::chrono::milliseconds timeout);
+
+// exchange(), traced (platform/TraceFile.h) as
+// "forwarded: LINE, LINE -> REPLY, REPLY": how a later process hands over.
+std::vector<std::string> forward(int fd, const std::vector<std::string>& lines,
+                                 std::chrono::milliseconds timeout);
 
 }  // namespace platform::instance

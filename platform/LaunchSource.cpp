@@ -1,14 +1,16 @@
 #include "platform/LaunchSource.h"
 
+#include "platform/LaunchVariables.h"
+
 #include <QStringDecoder>
 
 namespace platform {
 
 std::optional<LaunchInformation> launchInformation() {
-    if (!qEnvironmentVariableIsSet("HOTKEY_LAUNCH_DEVICE") ||
-        !qEnvironmentVariableIsSet("HOTKEY_LAUNCH_EVENT"))
-        return std::nullopt;
-    return LaunchInformation{qgetenv("HOTKEY_LAUNCH_DEVICE"), qgetenv("HOTKEY_LAUNCH_EVENT")};
+    const auto variables = launchVariables();
+    if (!variables) return std::nullopt;
+    return LaunchInformation{QByteArray::fromStdString(variables->device),
+                             QByteArray::fromStdString(variables->event)};
 }
 
 LaunchText convertLaunchText(const QByteArray& bytes) {

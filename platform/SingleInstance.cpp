@@ -53,7 +53,7 @@ QString SingleInstance::lockPath() const {
     return folder_ + "/instance.lock";
 }
 QString SingleInstance::socketPath() const {
-    return folder_ + "/instance.socket";
+    return folder_ + '/' + QLatin1String(instance::kSocketName);
 }
 
 SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds wait,
@@ -185,7 +185,7 @@ QList<QByteArray> SingleInstance::request(const QList<QByteArray>& lines,
     std::vector<std::string> out;
     for (const QByteArray& line : lines) out.push_back(line.toStdString());
     QList<QByteArray> replies;
-    for (const std::string& reply : instance::exchange(clientFd_, out, timeout))
+    for (const std::string& reply : instance::forward(clientFd_, out, timeout))
         replies << QByteArray::fromStdString(reply);
     clientFd_ = -1;
     return replies;

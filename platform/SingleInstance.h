@@ -67,7 +67,8 @@ class SingleInstance final : public QObject {
     bool listen(Handler handler);
 
     // Second instance: sends the lines and returns the replies that came
-    // within timeout (fewer when the first instance did not answer them all).
+    // within timeout (fewer when the first instance did not answer them all);
+    // traced as platform::instance::forward() says.
     QList<QByteArray> request(const QList<QByteArray>& lines, std::chrono::milliseconds timeout);
 
     QString lockPath() const;

@@ -1,11 +1,7 @@
 #include "platform/Trace.h"
 
 #include "platform/Prompt.h"
-
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/TraceFile.h"
 
 namespace platform {
 
@@ -36,29 +32,14 @@ class TracePrompt final : public PromptService {
 
 }  // namespace
 
-// The variable is read only in test builds, so the installed program cannot
-// be told to answer its own questions.
-QString traceFile() {
-#ifdef HOTKEY_TEST_HOOKS
-    return qEnvironmentVariable("HOTKEY_TRACE_FILE");
-#else
-    return {};
-#endif
-}
-
 bool traceEnabled() {
-    return !traceFile().isEmpty();
+    return !trace_file::path().empty();
 }
 
 void trace(const QString& line) {
     if (!traceEnabled()) return;
-    const QByteArray path = QFile::encodeName(traceFile());
-    int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    // One write per line with O_APPEND keeps lines of several processes whole.
-    const QByteArray bytes = QByteArray::number(::getpid()) + ' ' + line.toUtf8() + '\n';
-    [[maybe_unused]] ssize_t n = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    ::close(fd);
+    const QByteArray bytes = line.toUtf8();
+    trace_file::append(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 void installTracePromptIfEnabled() {

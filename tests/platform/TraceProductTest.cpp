@@ -1,4 +1,4 @@
-// Trace.cpp compiled here without HOTKEY_TEST_HOOKS, as in the program a
+// TraceFile.cpp compiled here without HOTKEY_TEST_HOOKS, as in the program a
 // user runs: the trace variable is not read, nothing is written, and
 // messages still go to a person.
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// The private runtime folder, free of Qt so that the launcher
+// (app/Launcher.cpp) finds the same folder as the program
+// (platform/Folders.h) before it loads a GUI.
+
+#include <string>
+
+namespace platform::runtime_folder {
+
+// $XDG_RUNTIME_DIR/HotKey_Q9X3. Without XDG_RUNTIME_DIR:
+// $TMPDIR/runtime-<uid>/HotKey_Q9X3 when runtime-<uid> is this user's and
+// closed to others (it is made so when missing), else
+// $XDG_CACHE_HOME/HotKey_Q9X3-runtime.
+std::string path();
+
+// Whether path is a real directory owned by this user with no access for
+// group or others; why says what is wrong when it is not.
+bool isPrivate(const std::string& path, std::string* why = nullptr);
+// Creates path (and parents) if missing, then checks it as isPrivate() does.
+bool makePrivate(const std::string& path, std::string* why = nullptr);
+
+}  // namespace platform::runtime_folder
