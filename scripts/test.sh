@@ -3,13 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
-# A build/ that scripts/run.sh configured leaves the tests out; tests drive
-# the real program through its trace hook.
-options=(-DHOTKEY_TEST_HOOKS=ON)
-if grep -qs '^HOTKEY_BUILD_TESTS:BOOL=OFF' build/CMakeCache.txt; then
-  options+=(-DHOTKEY_BUILD_TESTS=ON -DHOTKEY_BUILD_BENCH=ON)
-fi
-scripts/build.sh "${options[@]}"
+# build/ holds the tests, the benchmarks and the program with the trace hook
+# the tests drive it through; scripts/run.sh and scripts/package.sh build the
+# program as users get it in build-release/.
+HOTKEY_BUILD_DIR=build scripts/build.sh \
+  -DHOTKEY_TEST_HOOKS=ON -DHOTKEY_BUILD_TESTS=ON -DHOTKEY_BUILD_BENCH=ON
 scripts/cups-test-setup.sh
 cd build
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
