@@ -72,10 +72,6 @@ Bytes makeBmp(const BmpRecipe& s) {
     return b;
 }
 
-std::string sandboxPath(const std::string& name) {
-    return testsupport::sandbox() + "/" + name;
-}
-
 std::string writeFile(const std::string& name, const Bytes& bytes) {
     const std::string path = name.find('/') == 0 ? name : sandboxPath(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,6 +4,8 @@
 // (libjpeg, libpng, giflib, libtiff, outside programs) that read back what
 // the imaging code wrote.
 
+#include "Sandbox.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,7 +32,7 @@ struct BmpRecipe {
 Bytes makeBmp(const BmpRecipe& recipe);
 
 void put32(Bytes& b, std::size_t at, std::uint32_t v);
-std::string sandboxPath(const std::string& name);
+using testsupport::sandboxPath;
 std::string writeFile(const std::string& name, const Bytes& bytes);
 Bytes readFile(const std::string& path);
 bool fileExists(const std::string& path);

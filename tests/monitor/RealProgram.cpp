@@ -1,7 +1,7 @@
 #include "RealProgram.h"
 
 #include "PelorixDevice.h"
-#include "Sandbox.h"
+#include "SandboxQt.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -13,9 +13,7 @@
 #include <csignal>
 
 namespace {
-QString sandboxPath(const QString& name) {
-    return QString::fromStdString(testsupport::sandbox()) + "/" + name;
-}
+using testsupport::qt::sandboxPath;
 
 QString quoted(const QString& value) {
     QString v = value;

@@ -7,7 +7,7 @@
 #include "PelorixDevice.h"
 #include "PrivateBus.h"
 #include "RealProgram.h"
-#include "Sandbox.h"
+#include "SandboxQt.h"
 #include "platform/CRegSettings.h"
 
 #include <QDir>
@@ -29,9 +29,7 @@ using testsupport::PelorixDevice;
 
 namespace {
 
-QString sandboxPath(const QString& name) {
-    return QString::fromStdString(testsupport::sandbox()) + "/" + name;
-}
+using testsupport::qt::sandboxPath;
 
 QString readText(const QString& path) {
     QFile f(path);

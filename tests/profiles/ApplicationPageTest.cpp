@@ -1,6 +1,7 @@
 #include "profiles/CJApplication.h"
 #include "profiles/CJFile.h"
 
+#include "SandboxQt.h"
 #include "StubCalls.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
@@ -18,9 +19,7 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("对不起，打开文件错误!");
 
-QString sandboxPath(const QString& relative) {
-    return QString::fromStdString(testsupport::sandbox()) + "/" + relative;
-}
+using testsupport::qt::sandboxPath;
 
 // A copy of the recording stub under another name or folder.
 QString copyStub(const QString& path) {

@@ -3,7 +3,7 @@
 // client, the fax sending program and the recognition program record how
 // they were started.
 
-#include "Sandbox.h"
+#include "SandboxQt.h"
 #include "panel/CJSmartPanel.h"
 #include "panel/CSkinButton.h"
 #include "panel/PanelFactories.h"
@@ -36,9 +36,7 @@ const QString kNoOcr = QStringLiteral("请安装Ocr软件");
 const QString kNoFaxProgram =
     QStringLiteral("扫描图像已保存为 Fax0001.Bmp，但没有安装发送它的传真程序");
 
-QString sandboxPath(const QString& below) {
-    return QString::fromStdString(testsupport::sandbox()) + "/" + below;
-}
+using testsupport::qt::sandboxPath;
 
 QString pelorix() {
     return platform::folders::documents() + "/Pelorix/";

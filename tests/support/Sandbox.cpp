@@ -35,6 +35,10 @@ const std::string& sandbox() {
     return root;
 }
 
+std::string sandboxPath(const std::string& below) {
+    return root + "/" + below;
+}
+
 std::string sourceDir() {
     return envOr("HOTKEY_SOURCE_DIR", HOTKEY_DEFAULT_SOURCE_DIR);
 }

@@ -2,7 +2,7 @@
 // back with pdftotext) and the text file hold the words, Chinese and English,
 // and the PDF is handed to the desktop.
 
-#include "Sandbox.h"
+#include "SandboxQt.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +17,7 @@
 
 namespace {
 
-QString sandboxPath(const QString& below) {
-    return QString::fromStdString(testsupport::sandbox()) + "/" + below;
-}
+using testsupport::qt::sandboxPath;
 
 QString ocrProgram() {
     return QString::fromStdString(testsupport::binaryDir()) + "/hotkey-ocr";
