@@ -5,16 +5,7 @@
 # and lintian.
 #   deb-check.sh BINARY_DIR WORK_DIR
 set -uo pipefail
-bin=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work/home"
-id=net.pelorix.HotKey_Q9X3
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/check-common.sh"
 
 HOME=$work/home cpack --config "$bin/CPackConfig.cmake" -G DEB -B "$work/package" \
   >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
@@ -75,5 +66,4 @@ echo "lintian:"
 sed 's/^/  /' "$work/lintian.log"
 grep -q "^E: " "$work/lintian.log" && fail "lintian reports errors"
 
-[[ $failures -eq 0 ]] || exit 1
-echo "Debian package: all checks passed"
+finish "Debian package"

@@ -6,16 +6,7 @@
 #   and any other prefix.
 #   layout-check.sh BINARY_DIR WORK_DIR
 set -euo pipefail
-bin=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work/home"
-id=net.pelorix.HotKey_Q9X3
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/check-common.sh"
 
 install_to() { # PREFIX [DESTDIR]
   env -u XDG_CONFIG_HOME HOME="$work/home" DESTDIR="${2:-}" \
@@ -88,5 +79,4 @@ check_tree "" "$work/opt-like" "$work/opt-like/etc/xdg/autostart"
 grep -q "Desktop sessions do not look in $work/opt-like/etc/xdg/autostart" "$work/install.log" ||
   fail "no word that sessions do not read $work/opt-like/etc/xdg/autostart"
 
-[[ $failures -eq 0 ]] || exit 1
-echo "install layout: all checks passed"
+finish "install layout"

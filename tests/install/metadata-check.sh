@@ -5,17 +5,8 @@
 # (appstreamcli), and the manual pages (man, as lintian runs it).
 #   metadata-check.sh BINARY_DIR WORK_DIR
 set -uo pipefail
-bin=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work/home"
+source "$(dirname "$0")/check-common.sh"
 root=$work/root
-id=net.pelorix.HotKey_Q9X3
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 # Runs a validator; it passes when it succeeds and says nothing but success.
 validate() { # EXPECTED_SUCCESS_LINE COMMAND...
   local expected=$1
@@ -52,5 +43,4 @@ for program in "$root"/usr/bin/*; do
     fail "no manual page for $(basename "$program")"
 done
 
-[[ $failures -eq 0 ]] || exit 1
-echo "desktop metadata: all checks passed"
+finish "desktop metadata"
