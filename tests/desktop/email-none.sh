@@ -10,5 +10,7 @@ start_panel
 press 4
 waitfor 120 "the E-mail function" intrace "dispatch 4: CJEmail"
 waitfor 60 "the message" intrace "请安装邮件客户端软件"
+# Nothing can be saved any more once the function has ended.
+waitfor 60 "the E-mail function ended" intrace "dispatch 4 ended"
 [[ -z "$(ls -A "$pelorix" 2>/dev/null)" ]] || fail "files were saved: $(ls "$pelorix")"
 echo "PASSED"

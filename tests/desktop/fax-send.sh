@@ -36,5 +36,7 @@ else
   echo "note: $control not readable here; the phone option is not checked"
 fi
 [[ -f "$XDG_DATA_HOME/HotKey_Q9X3/twain_32/Q9X3/fax/fax.bmp" ]] || fail "no fax picture"
+# The function reports the sender's outcome before it ends.
+waitfor 120 "the Fax function ended" intrace "dispatch 2 ended"
 intrace "发送传真失败" && fail "the send failure message was shown"
 echo "PASSED"
