@@ -2,6 +2,7 @@
 #include "profiles/CJFile.h"
 
 #include "SandboxQt.h"
+#include "StoredSettings.h"
 #include "StubCalls.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
@@ -39,11 +40,7 @@ QString writeEntry(const QString& path, const QString& body) {
 }
 
 QString storedText(const QString& section, const QString& name) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
-    QString v;
-    reg.ReadString(name, v, QStringLiteral("<none>"));
-    return v;
+    return testsupport::storedString(section, name, QStringLiteral("<none>"));
 }
 
 class ApplicationPageTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "profiles/CJCopy.h"
 
 #include "Sandbox.h"
+#include "StoredSettings.h"
 #include "delivery/RecordingPrintSystem.h"
 #include "panel/CJSetAll.h"
 #include "panel/CSkinButton.h"
@@ -45,34 +46,23 @@ QByteArray settingsBytes() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-CRegSettings* copySection() {
-    auto* reg = new CRegSettings;
-    reg->Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
-    return reg;
-}
+const QString kCopy = QStringLiteral("Copy");
 
 int storedInt(const char* name, int def = 12345) {
-    std::unique_ptr<CRegSettings> reg(copySection());
-    int v = 0;
-    reg->ReadDword(QString::fromLatin1(name), v, def);
-    return v;
+    return static_cast<int>(testsupport::storedDword(kCopy, QString::fromLatin1(name),
+                                                     static_cast<std::uint32_t>(def)));
 }
 
 QString storedText(const char* name) {
-    std::unique_ptr<CRegSettings> reg(copySection());
-    QString v;
-    reg->ReadString(QString::fromLatin1(name), v, QStringLiteral("<none>"));
-    return v;
+    return testsupport::storedString(kCopy, QString::fromLatin1(name), QStringLiteral("<none>"));
 }
 
 void store(const char* name, int value) {
-    std::unique_ptr<CRegSettings> reg(copySection());
-    reg->WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+    testsupport::storeDword(kCopy, QString::fromLatin1(name), static_cast<std::uint32_t>(value));
 }
 
 void storeText(const char* name, const QString& value) {
-    std::unique_ptr<CRegSettings> reg(copySection());
-    reg->WriteString(QString::fromLatin1(name), value);
+    testsupport::storeString(kCopy, QString::fromLatin1(name), value);
 }
 
 // Whether a skinned button shows exactly this picture.

@@ -4,10 +4,10 @@
 // they were started.
 
 #include "SandboxQt.h"
+#include "StoredSettings.h"
 #include "panel/CJSmartPanel.h"
 #include "panel/CSkinButton.h"
 #include "panel/PanelFactories.h"
-#include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJEmail.h"
@@ -98,24 +98,18 @@ std::vector<Call> waitForCalls(const QString& log, std::size_t count) {
 }
 
 void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     for (const auto& [name, value] : values)
-        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+        testsupport::storeDword(section, QString::fromLatin1(name),
+                                static_cast<std::uint32_t>(value));
 }
 
 void storeText(const QString& section, const char* name, const QString& value) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
-    reg.WriteString(QString::fromLatin1(name), value);
+    testsupport::storeString(section, QString::fromLatin1(name), value);
 }
 
 int storedDword(const QString& section, const char* name) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
-    int value = -99;
-    reg.ReadDword(QString::fromLatin1(name), value, -99);
-    return value;
+    return static_cast<int>(testsupport::storedDword(section, QString::fromLatin1(name),
+                                                     static_cast<std::uint32_t>(-99)));
 }
 
 void registerApp(const QString& program, const QString& path) {

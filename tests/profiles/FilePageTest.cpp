@@ -1,5 +1,6 @@
 #include "profiles/CJFile.h"
 
+#include "StoredSettings.h"
 #include "panel/CSkinButton.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
@@ -17,17 +18,11 @@
 namespace {
 
 std::uint32_t stored(const QString& name, std::uint32_t def = 0xDEAD) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
-    std::uint32_t v = 0;
-    reg.ReadDword(name, v, def);
-    return v;
+    return testsupport::storedDword(QStringLiteral("File"), name, def);
 }
 
 void store(const QString& name, std::uint32_t value) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
-    reg.WriteDword(name, value);
+    testsupport::storeDword(QStringLiteral("File"), name, value);
 }
 
 // The check box shows the ticked picture exactly while "OpenFolder" is 1.

@@ -2,7 +2,7 @@
 // never deleting one, never lost between two instances, never without a word
 // when it fails, and never leaving partial files behind.
 #include "Sandbox.h"
-#include "platform/CRegSettings.h"
+#include "StoredSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJFile.h"
@@ -33,12 +33,12 @@ namespace {
 
 void store(std::initializer_list<std::pair<const char*, int>> values, const QString& folder,
            const QString& fileName = QStringLiteral("File")) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
+    const QString section = QStringLiteral("File");
     for (const auto& [name, value] : values)
-        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
-    reg.WriteString(QStringLiteral("Filepath"), folder);
-    reg.WriteString(QStringLiteral("Filename"), fileName);
+        testsupport::storeDword(section, QString::fromLatin1(name),
+                                static_cast<std::uint32_t>(value));
+    testsupport::storeString(section, QStringLiteral("Filepath"), folder);
+    testsupport::storeString(section, QStringLiteral("Filename"), fileName);
 }
 
 // The file type list's index of each type the File page writes.

@@ -3,6 +3,7 @@
 #include "profiles/CUpDown.h"
 
 #include "Sandbox.h"
+#include "StoredSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
@@ -54,19 +55,8 @@ QByteArray settingsBytes() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-std::uint32_t storedDword(const QString& section, const QString& name, std::uint32_t def) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
-    std::uint32_t v = 0;
-    reg.ReadDword(name, v, def);
-    return v;
-}
-
-void storeDword(const QString& section, const QString& name, std::uint32_t value) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
-    reg.WriteDword(name, value);
-}
+using testsupport::storedDword;
+using testsupport::storeDword;
 
 // Types text the way a keyboard of any language does (QTest types ASCII only).
 void typeText(QWidget* w, const QString& text) {

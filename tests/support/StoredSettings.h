@@ -1,0 +1,43 @@
+#pragma once
+
+// The program's settings as tests set and read them: one section below
+// HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3 of the sandbox's settings file.
+// For tests that link hotkey_platform.
+
+#include "platform/CRegSettings.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace testsupport {
+
+inline void storeDword(const QString& section, const QString& name, std::uint32_t value) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    reg.WriteDword(name, value);
+}
+
+inline void storeString(const QString& section, const QString& name, const QString& value) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    reg.WriteString(name, value);
+}
+
+inline std::uint32_t storedDword(const QString& section, const QString& name, std::uint32_t def) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    std::uint32_t value = 0;
+    reg.ReadDword(name, value, def);
+    return value;
+}
+
+inline QString storedString(const QString& section, const QString& name, const QString& def) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    QString value;
+    reg.ReadString(name, value, def);
+    return value;
+}
+
+}  // namespace testsupport
