@@ -1,15 +1,15 @@
 #include "panel/CJSetAll.h"
 
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "profiles/CJApplication.h"
 #include "profiles/CJCopy.h"
 #include "profiles/CJEmail.h"
 #include "profiles/CJFax.h"
 #include "profiles/CJFile.h"
 #include "profiles/CJOcr.h"
+#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
+#include "widgets/CSkinButton.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 #include "panel/CJSetting.h"
 
-#include "panel/CSkinButton.h"
 #include "platform/Prompt.h"
 #include "resources/Bitmaps.h"
 #include "resources/FunctionTable.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
+#include "widgets/CSkinButton.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

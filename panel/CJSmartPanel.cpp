@@ -1,13 +1,13 @@
 #include "panel/CJSmartPanel.h"
 
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "panel/ScannerButtonEvent.h"
-#include "panel/SkinMessages.h"
 #include "platform/Prompt.h"
+#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
+#include "widgets/CSkinButton.h"
+#include "widgets/SkinMessages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

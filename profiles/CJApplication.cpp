@@ -1,10 +1,10 @@
 #include "profiles/CJApplication.h"
 
-#include "panel/CSkinButton.h"
 #include "platform/DesktopEntry.h"
 #include "platform/HandOff.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
+#include "widgets/CSkinButton.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "profiles/CJCopy.h"
 
 #include "delivery/Choices.h"
-#include "panel/CSkinButton.h"
 #include "platform/Prompt.h"
 #include "platform/SystemVersion.h"
-#include "profiles/CSkinSlider.h"
 #include "profiles/CUpDown.h"
 #include "profiles/ExchangeMessages.h"
+#include "widgets/CSkinButton.h"
+#include "widgets/CSkinSlider.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "delivery/CWordDocument.h"
 #include "imaging/Convert.h"
 #include "imaging/ImageCodec.h"
-#include "panel/CSkinButton.h"
 #include "platform/Folders.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
 #include "profiles/OutputNaming.h"
+#include "widgets/CSkinButton.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "profiles/CProfilePage.h"
 
-#include "panel/CSkinButton.h"
 #include "platform/Notifications.h"
 #include "platform/Prompt.h"
 #include "profiles/CUpDown.h"
 #include "profiles/ExchangeMessages.h"
 #include "profiles/OutputNaming.h"
 #include "resources/Bitmaps.h"
+#include "widgets/CSkinButton.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "profiles/ProfileControls.h"
 
-#include "panel/CSkinButton.h"
 #include "profiles/CUpDown.h"
+#include "widgets/CSkinButton.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "profiles/ProfileRunners.h"
 
-#include "panel/PanelFactories.h"
 #include "profiles/CJApplication.h"
 #include "profiles/CJCopy.h"
 #include "profiles/CJEmail.h"
 #include "profiles/CJFax.h"
 #include "profiles/CJFile.h"
 #include "profiles/CJOcr.h"
+#include "profiles/PanelFactories.h"
 
 namespace profiles {
 

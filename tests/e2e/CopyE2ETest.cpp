@@ -5,12 +5,12 @@
 #include "CupsJobs.h"
 #include "Sandbox.h"
 #include "panel/CJSmartPanel.h"
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
+#include "profiles/PanelFactories.h"
 #include "profiles/ProfileRunners.h"
+#include "widgets/CSkinButton.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,13 +4,13 @@
 #include "Workers.h"
 #include "delivery/CWordDocument.h"
 #include "panel/CJSmartPanel.h"
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
+#include "profiles/PanelFactories.h"
 #include "profiles/ProfileRunners.h"
 #include "profiles/ScanProgress.h"
+#include "widgets/CSkinButton.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "app/ButtonDispatch.h"
 #include "app/PanelRequests.h"
 #include "panel/CJSmartPanel.h"
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/WindowFinder.h"
 #include "profiles/CProfilePage.h"
+#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
+#include "widgets/CSkinButton.h"
 
 #include <gtest/gtest.h>
 

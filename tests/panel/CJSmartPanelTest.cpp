@@ -1,9 +1,9 @@
 #include "panel/CJSmartPanel.h"
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "platform/RecordingPrompt.h"
+#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
+#include "widgets/CSkinButton.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include "StoredSettings.h"
 #include "delivery/RecordingPrintSystem.h"
 #include "panel/CJSetAll.h"
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/SystemVersion.h"
-#include "profiles/CSkinSlider.h"
 #include "profiles/CUpDown.h"
+#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
+#include "widgets/CSkinButton.h"
+#include "widgets/CSkinSlider.h"
 
 #include <QComboBox>
 #include <QFile>

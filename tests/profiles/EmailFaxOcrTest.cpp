@@ -6,14 +6,14 @@
 #include "SandboxQt.h"
 #include "StoredSettings.h"
 #include "panel/CJSmartPanel.h"
-#include "panel/CSkinButton.h"
-#include "panel/PanelFactories.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJEmail.h"
 #include "profiles/CJFax.h"
 #include "profiles/CJOcr.h"
+#include "profiles/PanelFactories.h"
 #include "profiles/ProfileRunners.h"
+#include "widgets/CSkinButton.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "profiles/CJFile.h"
 
 #include "StoredSettings.h"
-#include "panel/CSkinButton.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
 #include "resources/Bitmaps.h"
+#include "widgets/CSkinButton.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Screenshots of the real main panel for the documentation:
 //   panelshot OUTPUT_DIR   writes panel.png and panel-hover.png
 #include "panel/CJSmartPanel.h"
-#include "panel/CSkinButton.h"
 #include "resources/ResourceIds.h"
+#include "widgets/CSkinButton.h"
 
 #include <QApplication>
 #include <QDir>

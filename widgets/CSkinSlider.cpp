@@ -1,6 +1,7 @@
-#include "profiles/CSkinSlider.h"
+#include "widgets/CSkinSlider.h"
 
 #include "resources/Bitmaps.h"
+#include "widgets/SkinStyle.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,6 +74,14 @@ void CSkinSlider::paintEvent(QPaintEvent*) {
         p.drawPixmap(targetX, 0, channel_, sourceX, 0, rightWidth, channelHeight_);
 
     if (!thumb_.isNull()) p.drawPixmap(paintedThumbX(position_ - minimum()), 0, thumb_);
+
+    if (showsFocusFrame()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(skin::ink::accentLight, 1.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+    }
 }
 
 QRect CSkinSlider::thumbHitRect() const {
@@ -87,6 +96,10 @@ int CSkinSlider::positionAt(int x) const {
 
 void CSkinSlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (keyboardFocus_) {
+        keyboardFocus_ = false;
+        update();
+    }
     // Another window (or this one, still dragging) owns the mouse.
     if (captured_ || QWidget::mouseGrabber()) return;
     captured_ = true;
@@ -111,6 +124,10 @@ void CSkinSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSkinSlider::keyPressEvent(QKeyEvent* event) {
+    if (!keyboardFocus_) {
+        keyboardFocus_ = true;
+        update();
+    }
     int target = position_;
     int code = 0;
     switch (event->key()) {
@@ -155,4 +172,18 @@ void CSkinSlider::keyReleaseEvent(QKeyEvent* event) {
 
 void CSkinSlider::wheelEvent(QWheelEvent* event) {
     event->ignore();
+}
+
+void CSkinSlider::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason ||
+                     event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QSlider::focusInEvent(event);
+}
+
+void CSkinSlider::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    update();
+    QSlider::focusOutEvent(event);
 }

@@ -2,15 +2,46 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
+#include <QRectF>
 #include <QRegion>
 
 class QImage;
 
+// How a button's text sits on its pictures: the box the artwork leaves for
+// it, the face, and an ink for each look. Set, the button's text is drawn in
+// this style instead of the plain centred text.
+struct SkinCaption {
+    QRectF box;  // in button pixels; empty means the whole button
+    int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    QFont font;
+    QColor normal;
+    QColor hover;    // invalid: as normal
+    QColor pressed;  // invalid: as normal
+    QPointF pressedShift{0, 1};
+    // A word set in front of the text in its own face and ink, followed by a
+    // gap (the hover strip's function name before its description).
+    QString lead;
+    QFont leadFont;
+    QColor leadInk;
+    qreal leadGap = 12;
+};
+
+// The ring drawn while the button has the keyboard focus.
+struct SkinFocusFrame {
+    QRectF rect;  // empty means the button's rectangle less one pixel
+    qreal radius = 6;
+    QColor ink;  // invalid: the skin's light accent
+    qreal width = 2;
+};
+
 // A button painted entirely from skin bitmaps: normal, pressed, hover,
 // disabled and focus pictures, an optional mask giving it a non-rectangular
 // shape, and a hover notice to its parent. Also carries check-box and radio
-// behaviour, with the pressed picture shown while checked.
+// behaviour, with the pressed picture shown while checked. Its text is drawn
+// over the pictures (see SkinCaption), and a focus ring shows where the
+// keyboard is; a click gives the focus without the ring.
 class CSkinButton : public QAbstractButton {
     Q_OBJECT
   public:
@@ -30,6 +61,12 @@ class CSkinButton : public QAbstractButton {
                  short drawMode, short border, short margin);
     void SetToolTipText(const QString& text);
     void setTextColor(const QColor& color);
+    void setCaption(const SkinCaption& caption);
+    const SkinCaption* caption() const { return hasCaption_ ? &caption_ : nullptr; }
+    void setFocusFrame(const SkinFocusFrame& frame);
+    // True while the focus ring is drawn: focused, and the focus came from
+    // the keyboard or the keyboard was used since.
+    bool showsFocusFrame() const;
 
     // BM_SETCHECK / BM_GETCHECK. Push buttons never stay checked; setting a
     // radio button posts WM_SKIN_RADIO to the other radio buttons of its group.
@@ -61,6 +98,7 @@ class CSkinButton : public QAbstractButton {
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
 
@@ -68,6 +106,9 @@ class CSkinButton : public QAbstractButton {
     void setOrToggleFromUser();
     void drawBitmap(QPainter& p, const QPixmap& bitmap, const QRect& r) const;
     void drawEdge(QPainter& p, const QRect& r, bool sunken) const;
+    enum class Look { Normal, Hover, Pressed };
+    void drawCaption(QPainter& p, Look look) const;
+    void drawFocusFrame(QPainter& p) const;
 
     int controlId_;
     bool check_ = false;
@@ -81,4 +122,9 @@ class CSkinButton : public QAbstractButton {
     bool border_ = false;
     short drawMode_ = Stretched;
     int radioGroup_ = 0;
+    bool disabledLooksPressed_ = false;
+    bool hasCaption_ = false;
+    SkinCaption caption_;
+    SkinFocusFrame focusFrame_;
+    bool keyboardFocus_ = false;
 };

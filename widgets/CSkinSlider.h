@@ -19,6 +19,7 @@ inline constexpr int TB_ENDTRACK = 8;
 // A horizontal slider drawn from a channel and a thumb picture. The range
 // (setRange / setPageStep) lives in the QSlider; the position, the drawing,
 // the mouse and the keys are this control's own. QSlider's value is unused.
+// A ring in the skin's accent shows the keyboard focus.
 class CSkinSlider : public QSlider {
     Q_OBJECT
   public:
@@ -38,6 +39,9 @@ class CSkinSlider : public QSlider {
     int GetThumbPos() const { return position_; }
 
     int drawnWidth() const { return drawnWidth_; }
+    // True while the focus ring is drawn: focused by the keyboard, or the
+    // keyboard was used since.
+    bool showsFocusFrame() const { return keyboardFocus_ && hasFocus(); }
 
   signals:
     // WM_HSCROLL with the notification code; the parent reads GetThumbPos().
@@ -51,6 +55,8 @@ class CSkinSlider : public QSlider {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     static constexpr int kNeverDrawn = 10000;
@@ -71,4 +77,5 @@ class CSkinSlider : public QSlider {
     int drawnWidth_ = 0;
     int lastThumbOffset_ = kNeverDrawn;
     bool captured_ = false;
+    bool keyboardFocus_ = false;
 };

@@ -1,11 +1,13 @@
-#include "panel/CSkinButton.h"
+#include "widgets/CSkinButton.h"
 
-#include "panel/SkinMessages.h"
 #include "resources/Bitmaps.h"
+#include "widgets/SkinMessages.h"
+#include "widgets/SkinStyle.h"
 
 #include <qdrawutil.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,6 +39,7 @@ void CSkinButton::SetSkin(int normal, int pressed, int hover, int disabled, int 
     drawMode_ = std::clamp<short>(drawMode, Unscaled, Tiled);
     border_ = border != 0;
     margin_ = std::max<short>(margin, 0);
+    disabledLooksPressed_ = disabled != 0 && disabled == pressed;
 
     // A re-skin without a mask keeps the shape set before, as the window's
     // region belongs to the window once set.
@@ -59,6 +62,21 @@ void CSkinButton::SetToolTipText(const QString& text) {
 void CSkinButton::setTextColor(const QColor& color) {
     textColor_ = color;
     update();
+}
+
+void CSkinButton::setCaption(const SkinCaption& caption) {
+    caption_ = caption;
+    hasCaption_ = true;
+    update();
+}
+
+void CSkinButton::setFocusFrame(const SkinFocusFrame& frame) {
+    focusFrame_ = frame;
+    update();
+}
+
+bool CSkinButton::showsFocusFrame() const {
+    return keyboardFocus_ && hasFocus();
 }
 
 void CSkinButton::SetCheck(int check) {
@@ -110,6 +128,11 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         else
             p.fillRect(r, palette().color(QPalette::Button));
         if (border_) drawEdge(p, r, false);
+        if (hasCaption_) {
+            // The words take the look of the picture shown for the disabled state.
+            drawCaption(p, disabledLooksPressed_ ? Look::Pressed : Look::Normal);
+            return;
+        }
         p.setPen(palette().color(QPalette::Light));
         p.drawText(textRect, flags, text());
         p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
@@ -117,7 +140,9 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         return;
     }
 
+    Look look = Look::Normal;
     if (isDown() || check_) {
+        look = Look::Pressed;
         if (!pressed_.isNull())
             drawBitmap(p, pressed_, r);
         else
@@ -126,12 +151,14 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         if (border_) drawEdge(p, r, true);
     } else {
         if (!normal_.isNull()) {
-            if (hovering_ && !hover_.isNull())
+            if (hovering_ && !hover_.isNull()) {
+                look = Look::Hover;
                 drawBitmap(p, hover_, r);
-            else if (hasFocus() && !focus_.isNull())
+            } else if (hasFocus() && !focus_.isNull()) {
                 drawBitmap(p, focus_, r);
-            else
+            } else {
                 drawBitmap(p, normal_, r);
+            }
         } else {
             p.fillRect(r, palette().color(QPalette::Button));
         }
@@ -144,8 +171,60 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         option.rect = r.adjusted(margin_, margin_, -margin_, -margin_);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
-    p.setPen(textColor_);
-    p.drawText(textRect, flags, text());
+    if (hasCaption_) {
+        drawCaption(p, look);
+    } else {
+        p.setPen(textColor_);
+        p.drawText(textRect, flags, text());
+    }
+    if (showsFocusFrame()) drawFocusFrame(p);
+}
+
+void CSkinButton::drawCaption(QPainter& p, Look look) const {
+    const SkinCaption& c = caption_;
+    QRectF box = c.box.isEmpty() ? QRectF(rect()) : c.box;
+    if (look == Look::Pressed) box.translate(c.pressedShift);
+    QColor ink = c.normal;
+    if (look == Look::Hover && c.hover.isValid()) ink = c.hover;
+    if (look == Look::Pressed && c.pressed.isValid()) ink = c.pressed;
+
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (!c.lead.isEmpty()) {
+        p.setFont(c.leadFont);
+        p.setPen(c.leadInk);
+        p.drawText(box, c.flags, c.lead);
+        box.setLeft(box.left() + QFontMetricsF(c.leadFont).horizontalAdvance(c.lead) + c.leadGap);
+    }
+    // A translation longer than the room the artwork leaves is set smaller,
+    // down to three quarters, and cut short beyond that.
+    QFont f = c.font;
+    QString words = text();
+    const qreal room = box.width();
+    qreal width = QFontMetricsF(f).horizontalAdvance(words);
+    if (width > room && f.pixelSize() > 0) {
+        const int smallest = std::max(1, f.pixelSize() * 3 / 4);
+        while (width > room && f.pixelSize() > smallest) {
+            f.setPixelSize(f.pixelSize() - 1);
+            width = QFontMetricsF(f).horizontalAdvance(words);
+        }
+        if (width > room) words = QFontMetricsF(f).elidedText(words, Qt::ElideRight, room);
+    }
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(box, c.flags, words);
+    p.restore();
+}
+
+void CSkinButton::drawFocusFrame(QPainter& p) const {
+    const SkinFocusFrame& f = focusFrame_;
+    const QRectF r = f.rect.isEmpty() ? QRectF(rect()).adjusted(1, 1, -1, -1) : f.rect;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(f.ink.isValid() ? f.ink : skin::ink::accentLight, f.width));
+    p.drawRoundedRect(r, f.radius, f.radius);
+    p.restore();
 }
 
 void CSkinButton::drawBitmap(QPainter& p, const QPixmap& bitmap, const QRect& r) const {
@@ -179,6 +258,7 @@ void CSkinButton::mousePressEvent(QMouseEvent* e) {
     // A press ends the hover tracking without a leave notice, so the parent
     // keeps showing whatever the enter notice made it show.
     if (e->button() == Qt::LeftButton) hovering_ = false;
+    keyboardFocus_ = false;
     QAbstractButton::mousePressEvent(e);
     if (e->button() == Qt::LeftButton) buttonDown_ = true;
 }
@@ -215,6 +295,10 @@ void CSkinButton::leaveEvent(QEvent* e) {
 }
 
 void CSkinButton::keyPressEvent(QKeyEvent* e) {
+    if (!keyboardFocus_) {
+        keyboardFocus_ = true;
+        update();
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // The focused button gets Enter, whichever button is the dialog's default.
         emit command(controlId_);
@@ -226,8 +310,17 @@ void CSkinButton::keyPressEvent(QKeyEvent* e) {
     QAbstractButton::keyPressEvent(e);
 }
 
+void CSkinButton::focusInEvent(QFocusEvent* e) {
+    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                     e->reason() == Qt::ShortcutFocusReason;
+    update();
+    QAbstractButton::focusInEvent(e);
+}
+
 void CSkinButton::focusOutEvent(QFocusEvent* e) {
     buttonDown_ = false;
+    keyboardFocus_ = false;
+    update();
     QAbstractButton::focusOutEvent(e);
 }
 

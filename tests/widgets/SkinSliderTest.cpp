@@ -1,4 +1,4 @@
-#include "profiles/CSkinSlider.h"
+#include "widgets/CSkinSlider.h"
 
 #include "resources/ResourceIds.h"
 
@@ -230,3 +230,25 @@ TEST_F(SkinSlider, KeysStepAndReport) {
 }
 
 }  // namespace
+
+TEST_F(SkinSlider, FocusRingShowsForTheKeyboardOnly) {
+    setUpLikeCopyPage();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    slider->clearFocus();  // the window gave it the focus on activation
+    const QImage plain = shot();
+    slider->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(slider->hasFocus());
+    EXPECT_TRUE(slider->showsFocusFrame());
+    EXPECT_NE(shot(), plain);
+
+    QTest::mouseClick(slider, Qt::LeftButton, {}, {80, 5});
+    EXPECT_TRUE(slider->hasFocus());
+    EXPECT_FALSE(slider->showsFocusFrame());
+    slider->clearFocus();
+    const QImage moved = shot();
+    slider->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(shot(), moved);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_TRUE(slider->showsFocusFrame());
+}

@@ -1,7 +1,7 @@
-#include "panel/CSkinButton.h"
-#include "panel/SkinMessages.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
+#include "widgets/CSkinButton.h"
+#include "widgets/SkinMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +200,8 @@ TEST(SkinButton, CheckBoxTogglesOnClickAndSpaceAndShowsPressedWhileChecked) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
     EXPECT_EQ(box->GetCheck(), 0);
+    EXPECT_TRUE(box->showsFocusFrame());  // the keyboard is in use
+    box->clearFocus();
     EXPECT_EQ(shot(box), picture(bmp::CheckEmpty));
     // Released outside: no toggle.
     QTest::mousePress(box, Qt::LeftButton, {}, {5, 5});
@@ -243,4 +245,140 @@ TEST(SkinButton, SettingARadioClearsTheOthersOfItsGroupThroughAPostedEvent) {
     QCoreApplication::processEvents();
     EXPECT_EQ(actual->GetCheck(), 0);
     EXPECT_EQ(elsewhere->GetCheck(), 1);  // another group
+}
+
+namespace {
+
+// Where a colour occurs in a picture: the bounding box of its exact pixels.
+QRect inkBox(const QImage& image, QColor ink) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == ink) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Pixels that differ between two pictures of one size, as a bounding box.
+QRect changed(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
+
+}  // namespace
+
+// The words are drawn over the picture, inside their box, in the ink of the
+// look shown; the disabled state takes the look of the picture it shows.
+TEST(SkinButton, CaptionIsDrawnInItsBoxInTheInkOfEachLook) {
+    Host host;
+    auto* b = host.add(1, {0, 0, 64, 64});
+    b->SetSkin(bmp::FileNormal, bmp::FilePressed, bmp::FileHover, 0, 0, 0, 0, 0, 0);
+    SkinCaption c;
+    c.box = QRectF(0, 20, 64, 40);
+    c.font = QFont(b->font().family());
+    c.font.setPixelSize(30);
+    c.font.setBold(true);
+    c.normal = kRed;
+    c.hover = kGreen;
+    c.pressed = kBlue;
+    c.pressedShift = QPointF(0, 1);
+    b->setCaption(c);
+    EXPECT_EQ(shot(b), picture(bmp::FileNormal));  // no text, nothing drawn
+
+    b->setText(QStringLiteral("II"));
+    const QImage normal = shot(b);
+    const QRect red = inkBox(normal, kRed);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_TRUE(QRect(0, 20, 64, 40).contains(changed(normal, picture(bmp::FileNormal))));
+    EXPECT_TRUE(inkBox(normal, kBlue).isEmpty());
+
+    b->setDown(true);
+    EXPECT_EQ(inkBox(shot(b), kBlue), red.translated(0, 1));
+    b->setDown(false);
+
+    b->setEnabled(false);  // disabled shows the normal picture: normal ink
+    EXPECT_EQ(inkBox(shot(b), kRed), red);
+    b->SetSkin(bmp::FileNormal, bmp::FilePressed, bmp::FileHover, bmp::FilePressed, 0, 0, 0, 0, 0);
+    EXPECT_EQ(inkBox(shot(b), kBlue), red.translated(0, 1));  // disabled as pressed
+    b->setEnabled(true);
+
+    QTest::mouseMove(&host.window, {150, 150});
+    QTest::mouseMove(&host.window, {32, 32});
+    ASSERT_TRUE(b->isHoverTracking());
+    EXPECT_EQ(inkBox(shot(b), kGreen), red);
+
+    // A lead word goes first in its own ink; the text follows after the gap.
+    QTest::mouseMove(&host.window, {150, 150});
+    b->resize(200, 64);
+    c.box = QRectF(0, 20, 200, 40);
+    c.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    c.lead = QStringLiteral("I");
+    c.leadFont = c.font;
+    c.leadInk = kYellow;
+    c.leadGap = 20;
+    b->setCaption(c);
+    const QImage led = shot(b);
+    const QRect lead = inkBox(led, kYellow), text = inkBox(led, kRed);
+    ASSERT_FALSE(lead.isEmpty());
+    EXPECT_GE(text.left() - lead.right(), 20);
+
+    // Words too long for their box are set smaller or cut, never past it.
+    c.lead.clear();
+    c.box = QRectF(10, 20, 40, 40);
+    b->setCaption(c);
+    b->setText(QStringLiteral("IIIIIIIIIIIIIIIIIIII"));
+    const QRect cut = inkBox(shot(b), kRed);
+    ASSERT_FALSE(cut.isEmpty());
+    EXPECT_GE(cut.left(), 10);
+    EXPECT_LE(cut.right(), 50);
+}
+
+// The ring shows where the keyboard is: focus by Tab (or a key on the focused
+// button) draws it, focus from a click or from the window does not.
+TEST(SkinButton, FocusFrameShowsOnlyForTheKeyboard) {
+    Host host;
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    auto* a = host.add(1, {0, 0, 64, 64});
+    auto* b = host.add(2, {100, 0, 64, 64});
+    for (auto* button : {a, b})
+        button->SetSkin(bmp::FileNormal, bmp::FilePressed, bmp::FileHover, 0, 0, 0, 0, 0, 0);
+    b->setFocusFrame({QRectF(4, 4, 56, 56), 10, kYellow, 2});
+    const QImage plain = shot(b);
+
+    const struct {
+        Qt::FocusReason reason;
+        bool ring;
+    } cases[] = {{Qt::TabFocusReason, true},
+                 {Qt::BacktabFocusReason, true},
+                 {Qt::MouseFocusReason, false},
+                 {Qt::ActiveWindowFocusReason, false},
+                 {Qt::OtherFocusReason, false}};
+    for (const auto& c : cases) {
+        a->setFocus(Qt::OtherFocusReason);
+        b->setFocus(c.reason);
+        ASSERT_TRUE(b->hasFocus());
+        EXPECT_EQ(b->showsFocusFrame(), c.ring) << c.reason;
+        const QImage focused = shot(b);
+        EXPECT_EQ(!inkBox(focused, kYellow).isEmpty(), c.ring) << c.reason;
+        if (c.ring)
+            EXPECT_TRUE(QRect(3, 3, 58, 58).contains(changed(plain, focused)));
+        else
+            EXPECT_EQ(focused, plain);
+    }
+    QTest::keyClick(b, Qt::Key_Shift);  // a key on a clicked button: the keyboard is in use
+    EXPECT_TRUE(b->showsFocusFrame());
+    a->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(b->showsFocusFrame());
+    EXPECT_EQ(shot(b), plain);
+
+    // Tab itself walks the buttons and the ring follows.
+    QTest::keyClick(&host.window, Qt::Key_Tab);
+    EXPECT_TRUE(b->hasFocus());
+    EXPECT_TRUE(b->showsFocusFrame());
+    EXPECT_FALSE(a->showsFocusFrame());
 }
