@@ -6,11 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 # The package holds the program as users get it, without the tests' trace
-# hook: the build of scripts/run.sh.
+# hook: the build of scripts/run.sh, all of it, so that every file the
+# install takes is there.
 build_dir=build-release
 HOTKEY_BUILD_DIR=$build_dir scripts/build.sh \
-  -DHOTKEY_TEST_HOOKS=OFF -DHOTKEY_BUILD_TESTS=OFF -DHOTKEY_BUILD_BENCH=OFF \
-  HotKey_Q9X3 hotkey-monitor manpages debian_changelog
+  -DHOTKEY_TEST_HOOKS=OFF -DHOTKEY_BUILD_TESTS=OFF -DHOTKEY_BUILD_BENCH=OFF
 cd "$build_dir"
 cpack -G DEB
 ls -1 "$PWD"/package/*.deb

@@ -10,7 +10,7 @@ scripts/deps.sh
 build_dir=build-release
 HOTKEY_BUILD_DIR=$build_dir scripts/build.sh \
   -DHOTKEY_TEST_HOOKS=OFF -DHOTKEY_BUILD_TESTS=OFF -DHOTKEY_BUILD_BENCH=OFF \
-  HotKey_Q9X3 sane-pelorix pelorix-page-300
+  HotKey_Q9X3 hotkey-ocr hotkey-sendfax sane-pelorix pelorix-page-300
 
 # --- No scanner attached: the simulated Pelorix Q9X3 and its realistic page
 # (tools/sane-pelorix), at memory speed. ---
