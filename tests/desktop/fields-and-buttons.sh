@@ -40,6 +40,9 @@ xdotool mouseup 1
 # The settings window: its title is readable; the File page is shown first.
 xdotool mousemove $((PX + 560)) $((PY + 61)) click 1
 waitfor 60 "the settings window" haswindow '^HotKey_Q9X3 (Settings|设置)$'
+# The panel's buttons answer only while no function runs: with the settings
+# window open, a scan that the release beside the button started has ended.
+[[ -z "$(find "$HOME" -name 'File0*' -print -quit)" ]] || fail "a scan ran: $(find "$HOME" -name 'File0*')"
 eval "$(xdotool getwindowgeometry --shell "$(window '^HotKey_Q9X3 (Settings|设置)$')")"
 HX=$X HY=$Y
 # The folder field is at (12, 221), 246 x 21, on the page at (144, 36).
@@ -55,6 +58,4 @@ waitfor 60 "the folder made" test -d "${folder}My.Scans"
 xdotool mousemove $((HX + 578)) $((HY + 431)) click 1 # Close
 waitfor 60 "the settings window closed" bash -c "! xdotool search --onlyvisible --name '^HotKey_Q9X3 (Settings|设置)$'"
 
-# The release beside the button ran no scan.
-[[ -z "$(find "$HOME" -name 'File0*' -print -quit)" ]] || fail "a scan ran: $(find "$HOME" -name 'File0*')"
 echo "PASSED"
