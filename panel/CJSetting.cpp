@@ -1,6 +1,7 @@
 #include "panel/CJSetting.h"
 
 #include "platform/Prompt.h"
+#include "profiles/PageCaptions.h"
 #include "resources/Bitmaps.h"
 #include "resources/FunctionTable.h"
 #include "resources/ResourceIds.h"
@@ -74,6 +75,9 @@ CJSetting::CJSetting(QWidget* parent)
     reg_.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3",
               fromView(resources::kSettingSection));
     createControls();
+    profiles::addCaptions(this, profiles::assignmentCaptions(),
+                          [this](int id) { return list(id); });
+    profiles::orderTabsByReading(this);
     resize(kPageSize);
     // Without a hub around it, the page stands centred on the screen.
     if (!parent) {

@@ -40,6 +40,17 @@ ProfileInfo applicationInfo(bool second) {
     info.extraControls = {{kLinkPath, K::ReadOnlyEdit, QRect(12, 299, 246, 21), {}},
                           {kDeleteLink, K::SkinButton, QRect(278, 260, 110, 33), {}},
                           {kSetLink, K::SkinButton, QRect(278, 293, 110, 33), {}}};
+    profiles::Caption link = profiles::headingAt(
+        275, 258, QT_TRANSLATE_NOOP("PageCaptions", "Link the scanned image to"));
+    link.buddy = kLinkPath;
+    info.captions = {
+        profiles::titleOf(second ? QT_TRANSLATE_NOOP("PageCaptions",
+                                                     "Program 2: save the scanned image and open "
+                                                     "it in a chosen program")
+                                 : QT_TRANSLATE_NOOP("PageCaptions",
+                                                     "Program 1: save the scanned image and open "
+                                                     "it in a chosen program")),
+        link};
     return info;
 }
 
@@ -65,10 +76,12 @@ CJApplicationPage::~CJApplicationPage() = default;
 
 void CJApplicationPage::initOwnControls() {
     if (auto* b = skinButton(kDeleteLink)) {
+        b->setAccessibleName(QCoreApplication::translate("CJApplication", "Delete link"));
         b->SetSkin(210, 209, 211, 210, 211, 0, 0, 0, 0);
         b->setGeometry(278, 260, 110, 33);
     }
     if (auto* b = skinButton(kSetLink)) {
+        b->setAccessibleName(QCoreApplication::translate("CJApplication", "Set link"));
         b->SetSkin(213, 212, 214, 213, 214, 0, 0, 0, 0);
         b->setGeometry(278, 293, 110, 33);
     }

@@ -102,6 +102,23 @@ ProfileInfo copyInfo() {
          QRect(112, 315, 147, 17),
          {CJCopy::tr("Colour"), CJCopy::tr("Black and white")}},
     };
+    using profiles::labelFor;
+    using S = profiles::CaptionStyle;
+    info.captions = {
+        profiles::titleOf(QT_TRANSLATE_NOOP("PageCaptions", "Copy: print the scanned image")),
+        labelFor(kSlider, {99, 158, 164, 27}, QT_TRANSLATE_NOOP("PageCaptions", "Brightness")),
+        {S::Hint, QRect(310, 158, 120, 27), QT_TRANSLATE_NOOP("PageCaptions", "−100 to 100"), 0},
+        labelFor(0, {98, 192, 17, 15}, QT_TRANSLATE_NOOP("PageCaptions", "Scaling")),
+        {S::Text, QRect(121, 188, 150, 23), QT_TRANSLATE_NOOP("PageCaptions", "Fit to page size"),
+         kFit},
+        {S::Text, QRect(311, 188, 80, 23), QT_TRANSLATE_NOOP("PageCaptions", "100%"), kActual},
+        profiles::headingAt(222, 536, QT_TRANSLATE_NOOP("PageCaptions", "Printer settings")),
+        labelFor(kPaper, {112, 251, 147, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Paper size")),
+        labelFor(kCopies, {369, 251, 147, 18}, QT_TRANSLATE_NOOP("PageCaptions", "Copies")),
+        labelFor(kPrinter, {112, 283, 147, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Printer")),
+        labelFor(kQuality, {369, 283, 147, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Print quality")),
+        labelFor(kMode, {112, 315, 147, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Print mode")),
+    };
     return info;
 }
 
@@ -186,6 +203,7 @@ void CJCopy::OnInitDialog() {
     spin->setBuddy(edit(kCopies));
     spin->setRange(1, 99);
     edit(kCopies)->setText(copies_);
+    nameOwnControls();
 
     delivery::Choices printers;
     if (!printing_.FillPrinterList(printers)) return;
@@ -198,6 +216,23 @@ void CJCopy::OnInitDialog() {
     int paper = printing_.defaultPaperIndex();
     settings_.ReadDword(QStringLiteral("Print paper size"), paper, paper);
     selectIndex(kPaper, paper);
+}
+
+void CJCopy::nameOwnControls() {
+    // The field beside the slider and the copies arrows carry their
+    // neighbour's words; the hint under the slider and the heading of the
+    // pair describe them.
+    const QString brightness = captionOf(kSlider);
+    edit(kBrightness)->setAccessibleName(brightness);
+    controlAs<CUpDown>(kSpin)->setAccessibleName(captionOf(kCopies));
+    for (const profiles::CaptionLabel* label : captionLabels()) {
+        if (label->style() == profiles::CaptionStyle::Hint) {
+            slider()->setAccessibleDescription(label->text());
+            edit(kBrightness)->setAccessibleDescription(label->text());
+        } else if (label->style() == profiles::CaptionStyle::Label && !label->buddy()) {
+            for (int id : {kFit, kActual}) control(id)->setAccessibleDescription(label->text());
+        }
+    }
 }
 
 void CJCopy::fillPaperList() {

@@ -74,6 +74,7 @@ class CJCopy final : public CProfilePage {
     void onBrightnessTimer();
     void onSliderScroll(int code);
     void fillPaperList();
+    void nameOwnControls();
     // Refills the paper list when it does not hold the selected printer's papers.
     void matchPaperListToPrinter();
 

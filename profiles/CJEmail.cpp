@@ -29,6 +29,8 @@ ProfileInfo emailInfo() {
                       QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
                       QStringLiteral("Filename"),     QStringLiteral("Filetype"),
                       QStringLiteral("Filepath"),     QStringLiteral("LevelNum")};
+    info.captions = {profiles::titleOf(
+        QT_TRANSLATE_NOOP("PageCaptions", "E-mail: send the scanned image with the mail program"))};
     return info;
 }
 

@@ -46,6 +46,8 @@ ProfileInfo faxInfo() {
                       QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
                       QStringLiteral("Filename"),     QStringLiteral("Filetype"),
                       QStringLiteral("Filepath")};
+    info.captions = {profiles::titleOf(
+        QT_TRANSLATE_NOOP("PageCaptions", "Fax: send the saved scan with the fax function"))};
     return info;
 }
 

@@ -48,6 +48,10 @@ ProfileInfo fileInfo() {
         QStringLiteral("Filepath"), QStringLiteral("LevelNum"),     QStringLiteral("OpenFolder")};
     info.extraControls = {
         {kOpenFolder, profiles::ControlKind::SkinCheckBox, QRect(11, 259, 20, 20), {}}};
+    info.captions = {
+        profiles::titleOf(QT_TRANSLATE_NOOP("PageCaptions", "File: save the scanned image")),
+        {profiles::CaptionStyle::Text, QRect(38, 257, 220, 24),
+         QT_TRANSLATE_NOOP("PageCaptions", "Open the folder after scanning"), kOpenFolder}};
     return info;
 }
 

@@ -35,6 +35,8 @@ ProfileInfo ocrInfo() {
                       QStringLiteral("Papersize"), QStringLiteral("TwainUI"),
                       QStringLiteral("Filename"),  QStringLiteral("Filetype"),
                       QStringLiteral("Filepath"),  QStringLiteral("LevelNum")};
+    info.captions = {profiles::titleOf(QT_TRANSLATE_NOOP(
+        "PageCaptions", "Text recognition: edit the scanned image with the OCR program"))};
     return info;
 }
 

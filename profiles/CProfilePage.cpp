@@ -218,12 +218,40 @@ void CProfilePage::OnInitDialog() {
         edit(kLevel)->setText(QString::number(level_));
     }
 
+    addPageCaptions();
+
     setWindowTitle(info_.className);
     lead_.setEnabled(true);
     selectIndex(kScanner, 0);
     lead_.setSourceName("Pelorix Q9X3");
     initProfileSteps();
     LoadSettings();
+}
+
+void CProfilePage::addPageCaptions() {
+    std::vector<profiles::Caption> all = info_.captions;
+    const std::vector<profiles::Caption> frame =
+        profiles::frameCaptions(info_.layout.saveBlock, info_.layout.compression);
+    all.insert(all.end(), frame.begin(), frame.end());
+    captions_ = profiles::addCaptions(this, all, [this](int id) { return control(id); });
+
+    // The controls no caption stands beside are named in so many words.
+    if (auto* browse = skinButton(kBrowse)) browse->setAccessibleName(tr("Browse"));
+    if (QLineEdit* folder = edit(kFolder)) {
+        folder->setAccessibleName(tr("Folder"));
+        folder->setAccessibleDescription(folder->toolTip());
+    }
+    if (auto* spin = controlAs<CUpDown>(kLevelSpin)) spin->setAccessibleName(captionOf(kLevel));
+    profiles::orderTabsByReading(this);
+}
+
+QString CProfilePage::captionOf(int controlId) const {
+    const QWidget* target = control(controlId);
+    if (!target) return {};
+    for (const profiles::CaptionLabel* label : captions_) {
+        if (label->buddy() == target) return label->text();
+    }
+    return {};
 }
 
 bool CProfilePage::exchangeFrameData(bool save) {

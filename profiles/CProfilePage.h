@@ -25,6 +25,7 @@
 #include "acquisition/CLead.h"
 #include "platform/CRegSettings.h"
 #include "profiles/NameFields.h"
+#include "profiles/PageCaptions.h"
 #include "profiles/ProfileControls.h"
 #include "profiles/ScanSequence.h"
 
@@ -69,6 +70,9 @@ struct ProfileInfo {
     QStringList saveOrder;
     // The page's own controls, built after the frame's.
     std::vector<profiles::ControlSpec> extraControls;
+    // The page title and the captions of the page's own controls; the
+    // frame's captions come with the frame.
+    std::vector<profiles::Caption> captions;
 };
 
 class CProfilePage : public QWidget, public profiles::ScanPage {
@@ -129,6 +133,11 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
 
     const ProfileInfo& info() const { return info_; }
     CRegSettings& settings() { return settings_; }
+
+    // The words on the page, in reading order of the tables.
+    const std::vector<profiles::CaptionLabel*>& captionLabels() const { return captions_; }
+    // The text of the caption that names a control; empty when none does.
+    QString captionOf(int controlId) const;
 
     // The file type text of a list index ("Jpg"), empty outside the list.
     QString fileTypeText(int index) const;
@@ -240,6 +249,9 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     void startLevelTimer(int delay);
     bool exchangeFrameData(bool saveAndValidate);
 
+    void addPageCaptions();
+
+    std::vector<profiles::CaptionLabel*> captions_;
     QTimer levelTimer_;
     // Where a manual drag of the parent started (window systems that cannot
     // move a window themselves).

@@ -11,6 +11,14 @@
         <source>Sorry, the file could not be opened!</source>
         <translation>Sorry, the file could not be opened!</translation>
     </message>
+    <message>
+        <source>Delete link</source>
+        <translation>Delete link</translation>
+    </message>
+    <message>
+        <source>Set link</source>
+        <translation>Set link</translation>
+    </message>
 </context>
 <context>
     <name>CJApplicationPage</name>
@@ -335,6 +343,14 @@ The button program of the Pelorix Q9X3 scanner</translation>
         <source>This file name is too long: with its number and extension a file name can have at most %1 bytes (a Chinese character takes 3).</source>
         <translation>This file name is too long: with its number and extension a file name can have at most %1 bytes (a Chinese character takes 3).</translation>
     </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
 </context>
 <context>
     <name>CRegSettings</name>
@@ -420,6 +436,153 @@ The button program of the Pelorix Q9X3 scanner</translation>
     </message>
 </context>
 <context>
+    <name>PageCaptions</name>
+    <message>
+        <source>Link the scanned image to</source>
+        <translation>Link the scanned image to</translation>
+    </message>
+    <message>
+        <source>Copy: print the scanned image</source>
+        <translation>Copy: print the scanned image</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>−100 to 100</source>
+        <translation>−100 to 100</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>Fit to page size</source>
+        <translation>Fit to page size</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Printer settings</source>
+        <translation>Printer settings</translation>
+    </message>
+    <message>
+        <source>Paper size</source>
+        <translation>Paper size</translation>
+    </message>
+    <message>
+        <source>Copies</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>Print quality</source>
+        <translation>Print quality</translation>
+    </message>
+    <message>
+        <source>Print mode</source>
+        <translation>Print mode</translation>
+    </message>
+    <message>
+        <source>E-mail: send the scanned image with the mail program</source>
+        <translation>E-mail: send the scanned image with the mail program</translation>
+    </message>
+    <message>
+        <source>Fax: send the saved scan with the fax function</source>
+        <translation>Fax: send the saved scan with the fax function</translation>
+    </message>
+    <message>
+        <source>File: save the scanned image</source>
+        <translation>File: save the scanned image</translation>
+    </message>
+    <message>
+        <source>Open the folder after scanning</source>
+        <translation>Open the folder after scanning</translation>
+    </message>
+    <message>
+        <source>Text recognition: edit the scanned image with the OCR program</source>
+        <translation>Text recognition: edit the scanned image with the OCR program</translation>
+    </message>
+    <message>
+        <source>Scan settings</source>
+        <translation>Scan settings</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>Scanner</translation>
+    </message>
+    <message>
+        <source>Scan mode</source>
+        <translation>Scan mode</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Scan area</source>
+        <translation>Scan area</translation>
+    </message>
+    <message>
+        <source>Save the scanned image</source>
+        <translation>Save the scanned image</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>File type</translation>
+    </message>
+    <message>
+        <source>Buttons: choose a function for each scanner button</source>
+        <translation>Buttons: choose a function for each scanner button</translation>
+    </message>
+    <message>
+        <source>Scanner buttons</source>
+        <translation>Scanner buttons</translation>
+    </message>
+    <message>
+        <source>OCR button</source>
+        <translation>OCR button</translation>
+    </message>
+    <message>
+        <source>Copy button</source>
+        <translation>Copy button</translation>
+    </message>
+    <message>
+        <source>E-mail button</source>
+        <translation>E-mail button</translation>
+    </message>
+    <message>
+        <source>Scan button</source>
+        <translation>Scan button</translation>
+    </message>
+    <message>
+        <source>Each button takes one function, and no two buttons take the same one</source>
+        <translation>Each button takes one function, and no two buttons take the same one</translation>
+    </message>
+    <message>
+        <source>Program 2: save the scanned image and open it in a chosen program</source>
+        <translation>Program 2: save the scanned image and open it in a chosen program</translation>
+    </message>
+    <message>
+        <source>Program 1: save the scanned image and open it in a chosen program</source>
+        <translation>Program 1: save the scanned image and open it in a chosen program</translation>
+    </message>
+</context>
+<context>
     <name>Parser</name>
     <message>
         <source>Shows this help and ends.</source>
@@ -458,6 +621,49 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>The printer name is not valid.</source>
         <translation>The printer name is not valid.</translation>
+    </message>
+</context>
+<context>
+    <name>SendFax</name>
+    <message>
+        <source>No fax scan</source>
+        <translation>No fax scan</translation>
+    </message>
+    <message>
+        <source>There is no fax scan to send (%1).</source>
+        <translation>There is no fax scan to send (%1).</translation>
+    </message>
+    <message>
+        <source>No fax queue</source>
+        <translation>No fax queue</translation>
+    </message>
+    <message>
+        <source>No fax queue is set up. Add your fax modem or fax-capable printer as a fax queue in the printer settings (for example with the package hplip and its hpfax backend), then press Fax again.</source>
+        <translation>No fax queue is set up. Add your fax modem or fax-capable printer as a fax queue in the printer settings (for example with the package hplip and its hpfax backend), then press Fax again.</translation>
+    </message>
+    <message>
+        <source>Send fax</source>
+        <translation>Send fax</translation>
+    </message>
+    <message>
+        <source>Fax queue</source>
+        <translation>Fax queue</translation>
+    </message>
+    <message>
+        <source>Fax number</source>
+        <translation>Fax number</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Fax not sent</source>
+        <translation>Fax not sent</translation>
+    </message>
+    <message>
+        <source>The fax queue %1 did not take the fax: %2</source>
+        <translation>The fax queue %1 did not take the fax: %2</translation>
     </message>
 </context>
 <context>

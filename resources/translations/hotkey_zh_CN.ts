@@ -11,6 +11,14 @@
         <source>Sorry, the file could not be opened!</source>
         <translation>对不起，打开文件错误!</translation>
     </message>
+    <message>
+        <source>Delete link</source>
+        <translation>删除链接</translation>
+    </message>
+    <message>
+        <source>Set link</source>
+        <translation>设置</translation>
+    </message>
 </context>
 <context>
     <name>CJApplicationPage</name>
@@ -335,6 +343,14 @@ Pelorix Q9X3 扫描仪按键程序</translation>
         <source>This file name is too long: with its number and extension a file name can have at most %1 bytes (a Chinese character takes 3).</source>
         <translation>此文件名太长：加上编号和扩展名，文件名最多可有 %1 个字节（一个汉字占 3 个字节）。</translation>
     </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>保存路径</translation>
+    </message>
 </context>
 <context>
     <name>CRegSettings</name>
@@ -420,6 +436,153 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     </message>
 </context>
 <context>
+    <name>PageCaptions</name>
+    <message>
+        <source>Link the scanned image to</source>
+        <translation>链接扫描的图像到</translation>
+    </message>
+    <message>
+        <source>Copy: print the scanned image</source>
+        <translation>复印：打印扫描的图像</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度调整</translation>
+    </message>
+    <message>
+        <source>−100 to 100</source>
+        <translation>−100 至 100</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>比例和位置</translation>
+    </message>
+    <message>
+        <source>Fit to page size</source>
+        <translation>配合页面大小</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Printer settings</source>
+        <translation>打印机属性</translation>
+    </message>
+    <message>
+        <source>Paper size</source>
+        <translation>页面大小</translation>
+    </message>
+    <message>
+        <source>Copies</source>
+        <translation>打印份数</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>选择打印机</translation>
+    </message>
+    <message>
+        <source>Print quality</source>
+        <translation>打印质量</translation>
+    </message>
+    <message>
+        <source>Print mode</source>
+        <translation>打印模式</translation>
+    </message>
+    <message>
+        <source>E-mail: send the scanned image with the mail program</source>
+        <translation>邮件：用Mail软件传送扫描的图像</translation>
+    </message>
+    <message>
+        <source>Fax: send the saved scan with the fax function</source>
+        <translation>传真：用传真功能传送所保存的扫描图像</translation>
+    </message>
+    <message>
+        <source>File: save the scanned image</source>
+        <translation>文件：保存扫描的图像</translation>
+    </message>
+    <message>
+        <source>Open the folder after scanning</source>
+        <translation>扫描后打开保存的文件夹</translation>
+    </message>
+    <message>
+        <source>Text recognition: edit the scanned image with the OCR program</source>
+        <translation>文字识别：用OCR软件编辑扫描的图像</translation>
+    </message>
+    <message>
+        <source>Scan settings</source>
+        <translation>扫描属性</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>选择扫描仪</translation>
+    </message>
+    <message>
+        <source>Scan mode</source>
+        <translation>扫描模式</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>图像质量</translation>
+    </message>
+    <message>
+        <source>Scan area</source>
+        <translation>扫描区域</translation>
+    </message>
+    <message>
+        <source>Save the scanned image</source>
+        <translation>保存扫描图像</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>压缩率</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>File type</source>
+        <translation>保存类型</translation>
+    </message>
+    <message>
+        <source>Buttons: choose a function for each scanner button</source>
+        <translation>按键设置：为扫描仪的每个按键选择功能</translation>
+    </message>
+    <message>
+        <source>Scanner buttons</source>
+        <translation>扫描仪按键链接</translation>
+    </message>
+    <message>
+        <source>OCR button</source>
+        <translation>OCR 按键</translation>
+    </message>
+    <message>
+        <source>Copy button</source>
+        <translation>复印按键</translation>
+    </message>
+    <message>
+        <source>E-mail button</source>
+        <translation>邮件按键</translation>
+    </message>
+    <message>
+        <source>Scan button</source>
+        <translation>扫描按键</translation>
+    </message>
+    <message>
+        <source>Each button takes one function, and no two buttons take the same one</source>
+        <translation>每个按键只能设置一种功能，不同按键不能重复</translation>
+    </message>
+    <message>
+        <source>Program 2: save the scanned image and open it in a chosen program</source>
+        <translation>应用程序 2：保存扫描的图像并选择应用程序打开</translation>
+    </message>
+    <message>
+        <source>Program 1: save the scanned image and open it in a chosen program</source>
+        <translation>应用程序 1：保存扫描的图像并选择应用程序打开</translation>
+    </message>
+</context>
+<context>
     <name>Parser</name>
     <message>
         <source>Shows this help and ends.</source>
@@ -458,6 +621,49 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>The printer name is not valid.</source>
         <translation>打印机名无效。</translation>
+    </message>
+</context>
+<context>
+    <name>SendFax</name>
+    <message>
+        <source>No fax scan</source>
+        <translation>没有传真扫描</translation>
+    </message>
+    <message>
+        <source>There is no fax scan to send (%1).</source>
+        <translation>没有可发送的传真扫描（%1）。</translation>
+    </message>
+    <message>
+        <source>No fax queue</source>
+        <translation>没有传真队列</translation>
+    </message>
+    <message>
+        <source>No fax queue is set up. Add your fax modem or fax-capable printer as a fax queue in the printer settings (for example with the package hplip and its hpfax backend), then press Fax again.</source>
+        <translation>还没有设置传真队列。请在打印机设置中把传真调制解调器或支持传真的打印机添加为传真队列（例如用 hplip 软件包及其 hpfax 后端），然后再按一次传真。</translation>
+    </message>
+    <message>
+        <source>Send fax</source>
+        <translation>发送传真</translation>
+    </message>
+    <message>
+        <source>Fax queue</source>
+        <translation>传真队列</translation>
+    </message>
+    <message>
+        <source>Fax number</source>
+        <translation>传真号码</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Fax not sent</source>
+        <translation>传真未发送</translation>
+    </message>
+    <message>
+        <source>The fax queue %1 did not take the fax: %2</source>
+        <translation>传真队列 %1 没有接受传真：%2</translation>
     </message>
 </context>
 <context>

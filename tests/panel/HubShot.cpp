@@ -1,8 +1,9 @@
 // hubshot OUTPUT_DIR: writes hub-<page>.png, the settings hub on each of its
-// eight pages, from the real widgets. Runs on a fresh settings file of its
-// own, so the pages show the factory settings.
+// eight pages, from the real widgets, in the desktop's language. Runs on a
+// fresh settings file of its own, so the pages show the factory settings.
 
 #include "panel/CJSetAll.h"
+#include "resources/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    resources::installTranslations();
     registerSettingsHub();
     const std::array<const char*, CJSetAll::kPageCount> names{
         "file", "application1", "application2", "fax", "ocr", "copy", "email", "settings"};

@@ -1,7 +1,6 @@
-// The pages of the hub: the profile backgrounds with their titles, headings
-// and field labels beside the controls, the button-assignment page, and the
-// small pictures the pages use (Browse and link buttons, check box, radio
-// buttons, slider).
+// The pages of the hub: the profile backgrounds, the button-assignment page
+// with its picture of the scanner, and the small pictures the pages use
+// (Browse and link buttons, check box, radio buttons, slider).
 #include "Icons.h"
 #include "Skins.h"
 #include "Style.h"
@@ -18,90 +17,23 @@ namespace {
 
 using namespace resources;
 
-const QColor kLabelInk(0x37, 0x41, 0x51);
-
-QImage pageBase(const QString& title) {
+// The page's words (title, headings, labels, hints) are set by the program in
+// the user's language over this artwork; only the shapes are painted here.
+QImage pageBase() {
     QImage image = canvasImage(550, 368, colour::page);
     QPainter p(&image);
     prepare(p);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(14, 17, 4, 20), 2, 2);
     p.fillPath(bar, colour::accent);
-    drawText(p, QRectF(26, 12, 510, 30), Qt::AlignLeft | Qt::AlignVCenter, title, font(16, true),
-             colour::ink);
     p.fillRect(QRectF(14, 51, 522, 1), colour::line);
     return image;
 }
 
-// A label to the left of a control, right-aligned against it.
-void fieldLabel(QPainter& p, const QRect& control, const QString& text) {
-    const int left = control.x() >= 300 ? 268 : 12;
-    drawText(p, QRectF(left, control.y() - 3, control.x() - 8 - left, control.height() + 6),
-             Qt::AlignRight | Qt::AlignVCenter, text, font(13), kLabelInk);
-}
-
-// A group heading with a rule running on to `lineEnd`.
-void heading(QPainter& p, int y, const QString& text, int lineEnd) {
-    const QFont f = font(13, true);
-    drawText(p, QRectF(14, y, 300, 20), Qt::AlignLeft | Qt::AlignVCenter, text, f,
-             colour::accentDark);
-    const double start = 14 + textWidth(text, f) + 10;
-    if (lineEnd > start) p.fillRect(QRectF(start, y + 10, lineEnd - start, 1), colour::line);
-}
-
-void scanBlock(QPainter& p) {
-    heading(p, 68, QStringLiteral("扫描属性"), 536);
-    fieldLabel(p, {112, 97, 146, 17}, QStringLiteral("选择扫描仪"));
-    fieldLabel(p, {368, 97, 146, 17}, QStringLiteral("扫描模式"));
-    fieldLabel(p, {112, 127, 146, 17}, QStringLiteral("图像质量"));
-    fieldLabel(p, {368, 127, 146, 17}, QStringLiteral("扫描区域"));
-}
-
-enum Extra { None = 0, Compression = 1, OpenFolder = 2, Link = 4 };
-
-QImage profilePage(const QString& title, int extras) {
-    QImage image = pageBase(title);
-    QPainter p(&image);
-    prepare(p);
-    scanBlock(p);
-    heading(p, 157, QStringLiteral("保存扫描图像"), extras & Compression ? 258 : 536);
-    if (extras & Compression) fieldLabel(p, {368, 157, 146, 19}, QStringLiteral("压缩率"));
-    fieldLabel(p, {112, 187, 146, 21}, QStringLiteral("文件名"));
-    fieldLabel(p, {368, 187, 146, 17}, QStringLiteral("保存类型"));
-    if (extras & OpenFolder)
-        drawText(p, QRectF(38, 257, 220, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("扫描后打开保存的文件夹"), font(13), kLabelInk);
-    if (extras & Link) heading(p, 275, QStringLiteral("链接扫描的图像到"), 258);
-    return image;
-}
-
-QImage copyPage() {
-    QImage image = pageBase(QStringLiteral("复印：打印扫描的图像"));
-    QPainter p(&image);
-    prepare(p);
-    scanBlock(p);
-    fieldLabel(p, {99, 158, 164, 27}, QStringLiteral("亮度调整"));
-    drawText(p, QRectF(310, 158, 120, 27), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("−100 至 100"), font(12), colour::inkMuted);
-    fieldLabel(p, {98, 192, 17, 15}, QStringLiteral("比例和位置"));
-    drawText(p, QRectF(121, 188, 150, 23), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("配合页面大小"), font(13), kLabelInk);
-    drawText(p, QRectF(311, 188, 80, 23), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("100%"),
-             font(13), kLabelInk);
-    heading(p, 222, QStringLiteral("打印机属性"), 536);
-    fieldLabel(p, {112, 251, 147, 17}, QStringLiteral("页面大小"));
-    fieldLabel(p, {369, 251, 147, 18}, QStringLiteral("打印份数"));
-    fieldLabel(p, {112, 283, 147, 17}, QStringLiteral("选择打印机"));
-    fieldLabel(p, {369, 283, 147, 17}, QStringLiteral("打印质量"));
-    fieldLabel(p, {112, 315, 147, 17}, QStringLiteral("打印模式"));
-    return image;
-}
-
 QImage assignmentPage() {
-    QImage image = pageBase(QStringLiteral("按键设置：为扫描仪的每个按键选择功能"));
+    QImage image = pageBase();
     QPainter p(&image);
     prepare(p);
-    heading(p, 68, QStringLiteral("扫描仪按键链接"), 536);
 
     // The scanner's front panel between the four lists, each button tied to its list.
     const QRectF body(212, 112, 116, 196);
@@ -116,6 +48,7 @@ QImage assignmentPage() {
     p.fillPath(glass, colour::accentTint);
     p.setPen(QPen(QColor(0xB9, 0xCF, 0xF6), 1));
     p.drawPath(glass);
+    // The maker's name and model on the device: part of the picture, never translated.
     drawText(p, QRectF(224, 124, 92, 96), Qt::AlignCenter, QStringLiteral("Pelorix\nQ9X3"),
              font(12, true), QColor(0x7F, 0x9C, 0xCC));
 
@@ -124,13 +57,12 @@ QImage assignmentPage() {
         QPointF listEnd;
         Glyph glyph;
         QRect list;
-        const char* name;
     };
     const std::array<Key, 4> keys{{
-        {{246, 248}, {192, 137.5}, Glyph::Ocr, {44, 129, 146, 17}, "OCR 按键"},
-        {{294, 248}, {348, 137.5}, Glyph::Copy, {350, 129, 146, 17}, "复印按键"},
-        {{246, 282}, {192, 276.5}, Glyph::Email, {44, 268, 146, 17}, "邮件按键"},
-        {{294, 282}, {348, 276.5}, Glyph::Scanner, {350, 268, 146, 17}, "扫描按键"},
+        {{246, 248}, {192, 137.5}, Glyph::Ocr, {44, 129, 146, 17}},
+        {{294, 248}, {348, 137.5}, Glyph::Copy, {350, 129, 146, 17}},
+        {{246, 282}, {192, 276.5}, Glyph::Email, {44, 268, 146, 17}},
+        {{294, 282}, {348, 276.5}, Glyph::Scanner, {350, 268, 146, 17}},
     }};
     for (const Key& k : keys) {
         QPen dashed(QColor(0x2F, 0x7B, 0xF5, 110), 1.2, Qt::DashLine, Qt::RoundCap);
@@ -143,13 +75,7 @@ QImage assignmentPage() {
         p.drawEllipse(k.centre, 12, 12);
         drawGlyph(p, k.glyph, QRectF(k.centre - QPointF(7.5, 7.5), QSizeF(15, 15)), Qt::white);
         drawGlyph(p, k.glyph, QRectF(k.list.x(), k.list.y() - 23, 16, 16), colour::accentDark);
-        drawText(p, QRectF(k.list.x() + 21, k.list.y() - 27, 140, 24),
-                 Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(k.name), font(13, true),
-                 colour::ink);
     }
-    drawText(p, QRectF(14, 326, 522, 24), Qt::AlignCenter,
-             QStringLiteral("每个按键只能设置一种功能，不同按键不能重复"), font(12),
-             colour::inkMuted);
     return image;
 }
 
@@ -231,27 +157,10 @@ QImage sliderThumb() {
 }  // namespace
 
 void addPageSkins(SkinSet& set) {
-    set[bmp::FileBackground] = [] {
-        return profilePage(QStringLiteral("文件：保存扫描的图像"), Compression | OpenFolder);
-    };
-    set[bmp::App1Background] = [] {
-        return profilePage(QStringLiteral("应用程序 1：保存扫描的图像并选择应用程序打开"),
-                           Compression | Link);
-    };
-    set[bmp::App2Background] = [] {
-        return profilePage(QStringLiteral("应用程序 2：保存扫描的图像并选择应用程序打开"),
-                           Compression | Link);
-    };
-    set[bmp::EmailBackground] = [] {
-        return profilePage(QStringLiteral("邮件：用Mail软件传送扫描的图像"), Compression);
-    };
-    set[bmp::FaxBackground] = [] {
-        return profilePage(QStringLiteral("传真：用传真功能传送所保存的扫描图像"), None);
-    };
-    set[bmp::OcrBackground] = [] {
-        return profilePage(QStringLiteral("文字识别：用OCR软件编辑扫描的图像"), Compression);
-    };
-    set[bmp::CopyBackground] = copyPage;
+    for (int id :
+         {bmp::FileBackground, bmp::App1Background, bmp::App2Background, bmp::EmailBackground,
+          bmp::FaxBackground, bmp::OcrBackground, bmp::CopyBackground})
+        set[id] = pageBase;
     set[bmp::AssignmentBackground] = assignmentPage;
 
     struct PageButton {

@@ -1,0 +1,189 @@
+#include "profiles/PageCaptions.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace profiles {
+
+namespace {
+
+// The type and inks of the page artwork.
+const QString kFamily = QStringLiteral("Noto Sans CJK SC");
+const QColor kInk(0x1E, 0x27, 0x35);
+const QColor kLabelInk(0x37, 0x41, 0x51);
+const QColor kHeadingInk(0x1D, 0x5F, 0xD0);
+const QColor kMutedInk(0x55, 0x61, 0x72);
+const QColor kRule(0xDD, 0xE2, 0xE9);
+constexpr int kSmallestPixelSize = 9;
+constexpr int kRowTolerance = 8;
+
+QFont captionFont(int pixelSize, bool bold) {
+    QFont f(kFamily);
+    f.setPixelSize(pixelSize);
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+struct Look {
+    int pixelSize;
+    bool bold;
+    QColor ink;
+    Qt::Alignment align;
+};
+
+Look lookOf(CaptionStyle style) {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    switch (style) {
+        case CaptionStyle::Title:
+            return {16, true, kInk, left};
+        case CaptionStyle::Label:
+            return {13, false, kLabelInk, Qt::AlignRight | Qt::AlignVCenter};
+        case CaptionStyle::Text:
+            return {13, false, kLabelInk, left};
+        case CaptionStyle::Heading:
+            return {13, true, kHeadingInk, left};
+        case CaptionStyle::Hint:
+            return {12, false, kMutedInk, left};
+        case CaptionStyle::CentredHint:
+            return {12, false, kMutedInk, Qt::AlignCenter};
+        case CaptionStyle::KeyName:
+            return {13, true, kInk, left};
+    }
+    return {13, false, kLabelInk, left};
+}
+
+}  // namespace
+
+Caption labelFor(int controlId, const QRect& control, const char* source) {
+    const int left = control.x() >= 300 ? 268 : 12;
+    return {CaptionStyle::Label,
+            QRect(left, control.y() - 3, control.x() - 8 - left, control.height() + 6), source,
+            controlId};
+}
+
+Caption headingAt(int y, int lineEnd, const char* source) {
+    return {CaptionStyle::Heading, QRect(14, y, lineEnd - 14, 20), source, 0};
+}
+
+Caption titleOf(const char* source) {
+    return {CaptionStyle::Title, QRect(26, 12, 510, 30), source, 0};
+}
+
+std::vector<Caption> frameCaptions(bool saveBlock, bool compression) {
+    std::vector<Caption> captions{
+        headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scan settings")),
+        labelFor(1011, {112, 97, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scanner")),
+        labelFor(1018, {368, 97, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scan mode")),
+        labelFor(1019, {112, 127, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Resolution")),
+        labelFor(1020, {368, 127, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scan area")),
+    };
+    if (!saveBlock) return captions;
+    captions.push_back(headingAt(157, compression ? 258 : 536,
+                                 QT_TRANSLATE_NOOP("PageCaptions", "Save the scanned image")));
+    if (compression)
+        captions.push_back(
+            labelFor(1056, {368, 157, 146, 19}, QT_TRANSLATE_NOOP("PageCaptions", "Compression")));
+    captions.push_back(
+        labelFor(1022, {112, 187, 146, 21}, QT_TRANSLATE_NOOP("PageCaptions", "File name")));
+    captions.push_back(
+        labelFor(1023, {368, 187, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "File type")));
+    return captions;
+}
+
+std::vector<Caption> assignmentCaptions() {
+    // Each scanner button's name stands above its list, after its icon.
+    auto key = [](int listId, QPoint list, const char* source) {
+        return Caption{CaptionStyle::KeyName, QRect(list.x() + 21, list.y() - 27, 140, 24), source,
+                       listId};
+    };
+    return {
+        titleOf(QT_TRANSLATE_NOOP("PageCaptions",
+                                  "Buttons: choose a function for each scanner button")),
+        headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scanner buttons")),
+        key(1050, {44, 129}, QT_TRANSLATE_NOOP("PageCaptions", "OCR button")),
+        key(1006, {350, 129}, QT_TRANSLATE_NOOP("PageCaptions", "Copy button")),
+        key(1014, {44, 268}, QT_TRANSLATE_NOOP("PageCaptions", "E-mail button")),
+        key(1007, {350, 268}, QT_TRANSLATE_NOOP("PageCaptions", "Scan button")),
+        {CaptionStyle::CentredHint, QRect(14, 326, 522, 24),
+         QT_TRANSLATE_NOOP("PageCaptions",
+                           "Each button takes one function, and no two buttons take the same one"),
+         0},
+    };
+}
+
+CaptionLabel::CaptionLabel(const Caption& caption, QWidget* page)
+    : QLabel(page), style_(caption.style) {
+    const Look look = lookOf(caption.style);
+    const QString text = QCoreApplication::translate("PageCaptions", caption.source);
+    // A longer translation is set smaller rather than cut or run into a control.
+    int size = look.pixelSize;
+    QFont f = captionFont(size, look.bold);
+    const qreal room =
+        caption.style == CaptionStyle::Heading ? caption.box.width() - 10 : caption.box.width();
+    while (size > kSmallestPixelSize && QFontMetricsF(f).horizontalAdvance(text) > room)
+        f = captionFont(--size, look.bold);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, look.ink);
+    setPalette(pal);
+    setAlignment(look.align);
+    setTextFormat(Qt::PlainText);
+    setMargin(0);
+    setIndent(0);
+    setText(text);
+    setGeometry(caption.box);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CaptionLabel::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (style_ != CaptionStyle::Heading) return;
+    const qreal start = QFontMetricsF(font()).horizontalAdvance(text()) + 10;
+    if (start >= width()) return;
+    QPainter p(this);
+    p.fillRect(QRectF(start, 10, width() - start, 1), kRule);
+}
+
+std::vector<CaptionLabel*> addCaptions(QWidget* page, const std::vector<Caption>& captions,
+                                       const std::function<QWidget*(int)>& controlById) {
+    std::vector<CaptionLabel*> labels;
+    for (const Caption& c : captions) {
+        auto* label = new CaptionLabel(c, page);
+        if (c.buddy != 0) {
+            if (QWidget* control = controlById(c.buddy)) label->setBuddy(control);
+        }
+        label->lower();
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+void orderTabsByReading(QWidget* page) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden()) controls.push_back(w);
+    }
+    auto centreY = [](const QWidget* w) { return w->geometry().center().y(); };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const QWidget* a, const QWidget* b) { return centreY(a) < centreY(b); });
+    // Rows: a control joins the row whose first control lies within the tolerance.
+    auto rowStart = controls.begin();
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+        if (centreY(*it) > centreY(*rowStart) + kRowTolerance) {
+            std::stable_sort(rowStart, it,
+                             [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+            rowStart = it;
+        }
+    }
+    std::stable_sort(rowStart, controls.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    for (std::size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+}  // namespace profiles
