@@ -11,9 +11,9 @@ printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Q9
 start_panel
 press 2
 waitfor 120 "the Fax function" intrace "dispatch 2: CJFax"
-waitfor 120 "the set-up message" haswindow '^No fax queue$'
-shot fax-no-queue "$(window '^No fax queue$')"
-xdotool windowactivate --sync "$(window '^No fax queue$')" key Return
+waitfor 120 "the set-up message" haswindow '^没有传真队列$'
+shot fax-no-queue "$(window '^没有传真队列$')"
+xdotool windowactivate --sync "$(window '^没有传真队列$')" key Return
 waitfor 60 "the fax reported as not sent" intrace "发送传真失败！"
 [[ -f "$pelorix/Fax0001.Bmp" ]] || fail "the scan was not kept: $(ls "$pelorix")"
 echo "PASSED"

@@ -15,8 +15,8 @@ before=$(jobs | tail -1)
 start_panel
 press 2
 waitfor 120 "the Fax function" intrace "dispatch 2: CJFax"
-waitfor 120 "the fax sender" haswindow '^Send fax$'
-sender=$(window '^Send fax$')
+waitfor 120 "the fax sender" haswindow '^发送传真$'
+sender=$(window '^发送传真$')
 shot fax-sender "$sender"
 xdotool windowactivate --sync "$sender"
 xdotool key --window "$sender" Tab

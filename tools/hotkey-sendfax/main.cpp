@@ -6,8 +6,11 @@
 // Exit codes: 0 sent (or the user cancelled), 1 no fax queue or the job was
 // refused, 2 no fax picture.
 
+#include "resources/Translations.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -23,9 +26,10 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("hotkey-sendfax", text);
-}
+// The texts' context, so the program's translation files carry them.
+struct SendFax {
+    Q_DECLARE_TR_FUNCTIONS(SendFax)
+};
 
 QString faxPicture() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -56,29 +60,32 @@ int tell(const QString& title, const QString& text, int code) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hotkey-sendfax"));
+    resources::installTranslations();
     const QString picture = faxPicture();
     if (!QFileInfo(picture).isFile())
-        return tell(tr("No fax scan"), tr("There is no fax scan to send (%1).").arg(picture), 2);
+        return tell(SendFax::tr("No fax scan"),
+                    SendFax::tr("There is no fax scan to send (%1).").arg(picture), 2);
     const QStringList queues = faxQueues();
     if (queues.isEmpty())
-        return tell(tr("No fax queue"),
-                    tr("No fax queue is set up. Add your fax modem or fax-capable printer "
-                       "as a fax queue in the printer settings (for example with the package "
-                       "hplip and its hpfax backend), then press Fax again."),
-                    1);
+        return tell(
+            SendFax::tr("No fax queue"),
+            SendFax::tr("No fax queue is set up. Add your fax modem or fax-capable printer "
+                        "as a fax queue in the printer settings (for example with the package "
+                        "hplip and its hpfax backend), then press Fax again."),
+            1);
 
     QDialog dialog;
-    dialog.setWindowTitle(tr("Send fax"));
+    dialog.setWindowTitle(SendFax::tr("Send fax"));
     auto* form = new QFormLayout(&dialog);
     auto* queue = new QComboBox(&dialog);
     queue->addItems(queues);
     auto* number = new QLineEdit(&dialog);
     number->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9+*#,() -]{1,40}")), number));
-    form->addRow(tr("Fax queue"), queue);
-    form->addRow(tr("Fax number"), number);
+    form->addRow(SendFax::tr("Fax queue"), queue);
+    form->addRow(SendFax::tr("Fax number"), number);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("Send"));
+    buttons->button(QDialogButtonBox::Ok)->setText(SendFax::tr("Send"));
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         if (!number->text().trimmed().isEmpty()) dialog.accept();
@@ -92,8 +99,8 @@ int main(int argc, char** argv) {
                                   QFile::encodeName(picture).constData(), "Fax", count, options);
     cupsFreeOptions(count, options);
     if (job == 0)
-        return tell(tr("Fax not sent"),
-                    tr("The fax queue %1 did not take the fax: %2")
+        return tell(SendFax::tr("Fax not sent"),
+                    SendFax::tr("The fax queue %1 did not take the fax: %2")
                         .arg(queue->currentText(), QString::fromUtf8(cupsLastErrorString())),
                     1);
     return 0;
