@@ -76,14 +76,14 @@ CJApplicationPage::~CJApplicationPage() = default;
 
 void CJApplicationPage::initOwnControls() {
     if (auto* b = skinButton(kDeleteLink)) {
-        b->setAccessibleName(QCoreApplication::translate("CJApplication", "Delete link"));
         b->SetSkin(210, 209, 211, 210, 211, 0, 0, 0, 0);
         b->setGeometry(278, 260, 110, 33);
+        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Delete link"));
     }
     if (auto* b = skinButton(kSetLink)) {
-        b->setAccessibleName(QCoreApplication::translate("CJApplication", "Set link"));
         b->SetSkin(213, 212, 214, 213, 214, 0, 0, 0, 0);
         b->setGeometry(278, 293, 110, 33);
+        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Set link"));
     }
     if (QLineEdit* link = edit(kLinkPath)) link->setGeometry(12, 299, 246, 21);
 }

@@ -236,7 +236,7 @@ void CProfilePage::addPageCaptions() {
     captions_ = profiles::addCaptions(this, all, [this](int id) { return control(id); });
 
     // The controls no caption stands beside are named in so many words.
-    if (auto* browse = skinButton(kBrowse)) browse->setAccessibleName(tr("Browse"));
+    if (auto* browse = skinButton(kBrowse)) profiles::setPageButtonText(browse, tr("Browse"));
     if (QLineEdit* folder = edit(kFolder)) {
         folder->setAccessibleName(tr("Folder"));
         folder->setAccessibleDescription(folder->toolTip());

@@ -1,5 +1,8 @@
 #include "profiles/PageCaptions.h"
 
+#include "widgets/CSkinButton.h"
+#include "widgets/SkinStyle.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,23 +13,14 @@ namespace profiles {
 
 namespace {
 
-// The type and inks of the page artwork.
-const QString kFamily = QStringLiteral("Noto Sans CJK SC");
-const QColor kInk(0x1E, 0x27, 0x35);
+// The inks of the page artwork beyond the skin's own.
 const QColor kLabelInk(0x37, 0x41, 0x51);
-const QColor kHeadingInk(0x1D, 0x5F, 0xD0);
-const QColor kMutedInk(0x55, 0x61, 0x72);
 const QColor kRule(0xDD, 0xE2, 0xE9);
 constexpr int kSmallestPixelSize = 9;
 constexpr int kRowTolerance = 8;
 
 QFont captionFont(int pixelSize, bool bold) {
-    QFont f(kFamily);
-    f.setPixelSize(pixelSize);
-    f.setWeight(bold ? QFont::Bold : QFont::Normal);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
+    return skin::font(pixelSize, bold);
 }
 
 struct Look {
@@ -40,19 +34,19 @@ Look lookOf(CaptionStyle style) {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     switch (style) {
         case CaptionStyle::Title:
-            return {16, true, kInk, left};
+            return {16, true, skin::ink::ink, left};
         case CaptionStyle::Label:
             return {13, false, kLabelInk, Qt::AlignRight | Qt::AlignVCenter};
         case CaptionStyle::Text:
             return {13, false, kLabelInk, left};
         case CaptionStyle::Heading:
-            return {13, true, kHeadingInk, left};
+            return {13, true, skin::ink::accentDark, left};
         case CaptionStyle::Hint:
-            return {12, false, kMutedInk, left};
+            return {12, false, skin::ink::inkMuted, left};
         case CaptionStyle::CentredHint:
-            return {12, false, kMutedInk, Qt::AlignCenter};
+            return {12, false, skin::ink::inkMuted, Qt::AlignCenter};
         case CaptionStyle::KeyName:
-            return {13, true, kInk, left};
+            return {13, true, skin::ink::ink, left};
     }
     return {13, false, kLabelInk, left};
 }
@@ -161,6 +155,17 @@ std::vector<CaptionLabel*> addCaptions(QWidget* page, const std::vector<Caption>
         labels.push_back(label);
     }
     return labels;
+}
+
+void setPageButtonText(CSkinButton* button, const QString& text) {
+    SkinCaption caption;
+    caption.box = QRectF(button->rect()).adjusted(1, 1, -1, -1);
+    caption.font = skin::font(14);
+    caption.normal = skin::ink::ink;
+    caption.hover = skin::ink::accentDark;
+    caption.pressed = skin::ink::accentDark;
+    button->setCaption(caption);
+    button->setText(text);
 }
 
 void orderTabsByReading(QWidget* page) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class CSkinButton;
 class QWidget;
 
 namespace profiles {
@@ -64,6 +65,10 @@ class CaptionLabel : public QLabel {
 // caption with a buddy names the control controlById gives for it.
 std::vector<CaptionLabel*> addCaptions(QWidget* page, const std::vector<Caption>& captions,
                                        const std::function<QWidget*(int)>& controlById);
+
+// Gives a page's skinned push button (Browse, Delete link, Set link) its
+// words, set over its face as the generator set them before.
+void setPageButtonText(CSkinButton* button, const QString& text);
 
 // Puts the page's tab-focusable, visible controls into reading order: rows
 // from top to bottom (controls whose vertical centres lie within a few

@@ -10,6 +10,8 @@
 #include "profiles/CUpDown.h"
 #include "profiles/PageCaptions.h"
 #include "profiles/PanelFactories.h"
+#include "resources/Bitmaps.h"
+#include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
 
@@ -256,5 +258,23 @@ TEST_F(PageWords, TabFollowsTheReadingOrderOfEveryPage) {
         EXPECT_EQ(focus, controlOf(copy, id))
             << "want ctl" << id << ", focus on " << focus->objectName().toStdString();
         QTest::keyClick(focus, Qt::Key_Tab);
+    }
+}
+
+// The words are the program's, not the artwork's: the seven profile pages
+// share one background, and Browse and the two link buttons one face per look.
+TEST(PageArtwork, CarriesNoWords) {
+    using namespace resources::bmp;
+    const QImage page = resources::bitmapImage(FileBackground);
+    ASSERT_FALSE(page.isNull());
+    for (int id : {App1Background, App2Background, EmailBackground, FaxBackground, OcrBackground,
+                   CopyBackground})
+        EXPECT_EQ(resources::bitmapImage(id), page) << id;
+    const int faces[][3] = {{BrowseNormal, DeleteLinkNormal, SetLinkNormal},
+                            {BrowseHover, DeleteLinkHover, SetLinkHover},
+                            {BrowsePressed, DeleteLinkPressed, SetLinkPressed}};
+    for (const auto& look : faces) {
+        EXPECT_EQ(resources::bitmapImage(look[1]), resources::bitmapImage(look[0])) << look[1];
+        EXPECT_EQ(resources::bitmapImage(look[2]), resources::bitmapImage(look[0])) << look[2];
     }
 }

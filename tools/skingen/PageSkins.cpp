@@ -163,23 +163,22 @@ void addPageSkins(SkinSet& set) {
         set[id] = pageBase;
     set[bmp::AssignmentBackground] = assignmentPage;
 
+    // The Browse and link buttons: faces only, their words are set by the program.
     struct PageButton {
         int normal, pressed, hover;
-        const char* label;
     };
     static const std::array<PageButton, 3> buttons{{
-        {bmp::BrowseNormal, bmp::BrowsePressed, bmp::BrowseHover, "浏览"},
-        {bmp::DeleteLinkNormal, bmp::DeleteLinkPressed, bmp::DeleteLinkHover, "删除链接"},
-        {bmp::SetLinkNormal, bmp::SetLinkPressed, bmp::SetLinkHover, "设置"},
+        {bmp::BrowseNormal, bmp::BrowsePressed, bmp::BrowseHover},
+        {bmp::DeleteLinkNormal, bmp::DeleteLinkPressed, bmp::DeleteLinkHover},
+        {bmp::SetLinkNormal, bmp::SetLinkPressed, bmp::SetLinkHover},
     }};
+    const auto face = [](State state) {
+        return textButton(canvasImage(110, 33, colour::page), QString(), state, false);
+    };
     for (const PageButton& b : buttons) {
-        const QString label = QString::fromUtf8(b.label);
-        const auto make = [label](State state) {
-            return textButton(canvasImage(110, 33, colour::page), label, state, false);
-        };
-        set[b.normal] = [make] { return make(State::Normal); };
-        set[b.hover] = [make] { return make(State::Hover); };
-        set[b.pressed] = [make] { return make(State::Pressed); };
+        set[b.normal] = [face] { return face(State::Normal); };
+        set[b.hover] = [face] { return face(State::Hover); };
+        set[b.pressed] = [face] { return face(State::Pressed); };
     }
 
     set[bmp::CheckTicked] = [] { return checkBox(true); };
