@@ -1,5 +1,6 @@
 #include "acquisition/CLead.h"
 
+#include "acquisition/PageMemory.h"
 #include "acquisition/RasterOps.h"
 #include "acquisition/writers/Writers.h"
 #include "imaging/Encoders.h"
@@ -24,6 +25,11 @@ imaging::WriteResult writeOwn(const imaging::Raster& image, const std::string& p
 std::int16_t CLead::fail(std::int16_t code, std::string message) {
     lastError_ = std::move(message);
     return code;
+}
+
+void CLead::setEnabled(bool on) {
+    if (on && !enabled_) prepareScanWorker();
+    enabled_ = on;
 }
 
 void CLead::setPixelMode(int mode) {
@@ -53,6 +59,12 @@ std::int16_t CLead::changeIntensity(std::int16_t amount) {
     return kLeadOk;
 }
 
+void CLead::releaseImage() {
+    pagememory::keep(std::move(image_.pixels));
+    image_ = {};
+    forgetWritten();
+}
+
 std::int16_t CLead::refresh() {
     if (repaint_) repaint_();
     return kLeadOk;
@@ -62,8 +74,9 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_.clear();
     spooled_ = false;
     forgetWritten();
-    // The old page goes first, so two pages never share the memory.
-    image_ = {};
+    // The old page goes first, so two pages never share the memory: the new
+    // one is built in the old one's.
+    releaseImage();
     ScanRequest request = request_;
     request.sourceName = sourceName_;
     request.widthMm = areaTwips_.first > 0 ? areaTwips_.first * kMmPerTwip : 0;

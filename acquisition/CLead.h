@@ -97,8 +97,9 @@ class CLead {
     // 89: unit of the area values; 0 (twips) is the only one.
     void setAreaUnit(std::int16_t unit) { areaUnit_ = unit; }
     std::int16_t areaUnit() const { return areaUnit_; }
-    // 275: switched on once after creation.
-    void setEnabled(bool on) { enabled_ = on; }
+    // 275: switched on once after creation; that also readies the scanner
+    // worker for the first acquisition (prepareScanWorker()).
+    void setEnabled(bool on);
     bool enabled() const { return enabled_; }
 
     // 306: brightens or darkens the held image, amount in -1000..1000.
@@ -126,6 +127,9 @@ class CLead {
     const std::string& deviceName() const { return deviceName_; }
 
     const imaging::Raster& image() const { return image_; }
+    // Lets the held page go once nothing needs it any more; its memory is
+    // kept a while for the next acquisition (PageMemory.h).
+    void releaseImage();
     void setImage(imaging::Raster image) {
         image_ = std::move(image);
         forgetWritten();

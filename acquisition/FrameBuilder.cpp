@@ -52,10 +52,18 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
         image_.bitsPerPixel = colour_ ? 24 : (p.depth == 1 || threshold_) ? 1 : 8;
         image_.stride = imaging::Raster::minStride(width_, image_.bitsPerPixel);
         if (p.lines > 0) {
-            if (static_cast<std::uint64_t>(p.lines) * image_.stride > kMaxImageBytes)
-                return fail("the page is too large to hold in memory");
-            image_.pixels.reserve(static_cast<std::size_t>(p.lines) * image_.stride);
-            preferHugePages(image_.pixels);
+            const std::size_t bytes = static_cast<std::size_t>(p.lines) * image_.stride;
+            if (bytes > kMaxImageBytes) return fail("the page is too large to hold in memory");
+            // Every row of a single pass is written whole, so nothing of the
+            // earlier page can show.
+            if (p.lastFrame && !singleColour(p.format) && reuse_.size() >= bytes) {
+                image_.pixels = std::move(reuse_);
+                image_.pixels.resize(bytes);
+                rows_ = p.lines;
+            } else {
+                image_.pixels.reserve(bytes);
+                preferHugePages(image_.pixels);
+            }
             expected_ = static_cast<std::uint64_t>(p.bytesPerLine) * p.lines *
                         (singleColour(p.format) ? 3 : 1);
         }

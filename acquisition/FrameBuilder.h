@@ -32,6 +32,13 @@ class FrameBuilder {
     // black-and-white mode of its own).
     explicit FrameBuilder(bool threshold = false) : threshold_(threshold) {}
 
+    // Memory to build a single-pass page of known height in: an earlier
+    // page's, already in place, so its rows are written over rather than
+    // allocated and cleared first.
+    void reuse(std::vector<std::uint8_t> pixels) { reuse_ = std::move(pixels); }
+    // What reuse() gave and the page did not take.
+    std::vector<std::uint8_t> unused() { return std::move(reuse_); }
+
     // False (with error()) for parameters that cannot make an image, or
     // that do not match the frames before.
     bool beginFrame(const FrameParameters& params);
@@ -78,6 +85,7 @@ class FrameBuilder {
     int linesInFrame_ = 0;  // lines stored of the current frame
     int maxLines_ = 0;      // rows of the image once the first frame ended
     std::vector<std::uint8_t> partial_;
+    std::vector<std::uint8_t> reuse_;
     std::uint64_t expected_ = 0;
     std::uint64_t received_ = 0;
     imaging::Raster image_;

@@ -3,6 +3,7 @@
 // arrives, and watches the worker for Cancel, death and silence.
 
 #include "acquisition/FrameBuilder.h"
+#include "acquisition/PageMemory.h"
 #include "acquisition/RasterOps.h"
 #include "acquisition/ScanTypes.h"
 #include "acquisition/WorkerProcess.h"
@@ -18,9 +19,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
 
 namespace acquisition {
 
@@ -40,17 +47,99 @@ std::mutex& scanLock() {
     return m;
 }
 
+std::vector<std::string> environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+    return env;
+}
+
+// One scan worker started ahead of the next acquisition, so a press does not
+// wait for a process to start, its libraries to load and its page file to be
+// allocated. Only that much is done ahead: the scanner interface is started
+// and the devices are listed when the request comes, as before, so a device
+// plugged in meanwhile is found. A spare started with another environment
+// (another device configuration, another worker) is not used.
+class SpareWorker {
+  public:
+    static SpareWorker& instance() {
+        // Never destroyed: its thread lives as long as the program.
+        static auto* spare = new SpareWorker;
+        return *spare;
+    }
+
+    // The spare if it fits the program's environment now and still runs.
+    std::unique_ptr<WorkerProcess> take() {
+        std::unique_ptr<WorkerProcess> w;
+        {
+            // One being started is waited for (a process start is quick), so
+            // no worker but this scan's runs while it scans.
+            std::unique_lock<std::mutex> hold(lock_);
+            settled_.wait(hold, [this] { return !wanted_ && !starting_; });
+            if (!spare_) return nullptr;
+            w = std::move(spare_);
+            if (spareEnv_ == environment() && w->running()) return w;
+        }
+        return nullptr;  // ended and reaped here
+    }
+
+    // Starts the next spare in the background. Started from a thread that
+    // lives as long as the program: the worker ends with the thread that
+    // started it.
+    void prepare() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            wantedEnv_ = environment();
+            wanted_ = true;
+            if (!thread_) {
+                thread_ = true;
+                std::thread([this] { run(); }).detach();
+            }
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            std::vector<std::string> env;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                wake_.wait(hold, [this] { return wanted_; });
+                wanted_ = false;
+                starting_ = true;
+                env = std::move(wantedEnv_);
+            }
+            auto w = std::make_unique<WorkerProcess>();
+            std::string why;
+            if (!w->start("scan", worker::kPageMapBytes, &why, &env)) w.reset();
+            std::unique_ptr<WorkerProcess> old;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                old = std::move(spare_);
+                spare_ = std::move(w);
+                spareEnv_ = std::move(env);
+                starting_ = false;
+            }
+            old.reset();
+            settled_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable settled_;
+    bool thread_ = false;
+    bool wanted_ = false;
+    bool starting_ = false;
+    std::vector<std::string> wantedEnv_;
+    std::unique_ptr<WorkerProcess> spare_;
+    std::vector<std::string> spareEnv_;
+};
+
 // The page file's ring, as the reading side.
 class PageView {
   public:
-    explicit PageView(int fd) {
-        void* p = ::mmap(nullptr, worker::kPageMapBytes, PROT_READ | PROT_WRITE,
-                         MAP_SHARED | MAP_NORESERVE, fd, 0);
-        base_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
-    }
-    ~PageView() {
-        if (base_) ::munmap(base_, worker::kPageMapBytes);
-    }
+    explicit PageView(std::uint8_t* base) : base_(base) {}
     PageView(const PageView&) = delete;
     PageView& operator=(const PageView&) = delete;
     bool ok() const { return base_ != nullptr; }
@@ -79,6 +168,27 @@ class PageView {
     std::uint64_t ring_ = 0;
 };
 
+// A file written while the page arrives, whichever its type.
+class PageSpool {
+  public:
+    virtual ~PageSpool() = default;
+    virtual void putRow(int y, const std::uint8_t* row) = 0;
+    virtual bool commit() = 0;
+};
+
+template <typename Spool>
+class SpoolOf final : public PageSpool {
+  public:
+    template <typename... Args>
+    explicit SpoolOf(Args&&... args) : spool_(std::forward<Args>(args)...) {}
+    bool ok() const { return spool_.ok(); }
+    void putRow(int y, const std::uint8_t* row) override { spool_.putRow(y, row); }
+    bool commit() override { return spool_.commit(); }
+
+  private:
+    Spool spool_;
+};
+
 class Scan {
   public:
     Scan(const ScanRequest& request, ScanMonitor& monitor) : request_(request), monitor_(monitor) {}
@@ -100,14 +210,12 @@ class Scan {
 
     const ScanRequest& request_;
     ScanMonitor& monitor_;
-    WorkerProcess worker_;
+    std::unique_ptr<WorkerProcess> worker_;
     std::unique_ptr<PageView> page_;
     std::optional<FrameBuilder> builder_;
-    std::unique_ptr<BmpSpool> spool_;
-    std::unique_ptr<TiffSpool> tiffSpool_;
-    std::unique_ptr<JpegSpool> jpegSpool_;
-    std::unique_ptr<PngSpool> pngSpool_;
-    std::unique_ptr<BmpSpool> bmpSpool_;
+    // With the outcome's word for each that was written whole.
+    std::vector<std::pair<std::unique_ptr<PageSpool>, bool ScanOutcome::*>> spools_;
+    bool spoolsBegun_ = false;
     std::string name_, title_;
     double dpi_ = 0;
     bool threshold_ = false;
@@ -121,38 +229,40 @@ class Scan {
 void Scan::beginFrame(const FrameParameters& frame) {
     FrameBuilder& builder = *builder_;
     // Only a single-pass page of known height whose depth is final.
-    if (spool_ || tiffSpool_ || jpegSpool_ || pngSpool_ || bmpSpool_ || !frame.lastFrame ||
-        frame.lines <= 0 || (request_.mode == PixelMode::BlackWhite && builder.bitsPerPixel() != 1))
+    if (spoolsBegun_ || !frame.lastFrame || frame.lines <= 0 ||
+        (request_.mode == PixelMode::BlackWhite && builder.bitsPerPixel() != 1))
         return;
-    const int bits = builder.bitsPerPixel();
+    spoolsBegun_ = true;
+    const int width = builder.width(), lines = frame.lines, bits = builder.bitsPerPixel();
     const int dots = static_cast<int>(std::lround(dpi_));
-    if (!request_.spoolBitmap.empty())
-        spool_ = std::make_unique<BmpSpool>(request_.spoolBitmap, builder.width(), frame.lines,
-                                            bits, dots, dots);
-    if (!request_.spoolTiff.empty())
-        tiffSpool_ = std::make_unique<TiffSpool>(request_.spoolTiff, builder.width(), frame.lines,
-                                                 bits, dots, dots);
-    if (!request_.spoolJpeg.empty())
-        jpegSpool_ = std::make_unique<JpegSpool>(request_.spoolJpeg, builder.width(), frame.lines,
-                                                 bits, dots, dots, request_.spoolJpegQuality);
-    if (!request_.spoolPng.empty())
-        pngSpool_ = std::make_unique<PngSpool>(request_.spoolPng, builder.width(), frame.lines,
-                                               bits, dots, dots);
-    if (!request_.spoolBmp.empty())
-        bmpSpool_ = std::make_unique<BmpSpool>(request_.spoolBmp, builder.width(), frame.lines,
-                                               bits, dots, dots);
-    BmpSpool* bmp = spool_ && spool_->ok() ? spool_.get() : nullptr;
-    TiffSpool* tiff = tiffSpool_ && tiffSpool_->ok() ? tiffSpool_.get() : nullptr;
-    JpegSpool* jpeg = jpegSpool_ && jpegSpool_->ok() ? jpegSpool_.get() : nullptr;
-    PngSpool* png = pngSpool_ && pngSpool_->ok() ? pngSpool_.get() : nullptr;
-    BmpSpool* bmpOut = bmpSpool_ && bmpSpool_->ok() ? bmpSpool_.get() : nullptr;
-    if (bmp || tiff || jpeg || png || bmpOut)
-        builder.setRowObserver([bmp, tiff, jpeg, png, bmpOut](int y, const std::uint8_t* row) {
-            if (bmp) bmp->putRow(y, row);
-            if (tiff) tiff->putRow(y, row);
-            if (jpeg) jpeg->putRow(y, row);
-            if (png) png->putRow(y, row);
-            if (bmpOut) bmpOut->putRow(y, row);
+    auto add = [&](const std::string& path, bool ScanOutcome::*written, auto make) {
+        if (path.empty()) return;
+        auto spool = make();
+        if (spool->ok()) spools_.emplace_back(std::move(spool), written);
+    };
+    add(request_.spoolBitmap, &ScanOutcome::spooled, [&] {
+        return std::make_unique<SpoolOf<BmpSpool>>(request_.spoolBitmap, width, lines, bits, dots,
+                                                   dots);
+    });
+    add(request_.spoolTiff, &ScanOutcome::tiffSpooled, [&] {
+        return std::make_unique<SpoolOf<TiffSpool>>(request_.spoolTiff, width, lines, bits, dots,
+                                                    dots);
+    });
+    add(request_.spoolJpeg, &ScanOutcome::jpegSpooled, [&] {
+        return std::make_unique<SpoolOf<JpegSpool>>(request_.spoolJpeg, width, lines, bits, dots,
+                                                    dots, request_.spoolJpegQuality);
+    });
+    add(request_.spoolPng, &ScanOutcome::pngSpooled, [&] {
+        return std::make_unique<SpoolOf<PngSpool>>(request_.spoolPng, width, lines, bits, dots,
+                                                   dots);
+    });
+    add(request_.spoolBmp, &ScanOutcome::bmpSpooled, [&] {
+        return std::make_unique<SpoolOf<BmpSpool>>(request_.spoolBmp, width, lines, bits, dots,
+                                                   dots);
+    });
+    if (!spools_.empty())
+        builder.setRowObserver([this](int y, const std::uint8_t* row) {
+            for (auto& spool : spools_) spool.first->putRow(y, row);
         });
 }
 
@@ -167,6 +277,7 @@ bool Scan::handle(Msg type, const std::string& payload) {
             dpi_ = d.f64();
             threshold_ = d.i64() != 0;
             builder_.emplace(threshold_);
+            builder_->reuse(pagememory::take());
             return true;
         case Msg::Frame: {
             FrameParameters f;
@@ -215,12 +326,17 @@ bool Scan::handle(Msg type, const std::string& payload) {
 
 ScanOutcome Scan::run() {
     std::string why;
-    if (!worker_.start("scan", true, &why)) return stop(Status::Failed, why), outcome();
-    page_ = std::make_unique<PageView>(worker_.page());
+    worker_ = SpareWorker::instance().take();
+    if (!worker_) {
+        worker_ = std::make_unique<WorkerProcess>();
+        if (!worker_->start("scan", worker::kPageMapBytes, &why))
+            return stop(Status::Failed, why), outcome();
+    }
+    page_ = std::make_unique<PageView>(worker_->pageMap());
     if (!page_->ok()) return stop(Status::Failed, "The page cannot be shared."), outcome();
-    wire::send(worker_.control(), Msg::ScanRequest, worker::encodeRequest(request_));
+    wire::send(worker_->control(), Msg::ScanRequest, worker::encodeRequest(request_));
 
-    wire::Inbox inbox(worker_.reports());
+    wire::Inbox inbox(worker_->reports());
     const auto stall = std::chrono::seconds(std::max(1, request_.stallSeconds));
     auto lastReport = Clock::now();
     std::optional<Clock::time_point> deadline;  // of a worker told to cancel
@@ -242,21 +358,21 @@ ScanOutcome Scan::run() {
         if (cancelled_) {
             if (!deadline) {
                 // The device stops now, not at the end of the page.
-                wire::send(worker_.control(), Msg::Cancel);
+                wire::send(worker_->control(), Msg::Cancel);
                 deadline = Clock::now() + kGrace;
             }
             if (said || exited || Clock::now() >= *deadline) break;
         } else if (exited) {
             stop(Status::DeviceError, "The scanner's driver ended unexpectedly (" +
-                                          describeEnd(worker_.finish(0)) + ").");
+                                          describeEnd(worker_->finish(0)) + ").");
             break;
         } else if (Clock::now() - lastReport >= stall) {
-            worker_.kill();
+            worker_->kill();
             stop(Status::DeviceError, "The scanner stopped responding: nothing came from it for " +
                                           std::to_string(stall.count()) + " seconds.");
             break;
         }
-        switch (worker_.wait(kCancelPollMs)) {
+        switch (worker_->wait(kCancelPollMs)) {
             case WorkerProcess::Event::Reports:
                 if (inbox.fill() == wire::Inbox::Fill::Closed) exited = true;
                 break;
@@ -272,10 +388,13 @@ ScanOutcome Scan::run() {
     }
     // A worker still at work is told to stop; one that stops gets the grace
     // to close the device.
-    if (!said && !exited && !cancelled_) wire::send(worker_.control(), Msg::Cancel);
+    if (!said && !exited && !cancelled_) wire::send(worker_->control(), Msg::Cancel);
     auto grace = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline ? *deadline - Clock::now() : std::chrono::milliseconds(kGrace));
-    worker_.finish(static_cast<int>(std::max<std::int64_t>(0, grace.count())));
+    worker_->finish(static_cast<int>(std::max<std::int64_t>(0, grace.count())));
+    // After a failure the next press starts its worker afresh: that one
+    // should not meet a device or driver the failed one left in a bad way.
+    if (!cancelled_ && status_ == Status::Ok) SpareWorker::instance().prepare();
     return outcome();
 }
 
@@ -285,20 +404,21 @@ ScanOutcome Scan::outcome() {
     out.deviceName = name_;
     out.status = cancelled_ ? Status::Cancelled : status_;
     if (out.status != Status::Cancelled) out.message = message_;
+    if (builder_) pagememory::keep(builder_->unused());
     if (out.status != Status::Ok) return out;
     const int dots = static_cast<int>(std::lround(dpi_));
     out.image = builder_->take(dots, dots);
-    out.spooled = spool_ && spool_->commit();
-    out.tiffSpooled = tiffSpool_ && tiffSpool_->commit();
-    out.jpegSpooled = jpegSpool_ && jpegSpool_->commit();
-    out.pngSpooled = pngSpool_ && pngSpool_->commit();
-    out.bmpSpooled = bmpSpool_ && bmpSpool_->commit();
+    for (auto& [spool, written] : spools_) out.*written = spool->commit();
     if (request_.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
     return out;
 }
 
 }  // namespace
+
+void prepareScanWorker() {
+    SpareWorker::instance().prepare();
+}
 
 ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     std::lock_guard<std::mutex> serial(scanLock());

@@ -73,4 +73,8 @@ struct ScanOutcome {
 // once and the worker is ended should it not stop within a short grace.
 ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor);
 
+// Starts the worker for the next scan ahead of it, in the background; a
+// scan that succeeds does the same for the one after it.
+void prepareScanWorker();
+
 }  // namespace acquisition

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 extern char** environ;
 
@@ -43,8 +44,15 @@ bool executable(const fs::path& p) {
 
 }  // namespace
 
-std::string WorkerProcess::path() {
-    if (const char* env = std::getenv("HOTKEY_SCAN_WORKER"); env && *env) return env;
+std::string WorkerProcess::path(const std::vector<std::string>* env) {
+    constexpr std::string_view kVariable = "HOTKEY_SCAN_WORKER=";
+    if (env) {
+        for (const std::string& e : *env)
+            if (e.size() > kVariable.size() && e.starts_with(kVariable))
+                return e.substr(kVariable.size());
+    } else if (const char* own = std::getenv("HOTKEY_SCAN_WORKER"); own && *own) {
+        return own;
+    }
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -60,7 +68,8 @@ std::string WorkerProcess::path() {
     return "hotkey-scan-worker";
 }
 
-bool WorkerProcess::start(const char* mode, bool withPage, std::string* why) {
+bool WorkerProcess::start(const char* mode, std::size_t pageBytes, std::string* why,
+                          const std::vector<std::string>* env) {
     int control[2] = {-1, -1}, reports[2] = {-1, -1};
     // Sockets rather than pipes: a write to a worker gone fails with EPIPE
     // instead of raising SIGPIPE in the program.
@@ -72,15 +81,30 @@ bool WorkerProcess::start(const char* mode, bool withPage, std::string* why) {
         return false;
     }
     int page = -1;
-    if (withPage) page = ::memfd_create("hotkey-page", MFD_CLOEXEC);
+    if (pageBytes > 0) {
+        page = ::memfd_create("hotkey-page", MFD_CLOEXEC);
+        void* map = MAP_FAILED;
+        if (page >= 0 && ::ftruncate(page, static_cast<off_t>(pageBytes)) == 0 &&
+            ::fallocate(page, 0, 0, static_cast<off_t>(pageBytes)) == 0)
+            map = ::mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
+                         page, 0);
+        if (map == MAP_FAILED) {
+            *why = std::string("The page cannot be shared: ") + std::strerror(errno);
+            for (int fd : {control[0], control[1], reports[0], reports[1], page})
+                if (fd >= 0) ::close(fd);
+            return false;
+        }
+        pageMap_ = static_cast<unsigned char*>(map);
+        pageBytes_ = pageBytes;
+    }
     const int childControl = lift(control[0]), childReports = lift(reports[1]);
-    const int childPage = withPage && page >= 0 ? ::fcntl(page, F_DUPFD_CLOEXEC, 10) : -1;
+    const int childPage = page >= 0 ? ::fcntl(page, F_DUPFD_CLOEXEC, 10) : -1;
     control_ = control[1];
     reports_ = reports[0];
     page_ = page;
     ::fcntl(reports_, F_SETFL, ::fcntl(reports_, F_GETFL) | O_NONBLOCK);
 
-    const std::string program = path();
+    const std::string program = path(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -99,7 +123,13 @@ bool WorkerProcess::start(const char* mode, bool withPage, std::string* why) {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(mode), nullptr};
-    const int err = posix_spawn(&pid_, program.c_str(), &actions, &attr, argv, environ);
+    std::vector<char*> envp;
+    if (env) {
+        for (const std::string& e : *env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+    }
+    const int err =
+        posix_spawn(&pid_, program.c_str(), &actions, &attr, argv, env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(childControl);
@@ -125,6 +155,13 @@ WorkerProcess::Event WorkerProcess::wait(int timeoutMs) const {
         if (fds[0].revents) return Event::Reports;
         return Event::Exited;
     }
+}
+
+bool WorkerProcess::running() const {
+    if (pid_ <= 0 || reaped_) return false;
+    if (pidfd_ < 0) return true;
+    pollfd fd{pidfd_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 0;
 }
 
 void WorkerProcess::closeControl() {
@@ -154,6 +191,7 @@ int WorkerProcess::finish(int graceMs) {
 
 WorkerProcess::~WorkerProcess() {
     finish(0);
+    if (pageMap_) ::munmap(pageMap_, pageBytes_);
     closeFd(page_);
 }
 

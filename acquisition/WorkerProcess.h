@@ -6,7 +6,9 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace acquisition {
 
@@ -17,13 +19,21 @@ class WorkerProcess {
     WorkerProcess(const WorkerProcess&) = delete;
     WorkerProcess& operator=(const WorkerProcess&) = delete;
 
-    // Starts the worker in mode ("scan", "sensors"); withPage also gives it
-    // a shared memory file for the page. False with why.
-    bool start(const char* mode, bool withPage, std::string* why);
+    // Starts the worker in mode ("scan", "sensors") with the environment
+    // env (null: the program's own). pageBytes > 0 also gives it a shared
+    // memory file of that size for the page, allocated and mapped here up
+    // front so neither side takes page faults while the page arrives.
+    // False with why.
+    bool start(const char* mode, std::size_t pageBytes, std::string* why,
+               const std::vector<std::string>* env = nullptr);
 
     int control() const { return control_; }
     int reports() const { return reports_; }  // non-blocking
     int page() const { return page_; }
+    // The page file as mapped here; null without one.
+    unsigned char* pageMap() const { return pageMap_; }
+    // Still running (not ended, not reaped).
+    bool running() const;
 
     enum class Event { Reports, Exited, Timeout };
     // Waits at most timeoutMs for a report or the worker's end.
@@ -37,8 +47,9 @@ class WorkerProcess {
     // Closes the control socket; the worker takes that as the program gone.
     void closeControl();
 
-    // Where the worker executable is.
-    static std::string path();
+    // Where the worker executable is, as env (null: the program's own
+    // environment) says.
+    static std::string path(const std::vector<std::string>* env = nullptr);
 
   private:
     pid_t pid_ = -1;
@@ -46,6 +57,8 @@ class WorkerProcess {
     int control_ = -1;
     int reports_ = -1;
     int page_ = -1;
+    unsigned char* pageMap_ = nullptr;
+    std::size_t pageBytes_ = 0;
     int status_ = 0;
     bool reaped_ = false;
 };

@@ -75,7 +75,7 @@ bool SaneButtonSensor::open() {
     if (d_->worker) return true;
     d_->worker = std::make_unique<acquisition::WorkerProcess>();
     std::string why;
-    if (!d_->worker->start("sensors", false, &why)) {
+    if (!d_->worker->start("sensors", 0, &why)) {
         d_->worker.reset();
         return false;
     }

@@ -7,10 +7,13 @@
 #include "profiles/OutputNaming.h"
 #include "profiles/ScanProgress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <cerrno>
@@ -29,6 +32,21 @@ constexpr std::array<std::pair<std::int32_t, std::int32_t>, 4> kAreas = {{
     {4320, 7200},    // 3 x 5 in
 }};
 const QString kTemporaryName = QStringLiteral("TempFile001.bmp");
+
+// The page is needed only by the function that scanned it, which runs on
+// this thread until it returns to the event loop; the page goes then (a
+// window of that function still open, such as the next scan's progress,
+// puts it off). Its memory is kept a while for the next scan.
+void releaseWhenDone(acquisition::CLead& lead, QWidget* owner, int delayMs = 0) {
+    QTimer::singleShot(delayMs, owner, [&lead, owner = QPointer<QWidget>(owner)] {
+        if (!owner) return;
+        if (QApplication::activeModalWidget()) {
+            releaseWhenDone(lead, owner, 500);
+            return;
+        }
+        lead.releaseImage();
+    });
+}
 
 bool is(const QString& type, const char* text) {
     return type.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
@@ -195,6 +213,7 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     lead.setPngSpoolFile(spoolAs(fmt::kPng));
     lead.setBmpSpoolFile(spoolAs(fmt::kBmp));
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
+    if (page.scanOwner()) releaseWhenDone(lead, page.scanOwner());
     lead.setSpoolFile({});
     lead.setTiffSpoolFile({});
     lead.setPngSpoolFile({});

@@ -5,6 +5,7 @@
 
 #include "acquisition/FrameBuilder.h"
 #include "acquisition/ScanTypes.h"
+#include "acquisition/worker/DeviceTitle.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -301,24 +303,22 @@ struct Device {
 // The page file's ring, as the writing side.
 class Page {
   public:
+    // The program has allocated the file at its full size; mapped with its
+    // pages in place, the page arrives without a fault.
     bool map() {
-        void* p = ::mmap(nullptr, kPageMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE,
+        void* p = ::mmap(nullptr, kPageMapBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
                          wire::kPageFd, 0);
         if (p == MAP_FAILED) return false;
         base_ = static_cast<std::uint8_t*>(p);
         header_ = reinterpret_cast<PageHeader*>(base_);
-        return ::ftruncate(wire::kPageFd, static_cast<off_t>(kPageHeaderBytes)) == 0;
+        return true;
     }
     // Sized once, from the first frame (0: its size is unknown).
-    bool size(std::uint64_t frameBytes) {
-        if (ring_) return true;
-        std::uint64_t ring =
+    void size(std::uint64_t frameBytes) {
+        if (ring_) return;
+        const std::uint64_t ring =
             frameBytes ? (frameBytes + kRingMin - 1) / kRingMin * kRingMin : kRingMax;
-        ring = std::clamp(ring, kRingMin, kRingMax);
-        if (::ftruncate(wire::kPageFd, static_cast<off_t>(kPageHeaderBytes + ring)) != 0)
-            return false;
-        ring_ = ring;
-        return true;
+        ring_ = std::clamp(ring, kRingMin, kRingMax);
     }
     std::uint64_t ring() const { return ring_; }
     // Bytes that may be written at offset in one piece, once the program has
@@ -349,6 +349,10 @@ class Page {
 
 int runScan() {
     using Status = ScanOutcome::Status;
+    static Device device;
+    // Started ahead of the request (a spare): everything but the scanner.
+    Page page;
+    const bool mapped = page.map();
     wire::Inbox inbox(wire::kControlFd);
     Msg type{};
     std::string payload;
@@ -358,7 +362,6 @@ int runScan() {
     const ScanRequest request = decodeRequest(payload, &ok);
     if (type != Msg::ScanRequest || !ok) return 2;
 
-    static Device device;
     // Cancel may come at any time; the program's end ends the worker.
     std::thread([inbox]() mutable {
         Msg t{};
@@ -370,33 +373,29 @@ int runScan() {
         }
     }).detach();
 
-    Page page;
-    if (!page.map()) done(device, Status::Failed, std::strerror(errno));
+    if (!mapped) done(device, Status::Failed, "The page cannot be shared.");
     if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
         done(device, Status::NoDevice, "The scanner interface could not be started.");
 
     const SANE_Device** devices = nullptr;
     if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD) devices = nullptr;
     std::string name, title;
-    for (const SANE_Device** d = devices; d && *d; ++d) {
-        const std::string t =
-            std::string((*d)->vendor ? (*d)->vendor : "") + " " + ((*d)->model ? (*d)->model : "");
-        if (!request.sourceName.empty() && t == request.sourceName) {
+    for (const SANE_Device** d = devices; d && *d; ++d)
+        if ((*d)->name && !request.sourceName.empty() && deviceTitle(*d) == request.sourceName) {
             name = (*d)->name;
-            title = t;
+            title = request.sourceName;
             break;
         }
-    }
     if (name.empty()) {
         const char* preferred = std::getenv("SANE_DEFAULT_DEVICE");
         if (preferred && *preferred) {
             name = preferred;
             title = name;
             for (const SANE_Device** d = devices; d && *d; ++d)
-                if (name == (*d)->name) title = std::string((*d)->vendor) + " " + (*d)->model;
-        } else if (devices && devices[0]) {
+                if ((*d)->name && name == (*d)->name) title = deviceTitle(*d);
+        } else if (devices && devices[0] && devices[0]->name) {
             name = devices[0]->name;
-            title = std::string(devices[0]->vendor) + " " + devices[0]->model;
+            title = deviceTitle(devices[0]);
         }
     }
     if (name.empty())
@@ -440,7 +439,20 @@ int runScan() {
 
     // Larger than the device's own pipe, so each read takes all it has.
     constexpr std::uint64_t kChunk = 1u << 20;
-    std::uint64_t offset = 0;
+    // Rows are reported in batches: each report wakes the program. A batch
+    // is sent once it is this large or this old, before the worker waits
+    // for room, and at the end of a frame.
+    constexpr std::uint64_t kReportBytes = 512u << 10;
+    constexpr auto kReportAge = std::chrono::milliseconds(5);
+    std::uint64_t offset = 0, reported = 0;
+    auto lastReport = std::chrono::steady_clock::now();
+    auto report = [&] {
+        if (offset == reported) return true;
+        reported = offset;
+        lastReport = std::chrono::steady_clock::now();
+        return wire::send(wire::kReportFd, Msg::Data,
+                          wire::Encoder().i64(static_cast<std::int64_t>(offset)).bytes());
+    };
     for (;;) {
         if (device.cancelled) done(device, Status::Cancelled, {});
         SANE_Status st = sane_start(handle);
@@ -454,7 +466,7 @@ int runScan() {
         std::uint64_t frameBytes = 0;
         if (p.lines > 0 && p.bytes_per_line > 0)
             frameBytes = static_cast<std::uint64_t>(p.bytes_per_line) * p.lines;
-        if (!page.size(frameBytes)) done(device, Status::Failed, std::strerror(errno));
+        page.size(frameBytes);
         wire::Encoder e;
         e.i64(static_cast<int>(frame.format))
             .i64(frame.lastFrame)
@@ -472,18 +484,25 @@ int runScan() {
             std::uint64_t want = kChunk;
             if (frameBytes > 0 && offset - frameStart < frameBytes)
                 want = std::min(want, frameBytes - (offset - frameStart));
-            want = std::min(want, page.room(offset, [&] { return device.cancelled.load(); }));
+            want = std::min(want, page.room(offset, [&] {
+                if (!report()) end(device);
+                return device.cancelled.load();
+            }));
             if (want == 0) done(device, Status::Cancelled, {});
             SANE_Int len = 0;
             st = sane_read(handle, page.at(offset), static_cast<SANE_Int>(want), &len);
             if (device.cancelled) done(device, Status::Cancelled, {});
-            if (st == SANE_STATUS_EOF) break;
+            if (st == SANE_STATUS_EOF) {
+                if (!report()) end(device);
+                break;
+            }
             if (st == SANE_STATUS_CANCELLED) done(device, Status::Cancelled, {});
             if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, sane_strstatus(st));
             if (len <= 0) continue;
             offset += static_cast<std::uint64_t>(len);
-            if (!wire::send(wire::kReportFd, Msg::Data,
-                            wire::Encoder().i64(static_cast<std::int64_t>(offset)).bytes()))
+            if ((offset - reported >= kReportBytes ||
+                 std::chrono::steady_clock::now() - lastReport >= kReportAge) &&
+                !report())
                 end(device);
         }
         if (!wire::send(wire::kReportFd, Msg::FrameEnd)) end(device);

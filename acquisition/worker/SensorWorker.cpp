@@ -2,6 +2,7 @@
 // sensor options once and reads them on each request, so a backend that
 // hangs in the middle of it takes only this process along.
 
+#include "acquisition/worker/DeviceTitle.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
 
@@ -24,10 +25,6 @@ bool isSensor(const SANE_Option_Descriptor& d) {
            !(d.cap & SANE_CAP_SOFT_SELECT) &&
            (d.type == SANE_TYPE_BOOL || d.type == SANE_TYPE_INT) && d.size == sizeof(SANE_Word) &&
            d.name;
-}
-
-std::string describe(const SANE_Device* dev) {
-    return std::string(dev->vendor ? dev->vendor : "") + ' ' + (dev->model ? dev->model : "");
 }
 
 // Nothing found: an empty title.
@@ -61,7 +58,7 @@ int runSensors() {
     std::string wanted = wantedName;
     if (wanted.empty())
         for (auto p = list; *p && !chosen; ++p)
-            if (describe(*p) == wantedTitle) chosen = *p;
+            if (deviceTitle(*p) == wantedTitle) chosen = *p;
     if (!chosen && wanted.empty())
         if (const char* env = std::getenv("SANE_DEFAULT_DEVICE")) wanted = env;
     for (auto p = list; *p && !chosen; ++p)
@@ -82,7 +79,7 @@ int runSensors() {
         options.push_back(i);
         names.emplace_back(d->name);
     }
-    sensors.str(describe(chosen)).i64(static_cast<std::int64_t>(options.size()));
+    sensors.str(deviceTitle(chosen)).i64(static_cast<std::int64_t>(options.size()));
     for (const std::string& name : names) sensors.str(name);
     if (!wire::send(wire::kReportFd, Msg::Sensors, sensors.bytes())) std::_Exit(0);
 

@@ -169,3 +169,63 @@ TEST(FrameBuilder, RefusesWhatCannotMakeAPage) {
 }
 
 }  // namespace
+
+// A page built in an earlier page's memory (full of other bytes) is the page
+// built in fresh memory; a single pass of known height takes that memory,
+// other pages leave it.
+TEST(FrameBuilder, APageBuiltInAnEarlierPagesMemoryIsThePageBuiltAfresh) {
+    struct Case {
+        const char* what;
+        std::vector<FrameParameters> frames;
+        bool threshold;
+        std::size_t lineBytes;  // fed per frame per line
+        int linesFed;           // per frame
+        bool takesTheMemory;
+    } cases[] = {
+        {"colour", {frame(FrameFormat::Rgb, 8, 5, 16, 4)}, false, 16, 4, true},
+        {"grey", {frame(FrameFormat::Gray, 8, 7, 8, 3)}, false, 8, 3, true},
+        {"bilevel", {frame(FrameFormat::Gray, 1, 11, 2, 3)}, false, 2, 3, true},
+        {"thresholded grey", {frame(FrameFormat::Gray, 8, 11, 11, 2)}, true, 11, 2, true},
+        {"a page that ends early", {frame(FrameFormat::Rgb, 8, 5, 15, 6)}, false, 15, 2, true},
+        {"three passes",
+         {frame(FrameFormat::Red, 8, 3, 3, 2, false), frame(FrameFormat::Green, 8, 3, 3, 2, false),
+          frame(FrameFormat::Blue, 8, 3, 3, 2)},
+         false,
+         3,
+         2,
+         false},
+        {"unknown height", {frame(FrameFormat::Gray, 8, 4, 4, -1)}, false, 4, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto build = [&](std::vector<std::uint8_t> memory, const std::uint8_t** used) {
+            FrameBuilder b(c.threshold);
+            b.reuse(std::move(memory));
+            std::uint8_t value = 1;
+            for (const FrameParameters& f : c.frames) {
+                EXPECT_TRUE(b.beginFrame(f));
+                std::vector<std::uint8_t> data(c.lineBytes * static_cast<std::size_t>(c.linesFed));
+                for (auto& byte : data) byte = value += 37;
+                feed(b, data, 5);
+                EXPECT_TRUE(b.endFrame());
+            }
+            const std::vector<std::uint8_t> left = b.unused();
+            auto img = b.take(0, 0);
+            *used = left.empty() ? img.pixels.data() : left.data();
+            return img;
+        };
+        const std::uint8_t* ignored = nullptr;
+        const auto fresh = build({}, &ignored);
+        std::vector<std::uint8_t> earlier(4096, 0xA5);
+        const std::uint8_t* earlierData = earlier.data();
+        const std::uint8_t* used = nullptr;
+        const auto again = build(std::move(earlier), &used);
+        EXPECT_EQ(again.width, fresh.width);
+        EXPECT_EQ(again.height, fresh.height);
+        EXPECT_EQ(again.bitsPerPixel, fresh.bitsPerPixel);
+        EXPECT_EQ(again.pixels, fresh.pixels);
+        // Taken, or handed back untouched for the next page.
+        EXPECT_EQ(used, earlierData);
+        EXPECT_EQ(again.pixels.data() == earlierData, c.takesTheMemory);
+    }
+}

@@ -1,7 +1,9 @@
 #include "Samples.h"
 #include "Sandbox.h"
 
+#include "PelorixDevice.h"
 #include "acquisition/CLead.h"
+#include "acquisition/PageMemory.h"
 #include "imaging/Convert.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +50,17 @@ CLead slowLead() {
 struct Counting : ScanMonitor {
     std::atomic<int> calls{0};
     std::uint64_t lastTotal = 0, lastReceived = 0;
-    int cancelAfter = -1;
+    int cancelAfter = -1;                // progress reports
+    std::uint64_t cancelAfterBytes = 0;  // or bytes received
     void progress(std::uint64_t received, std::uint64_t total) override {
         ++calls;
         lastReceived = received;
         lastTotal = total;
     }
-    bool cancelRequested() const override { return cancelAfter >= 0 && calls >= cancelAfter; }
+    bool cancelRequested() const override {
+        return (cancelAfter >= 0 && calls >= cancelAfter) ||
+               (cancelAfterBytes > 0 && lastReceived >= cancelAfterBytes);
+    }
 };
 
 // Runs check in a fresh process whose scanner configuration folder holds
@@ -387,7 +393,7 @@ TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
         CLead cancelled = slowLead();
         (cancelled.*o.spoolTo)(streamed);
         Counting user;
-        user.cancelAfter = 300;  // some bands are under way by then
+        user.cancelAfterBytes = 1200 * 1024;  // some bands are under way by then
         EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
         EXPECT_TRUE(testsamples::filesIn(dir).empty()) << o.ext;
         CLead hand = testLead(PixelMode::Grey, 50);
@@ -433,10 +439,30 @@ TEST(LeadScan, SpooledJpegMatchesTheConvertedBitmap) {
     CLead cancelled = slowLead();
     cancelled.setJpegSpoolFile(spooled, 40);
     Counting user;
-    user.cancelAfter = 300;  // some bands are under way by then
+    user.cancelAfterBytes = 1200 * 1024;  // some bands are under way by then
     EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
     EXPECT_TRUE(cancelled.jpegWritten().empty());
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
+}
+
+// The page's memory is faulted in once: the next page is built in the last
+// one's, and it goes back to the system once scanning has been quiet a while.
+TEST(LeadScan, TheNextPageIsBuiltInTheLastOnesMemoryUntilAQuietPeriod) {
+    CLead lead = testLead(PixelMode::Colour, 150);
+    ScanMonitor quiet;
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk);
+    const std::uint8_t* memory = lead.image().pixels.data();
+    const std::vector<std::uint8_t> first = lead.image().pixels;
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk);
+    EXPECT_EQ(lead.image().pixels.data(), memory);
+    EXPECT_EQ(lead.image().pixels, first);
+
+    pagememory::setQuietPeriod(std::chrono::milliseconds(200));
+    lead.releaseImage();
+    EXPECT_FALSE(lead.hasImage());
+    EXPECT_GE(pagememory::kept(), first.size());
+    EXPECT_TRUE(testsupport::waitUntil([] { return pagememory::kept() == 0; }));
+    pagememory::setQuietPeriod(pagememory::kQuietPeriod);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The scan worker as the program sees it: its death, its silence and a
 // Cancel on a slow device, with the SANE test device.
+#include "PelorixDevice.h"
 #include "Samples.h"
 #include "Sandbox.h"
 #include "Workers.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace acquisition;
 namespace fs = std::filesystem;
@@ -74,7 +76,8 @@ TEST(ScanWorker, ItsDeathOrSilenceIsADeviceFailureThatLeavesNothing) {
          "The scanner stopped responding: nothing came from it for 1 seconds."},
     };
     for (const auto& c : cases) {
-        CLead lead = pageLead();
+        // 2 ms a read of 4 KB: the page cannot end before the worker is hit.
+        CLead lead = pageLead(2000);
         lead.setImage(testsamples::sample(8));  // an earlier page does not survive
         lead.setStallLimit(c.stallLimit);
         lead.setSpoolFile(dir + "/scan.bmp");
@@ -91,6 +94,7 @@ TEST(ScanWorker, ItsDeathOrSilenceIsADeviceFailureThatLeavesNothing) {
         EXPECT_TRUE(testsamples::filesIn(dir).empty()) << c.what;
         EXPECT_TRUE(testsupport::scanWorkers().empty()) << c.what << ": not reaped";
         // The next acquisition scans normally.
+        lead.setDeviceOption("read-delay", "no");
         lead.setSpoolFile({});
         lead.setTiffSpoolFile({});
         lead.setJpegSpoolFile({}, 75);
@@ -140,6 +144,39 @@ TEST(ScanWorker, CancelOnASlowDeviceStopsTheDeviceAtOnce) {
     EXPECT_LT(user.received * 100, user.total);
     EXPECT_FALSE(lead.hasImage());
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
+    EXPECT_TRUE(testsupport::scanWorkers().empty());
+}
+
+// The worker for the next scan is started ahead, but only the process: the
+// devices are those of the moment of the press (a scanner plugged in after
+// the worker started is found), and a worker started with another
+// environment is not used.
+TEST(ScanWorker, AWorkerStartedAheadFindsTheDevicesOfThePressAndKeepsNoOldEnvironment) {
+    testsupport::PelorixDevice device;
+    const std::string dll = device.configDir() + "/dll.conf";
+    std::ofstream(dll) << "test\n";
+    CLead lead;
+    lead.setSourceName("Pelorix Q9X3");
+    lead.setPixelMode(PixelMode::Colour);
+    lead.setResolution(100);
+    lead.setAreaWidth(2880);  // 2 x 2 inches
+    lead.setAreaHeight(2880);
+    ScanMonitor quiet;
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(lead.deviceName(), "test:0");
+
+    // The next one is waiting before the scanner appears.
+    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::scanWorkers().size() == 1; }));
+    std::ofstream(dll) << "pelorix\n";
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(lead.deviceName(), testsupport::PelorixDevice::kName);
+    EXPECT_EQ(lead.deviceTitle(), "Pelorix Q9X3");
+
+    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::scanWorkers().size() == 1; }));
+    ::setenv("HOTKEY_SCAN_WORKER", "/nonexistent/hotkey-scan-worker", 1);
+    EXPECT_EQ(lead.acquire(quiet), kLeadScanFailed);
+    EXPECT_NE(lead.lastError().find("could not be started"), std::string::npos) << lead.lastError();
+    ::unsetenv("HOTKEY_SCAN_WORKER");
     EXPECT_TRUE(testsupport::scanWorkers().empty());
 }
 
