@@ -1,6 +1,8 @@
 #include "imaging/PixelView.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace imaging {
@@ -109,6 +111,38 @@ void expandGreyRow(const PixelView& view, int y, std::uint8_t* out) {
     for (int x = 0; x < view.width; ++x) out[x] = (in[x >> 3] >> (7 - (x & 7))) & 1 ? one : zero;
 }
 
+namespace {
+std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void store32(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+}  // namespace
+
+void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int width) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pixels (three words) at a time.
+        for (; x + 4 <= width; x += 4, in += 12, out += 12) {
+            // Bytes r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3, lowest first.
+            const std::uint32_t a = load32(in), b = load32(in + 4), c = load32(in + 8);
+            store32(out,
+                    (a >> 16 & 0xFF) | (a & 0xFF00) | (a & 0xFF) << 16 | (b >> 8 & 0xFF) << 24);
+            store32(out + 4, (b & 0xFF) | (a >> 24) << 8 | (c & 0xFF) << 16 | (b & 0xFF000000));
+            store32(out + 8,
+                    (b >> 16 & 0xFF) | (c >> 24) << 8 | (c & 0xFF0000) | (c >> 8 & 0xFF) << 24);
+        }
+    }
+    for (; x < width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+}
+
 void expandRgbRow(const PixelView& view, int y, std::uint8_t* out) {
     const std::uint8_t* in = view.row(y);
     switch (view.format) {
@@ -116,11 +150,7 @@ void expandRgbRow(const PixelView& view, int y, std::uint8_t* out) {
             std::copy(in, in + 3 * static_cast<std::size_t>(view.width), out);
             return;
         case PixelFormat::Bgr24:
-            for (int x = 0; x < view.width; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
+            swapRedBlue(in, out, view.width);
             return;
         case PixelFormat::Indexed8:
             for (int x = 0; x < view.width; ++x, out += 3) {

@@ -60,5 +60,8 @@ bool viewRaster(const Raster& raster, PixelView& view, std::string* why);
 void expandGreyRow(const PixelView& view, int y, std::uint8_t* out);
 // Expands one row to R, G, B bytes.
 void expandRgbRow(const PixelView& view, int y, std::uint8_t* out);
+// width pixels of 3 bytes with their first and third byte swapped (R G B to
+// B G R and back); in and out may not overlap.
+void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int width);
 
 }  // namespace imaging

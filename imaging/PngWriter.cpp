@@ -58,11 +58,7 @@ struct RowSource {
 void sourceRow(const RowSource& source, int y, std::uint8_t* out, std::size_t rowBytes) {
     const std::uint8_t* in = source.at(y);
     if (source.format == PixelFormat::Bgr24) {
-        for (int x = 0; x < source.width; ++x, in += 3, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
+        swapRedBlue(in, out, source.width);
     } else {
         std::memcpy(out, in, rowBytes);
         if (source.format == PixelFormat::Indexed1 && source.width % 8)

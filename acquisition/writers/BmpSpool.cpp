@@ -1,11 +1,12 @@
 #include "acquisition/writers/BmpSpool.h"
 
+#include "imaging/PixelView.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,35 +35,6 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t 
     return true;
 }
 
-std::uint32_t load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void store32(std::uint8_t* p, std::uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
-// R G B to B G R, four pixels (three words) at a time.
-void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, int width) {
-    int x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 4 <= width; x += 4, in += 12, out += 12) {
-            // Bytes r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3, lowest first.
-            const std::uint32_t a = load32(in), b = load32(in + 4), c = load32(in + 8);
-            store32(out,
-                    (a >> 16 & 0xFF) | (a & 0xFF00) | (a & 0xFF) << 16 | (b >> 8 & 0xFF) << 24);
-            store32(out + 4, (b & 0xFF) | (a >> 24) << 8 | (c & 0xFF) << 16 | (b & 0xFF000000));
-            store32(out + 8,
-                    (b >> 16 & 0xFF) | (c >> 24) << 8 | (c & 0xFF0000) | (c >> 8 & 0xFF) << 24);
-        }
-    }
-    for (; x < width; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-    }
-}
 }  // namespace
 
 BmpSpool::BmpSpool(std::string path, int width, int height, int bits, int xDpi, int yDpi)
@@ -151,7 +123,7 @@ void BmpSpool::store(int y, const std::uint8_t* row) {
     std::uint8_t* out =
         batch_.data() + rowBytes_ * static_cast<std::size_t>(batchRows_ - 1 - batchCount_);
     if (bits_ == 24) {
-        swapRedBlue(row, out, width_);
+        imaging::swapRedBlue(row, out, width_);
     } else {
         std::memcpy(out, row, (static_cast<std::size_t>(width_) * bits_ + 7) / 8);
     }
