@@ -12,6 +12,7 @@
 #include "acquisition/writers/JpegSpool.h"
 #include "acquisition/writers/PngSpool.h"
 #include "acquisition/writers/TiffSpool.h"
+#include "bench/BenchSupport.h"
 #include "imaging/Convert.h"
 #include "imaging/Image.h"
 #include "imaging/ImageCodec.h"
@@ -45,11 +46,7 @@ struct Writer {
     std::function<bool()> commit;
 };
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

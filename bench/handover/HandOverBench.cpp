@@ -7,6 +7,7 @@
 //   handover_bench [runs [program]]   (default 20 runs of the build's HotKey_Q9X3;
 //                                      median, best and worst are reported)
 
+#include "bench/BenchSupport.h"
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 
@@ -38,10 +39,7 @@ struct Times {
     std::vector<double> button, ended;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 void report(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());

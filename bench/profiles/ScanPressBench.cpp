@@ -17,6 +17,7 @@
 // to the file in place, for every type the program writes while the page
 // arrives.
 
+#include "bench/BenchSupport.h"
 #include "platform/CRegSettings.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,11 +62,7 @@ const Format kFormats[] = {
     {0, "Bmp", nullptr, nullptr, ""},
 };
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 QString readFrom(const QString& path, qint64 from) {
     QFile f(path);
@@ -93,23 +92,32 @@ std::optional<double> psnr(const QImage& page, const QString& jpeg) {
 }
 
 // Runs a shell command line, timed; -1 when it fails or leaves no output.
-double timeShell(const QString& command, const QString& out) {
+// peakKb: the largest resident size of its processes.
+double timeShell(const QString& command, const QString& out, long* peakKb = nullptr) {
     QFile::remove(out);
     ::sync();
+    const QByteArray line = command.toLocal8Bit();
     QElapsedTimer t;
     t.start();
-    QProcess p;
-    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    if (!p.waitForFinished(1200000) || p.exitCode() != 0 || !QFileInfo::exists(out)) {
-        std::fprintf(stderr, "failed: %s\n%s", qPrintable(command),
-                     p.readAllStandardError().constData());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", line.constData(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || !QFileInfo::exists(out)) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(command));
         return -1;
     }
+    if (peakKb) *peakKb = std::max(*peakKb, usage.ru_maxrss);
     return t.elapsed() / 1000.0;
 }
 
 struct Column {
     std::vector<double> times;
+    long peakKb = 0;  // the largest of the runs
     qint64 size = 0;
     std::optional<double> psnr;
 };
@@ -121,6 +129,8 @@ QString mb(qint64 bytes) {
 class Bench {
   public:
     explicit Bench(const QString& root) : r_(root) {}
+    // The panel's process, whose memory is measured.
+    void setPanel(pid_t pid) { panel_ = pid; }
 
     bool writeDevice(const QString& page, int pace) {
         QFile conf(r_ + "/sane/pelorix.conf");
@@ -136,8 +146,10 @@ class Bench {
 
     // Presses Scan; the time to the finished output, when the device was
     // opened for the scan and when it served its last row (ms after the
-    // press; -1 when unknown).
-    std::optional<double> press(const Format& f, int dpi, double* opened, double* lastRow) {
+    // press; -1 when unknown), and the panel's peak resident size during
+    // the press.
+    std::optional<double> press(const Format& f, int dpi, double* opened, double* lastRow,
+                                long* peakKb = nullptr) {
         const QString out = output(f);
         for (int attempt = 0; attempt < 5; ++attempt) {
             QDir(r_ + "/home/Documents/Pelorix").removeRecursively();
@@ -156,6 +168,7 @@ class Bench {
             }
             const qint64 logged = QFileInfo(log()).size();
             ::sync();
+            bench::resetPeak(panel_);
             QElapsedTimer t;
             t.start();
             QProcess button;
@@ -193,6 +206,7 @@ class Bench {
             QThread::msleep(200);
             if (dropped) continue;
             if (!done) return std::nullopt;
+            if (peakKb) *peakKb = bench::statusKb(panel_, "VmHWM");
             if (lastRow) *lastRow = ended;
             if (opened) *opened = open;
             return ms / 1000.0;
@@ -202,6 +216,7 @@ class Bench {
 
   private:
     QString r_;
+    pid_t panel_ = -1;
 };
 
 }  // namespace
@@ -269,6 +284,10 @@ int main(int argc, char** argv) {
         }
         QThread::msleep(10);
     }
+    bench.setPanel(static_cast<pid_t>(panel.processId()));
+    // Settled after its start: the size a scan should return to.
+    QThread::msleep(1000);
+    const long idleBeforeKb = bench::statusKb(panel.processId(), "VmRSS");
 
     std::printf(
         "%s; A4 colour from the simulated Pelorix Q9X3%s; median of %d; %d threads; "
@@ -281,10 +300,10 @@ int main(int argc, char** argv) {
                     "press [s]", "size MB");
     else
         std::printf(
-            "%-9s %-4s %8s %8s %8s %6s | %8s %8s | %-10s %8s %8s | PSNR dB ours / scanimage / "
-            "reference\n",
+            "%-9s %-4s %8s %8s %8s %6s | %8s %8s | %8s %8s %8s | %-10s %8s %8s | PSNR dB ours / "
+            "scanimage / reference\n",
             "page", "type", "press s", "to scan", "scanimg", "ratio", "ours MB", "scanimg",
-            "reference", "ref s", "ref MB");
+            "raw MB", "peak MB", "scanimg", "reference", "ref s", "ref MB");
     std::fflush(stdout);
     bool allOk = true;
     for (const QString& size : sizes) {
@@ -313,7 +332,9 @@ int main(int argc, char** argv) {
             const QString out = bench.output(f);
             for (int i = 0; i < runs; ++i) {
                 double lastRow = -1, opened = -1;
-                const auto seconds = bench.press(f, dpi, &opened, &lastRow);
+                long peakKb = 0;
+                const auto seconds = bench.press(f, dpi, &opened, &lastRow, &peakKb);
+                ours.peakKb = std::max(ours.peakKb, peakKb);
                 if (!seconds) {
                     std::fprintf(stderr, "%s at %d dpi: no output file\n", f.ext, dpi);
                     break;
@@ -327,8 +348,9 @@ int main(int argc, char** argv) {
                 if (paced) continue;
                 if (f.scanimage) {
                     const QString theirs = r + "/scanimage." + f.scanimage;
-                    const double s = timeShell(
-                        scan + "--format=" + f.scanimage + " -o '" + theirs + "'", theirs);
+                    const double s =
+                        timeShell(scan + "--format=" + f.scanimage + " -o '" + theirs + "'", theirs,
+                                  &peer.peakKb);
                     if (s > 0) peer.times.push_back(s);
                     peer.size = QFileInfo(theirs).size();
                     if (jpeg && i == 0) peer.psnr = psnr(raw, theirs);
@@ -358,16 +380,29 @@ int main(int argc, char** argv) {
                 const QString quality =
                     ours.psnr ? db(ours.psnr) + " / " + db(peer.psnr) + " / " + db(reference.psnr)
                               : QString();
+                const double rawMb =
+                    (std::lround(210 / 25.4 * dpi) * 3.0) * std::lround(297 / 25.4 * dpi) / 1e6;
                 std::printf(
-                    "%-9s %-4s %8.3f %8.3f %8.3f %6.2f | %8s %8s | %-10s %8.3f %8s | %s\n",
+                    "%-9s %-4s %8.3f %8.3f %8.3f %6.2f | %8s %8s | %8.1f %8.1f %8.1f | %-10s %8.3f "
+                    "%8s | %s\n",
                     qPrintable(label), f.ext, a, median(toScan) / 1000, b, b > 0 ? a / b : 0.0,
-                    qPrintable(mb(ours.size)), f.scanimage ? qPrintable(mb(peer.size)) : "-",
-                    f.referenceName, median(reference.times),
-                    f.reference ? qPrintable(mb(reference.size)) : "-", qPrintable(quality));
+                    qPrintable(mb(ours.size)), f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb,
+                    ours.peakKb / 1024.0, peer.peakKb / 1024.0, f.referenceName,
+                    median(reference.times), f.reference ? qPrintable(mb(reference.size)) : "-",
+                    qPrintable(quality));
             }
             std::fflush(stdout);
         }
     }
+    // What the panel keeps once it has been quiet for a while.
+    const long afterKb = bench::statusKb(panel.processId(), "VmRSS");
+    const int quiet = qEnvironmentVariableIntValue("BENCH_QUIET_SECONDS");
+    QThread::sleep(quiet > 0 ? quiet : 65);
+    std::printf(
+        "panel resident size (VmRSS): %.1f MB before the first press, %.1f MB after the last, "
+        "%.1f MB after %d s quiet\n",
+        idleBeforeKb / 1024.0, afterKb / 1024.0,
+        bench::statusKb(panel.processId(), "VmRSS") / 1024.0, quiet > 0 ? quiet : 65);
     panel.terminate();
     panel.waitForFinished(10000);
     return allOk ? 0 : 1;
