@@ -68,5 +68,7 @@ waitfor 60 "the third scan's end" sh -c "[ \$(wc -l <'$R/opened.txt') -ge 3 ]"
 sed -i 's/"Notifications"=dword:00000000/"Notifications"=dword:00000001/' "$settings"
 press 1
 waitfor 120 "the fourth notification" grep -q "File0004" "$R/bus.log"
+# Its folder is opened after the notification: the session ends after that.
+waitfor 60 "the fourth scan's end" sh -c "[ \$(wc -l <'$R/opened.txt') -ge 4 ]"
 grep -q "File0003" "$R/bus.log" && fail "a notification while they were off"
 echo "PASSED"
