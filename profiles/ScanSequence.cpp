@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -33,15 +34,23 @@ constexpr std::array<std::pair<std::int32_t, std::int32_t>, 4> kAreas = {{
 }};
 const QString kTemporaryName = QStringLiteral("TempFile001.bmp");
 
+// Acquisitions started on each control, so that a release meant for an
+// earlier page leaves a later one alone.
+QHash<const acquisition::CLead*, quint64>& acquisitions() {
+    static QHash<const acquisition::CLead*, quint64> counts;
+    return counts;
+}
+
 // The page is needed only by the function that scanned it, which runs on
 // this thread until it returns to the event loop; the page goes then (a
-// window of that function still open, such as the next scan's progress,
-// puts it off). Its memory is kept a while for the next scan.
-void releaseWhenDone(acquisition::CLead& lead, QWidget* owner, int delayMs = 0) {
-    QTimer::singleShot(delayMs, owner, [&lead, owner = QPointer<QWidget>(owner)] {
-        if (!owner) return;
+// window still open, such as the next scan's progress, puts it off). Its
+// memory is kept a while for the next scan.
+void releaseWhenDone(acquisition::CLead& lead, QWidget* owner, quint64 acquisition,
+                     int delayMs = 0) {
+    QTimer::singleShot(delayMs, owner, [&lead, owner = QPointer<QWidget>(owner), acquisition] {
+        if (!owner || acquisitions().value(&lead) != acquisition) return;
         if (QApplication::activeModalWidget()) {
-            releaseWhenDone(lead, owner, 500);
+            releaseWhenDone(lead, owner, acquisition, 500);
             return;
         }
         lead.releaseImage();
@@ -212,8 +221,9 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     lead.setTiffSpoolFile(spoolAs(fmt::kTiff));
     lead.setPngSpoolFile(spoolAs(fmt::kPng));
     lead.setBmpSpoolFile(spoolAs(fmt::kBmp));
+    const quint64 acquisition = ++acquisitions()[&lead];
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
-    if (page.scanOwner()) releaseWhenDone(lead, page.scanOwner());
+    if (page.scanOwner()) releaseWhenDone(lead, page.scanOwner(), acquisition);
     lead.setSpoolFile({});
     lead.setTiffSpoolFile({});
     lead.setPngSpoolFile({});
