@@ -10,11 +10,15 @@
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "widgets/CSkinButton.h"
+#include "widgets/SkinStyle.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 using namespace resources;
 namespace ids = resources::hub;
@@ -119,6 +123,30 @@ QString buttonName(int id) {
     return {};
 }
 
+// A page button's name beside its picture: light on the dark column, white
+// on the hovered and the current page's button.
+SkinCaption sideCaption() {
+    SkinCaption c;
+    c.box = QRectF(36, 0, 89, 33);
+    c.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    c.font = skin::font(13);
+    c.normal = skin::ink::onNavy;
+    c.hover = c.pressed = Qt::white;
+    c.pressedShift = {};
+    return c;
+}
+
+// Apply is the filled button with white bold words; Defaults and Close are
+// white buttons whose words take the accent under the mouse.
+SkinCaption bottomCaption(bool primary) {
+    SkinCaption c;
+    c.box = QRectF(1, 1, 108, 31);
+    c.font = skin::font(14, primary);
+    c.normal = primary ? QColor(Qt::white) : skin::ink::ink;
+    c.hover = c.pressed = primary ? QColor(Qt::white) : skin::ink::accentDark;
+    return c;
+}
+
 }  // namespace
 
 CJSetAll::CJSetAll(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -147,13 +175,44 @@ void CJSetAll::createButtons() {
         auto* button = new CSkinButton(b.id, this);
         button->SetSkin(b.normal, b.pressed, b.hover, b.pressed, 0, 0, CSkinButton::Unscaled, 0, 0);
         button->setGeometry(QRect(b.at, size));
+        button->setText(buttonName(b.id));
         button->setAccessibleName(buttonName(b.id));
         connect(button, &CSkinButton::command, this, &CJSetAll::onCommand);
         controls_[b.id] = button;
         return button;
     };
-    for (const auto& b : kSideButtons) add(b, kSideButtonSize)->setFocusPolicy(Qt::ClickFocus);
-    for (const auto& b : kBottomButtons) add(b, kBottomButtonSize);
+    for (const auto& b : kSideButtons) {
+        CSkinButton* side = add(b, kSideButtonSize);
+        side->setCaption(sideCaption());
+        side->setFocusFrame({QRectF(1.5, 1.5, 122, 30), 7, {}, 2});
+    }
+    for (const auto& b : kBottomButtons) {
+        const bool primary = b.id == ids::Apply;
+        CSkinButton* bottom = add(b, kBottomButtonSize);
+        bottom->setCaption(bottomCaption(primary));
+        bottom->setFocusFrame(
+            {QRectF(3.5, 3.5, 103, 26), 6, primary ? QColor(Qt::white) : skin::ink::accent, 1.5});
+    }
+    // Tab reads down the page column, then the page (see chainPage), then
+    // along the bottom row.
+    for (std::size_t i = 1; i < kSideButtons.size(); ++i)
+        setTabOrder(controls_[kSideButtons[i - 1].id], controls_[kSideButtons[i].id]);
+    setTabOrder(controls_[kSideButtons.back().id], controls_[ids::Apply]);
+    setTabOrder(controls_[ids::Apply], controls_[ids::Defaults]);
+    setTabOrder(controls_[ids::Defaults], controls_[ids::Close]);
+}
+
+void CJSetAll::chainPage(QWidget* page) {
+    // A page made later joins the end of the focus chain; the bottom row
+    // moves behind its last control, so Tab goes column, page, bottom row.
+    QWidget* last = page->focusPolicy() != Qt::NoFocus ? page : nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus) last = w;
+    if (!last) return;
+    setTabOrder(last, controls_[ids::Apply]);
+    setTabOrder(controls_[ids::Apply], controls_[ids::Defaults]);
+    setTabOrder(controls_[ids::Defaults], controls_[ids::Close]);
 }
 
 int CJSetAll::sideButtonId(int page) {
@@ -189,7 +248,10 @@ void CJSetAll::ShowPage(int page) {
     HubPage& slot = pages_[page - 1];
     if (!slot.widget) {
         slot = createPage(page);
-        if (slot.widget) slot.widget->setGeometry(kPageRect);
+        if (slot.widget) {
+            slot.widget->setGeometry(kPageRect);
+            chainPage(slot.widget);
+        }
     }
     if (slot.load) slot.load();
     current_ = page;
@@ -239,7 +301,29 @@ void CJSetAll::destroyPages() {
 
 void CJSetAll::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintSkin(p);
+}
+
+void CJSetAll::paintSkin(QPainter& p) {
     p.drawPixmap(0, 0, background_);
+
+    const auto text = [&p](const QRectF& box, const QFont& font, const QColor& ink,
+                           const QString& words) {
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, words);
+    };
+    // The maker's name is a name and stays as it is.
+    text(QRectF(40, 13, 100, 24), skin::font(12, true), skin::ink::onNavy,
+         QStringLiteral("Pelorix Q9X3"));
+    text(QRectF(16, 38, 124, 20), skin::font(12), skin::ink::onNavyMuted, tr("Button functions"));
+    // The title over the page, and a line on how to use the window after it.
+    const QFont title = skin::font(15, true);
+    const QString heading = tr("Settings");
+    text(QRectF(158, 0, 300, 36), title, skin::ink::ink, heading);
+    const qreal after = std::max(202.0, 158 + QFontMetricsF(title).horizontalAdvance(heading) + 14);
+    text(QRectF(after, 0, 690 - after, 36), skin::font(12), skin::ink::inkMuted,
+         tr("Choose a function on the left to change how it scans and saves"));
 }
 
 void CJSetAll::mousePressEvent(QMouseEvent* e) {

@@ -12,6 +12,7 @@
 #include <map>
 
 class CSkinButton;
+class QPainter;
 
 // One page of the settings hub: its window, a child of the hub, and the
 // three routines the hub calls on it directly.
@@ -96,6 +97,9 @@ class CJSetAll : public QDialog {
     void createButtons();
     void onCommand(int id);
     HubPage createPage(int page);
+    void chainPage(QWidget* page);
+    // The background picture and the words written on it.
+    void paintSkin(QPainter& p);
     void destroyPages();
 
     QPixmap background_;

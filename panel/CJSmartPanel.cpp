@@ -8,8 +8,10 @@
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
 #include "widgets/SkinMessages.h"
+#include "widgets/SkinStyle.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
@@ -63,6 +65,32 @@ constexpr std::array kEnableOrder{panel::Application1, panel::Application2, pane
                                   panel::Ocr,          panel::Settings,     panel::Close};
 
 constexpr QSize kPanelSize(600, 114);
+constexpr QRectF kCaptionBar(2, 93, 596, 19);
+
+// A function tile's name under its picture, in the ink of each look.
+SkinCaption tileCaption() {
+    SkinCaption c;
+    c.box = QRectF(0, 39, 64, 18);
+    c.font = skin::font(11);
+    c.normal = skin::ink::onNavyMuted;
+    c.hover = Qt::white;
+    c.pressed = QColor(0xD6, 0xE4, 0xFF);
+    return c;
+}
+
+// A hover strip: the function's name in bold, then what it does.
+SkinCaption stripCaption(const QString& function) {
+    SkinCaption c;
+    c.box = QRectF(18, 0, 578, 19);
+    c.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    c.font = skin::font(12);
+    c.normal = skin::ink::onNavy;
+    c.pressedShift = {};
+    c.lead = function;
+    c.leadFont = skin::font(12, true);
+    c.leadInk = Qt::white;
+    return c;
+}
 
 // What the hover strip says about a function; also its button's description
 // for screen readers.
@@ -116,25 +144,39 @@ void CJSmartPanel::createControls() {
     close->setGeometry(576, 5, 20, 20);
     close->SetToolTipText(tr("Close"));
     close->setAccessibleName(tr("Close"));
+    close->setFocusFrame({QRectF(0.5, 2, 15, 15), 4, {}, 1.5});
     controls_[panel::Close] = close;
 
     for (const auto& b : kFunctionButtons) {
         auto* button = new CSkinButton(b.id, this);
         button->SetSkin(b.normal, b.pressed, b.hover, b.normal, 0, bmp::FunctionMask, 0, 0, 0);
         button->setGeometry(QRect(b.at, QSize(64, 64)));
+        button->setCaption(tileCaption());
+        button->setFocusFrame({QRectF(4.5, 4.5, 55, 55), 9.5, skin::ink::onNavy, 2});
         if (const auto function = functionForPanelCommand(b.id)) {
+            button->setText(functionName(*function));
             button->setAccessibleName(functionName(*function));
             button->setAccessibleDescription(hoverText(*function));
         }
         controls_[b.id] = button;
+    }
+    // Tab walks the buttons as they read: the close button at the top, then
+    // the tiles from left to right.
+    QWidget* previous = close;
+    for (const auto& b : kFunctionButtons) {
+        setTabOrder(previous, controls_[b.id]);
+        previous = controls_[b.id];
     }
     for (const auto& c : kCaptions) {
         auto* caption = new CSkinButton(c.id, this);
         caption->SetSkin(c.bitmap, c.bitmap, c.bitmap, c.bitmap, 0, 0, 0, 0, 0);
         caption->setGeometry(2, 93, 596, 19);
         caption->setFocusPolicy(Qt::NoFocus);
-        if (const auto function = functionForPanelCommand(c.shownFor))
+        if (const auto function = functionForPanelCommand(c.shownFor)) {
+            caption->setCaption(stripCaption(functionName(*function)));
+            caption->setText(hoverText(*function));
             caption->setAccessibleName(hoverText(*function));
+        }
         caption->hide();
         controls_[c.id] = caption;
     }
@@ -243,7 +285,26 @@ void CJSmartPanel::showEvent(QShowEvent* e) {
 
 void CJSmartPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paintSkin(p);
+}
+
+void CJSmartPanel::paintSkin(QPainter& p) {
     p.drawPixmap(0, 0, background_);
+
+    // The maker's name is a name and stays as it is; the rest is translated.
+    const QFont brand = skin::font(13, true);
+    const QString maker = QStringLiteral("Pelorix Q9X3");
+    p.setFont(brand);
+    p.setPen(skin::ink::onNavy);
+    p.drawText(QRectF(32, 2, 200, 21), Qt::AlignLeft | Qt::AlignVCenter, maker);
+    p.setFont(skin::font(12));
+    p.setPen(skin::ink::onNavyMuted);
+    p.drawText(QRectF(32 + QFontMetricsF(brand).horizontalAdvance(maker) + 8, 2, 360, 21),
+               Qt::AlignLeft | Qt::AlignVCenter, tr("Scanner buttons"));
+    // Under the hover strips, which cover it while one is shown.
+    p.setFont(skin::font(11));
+    p.setPen(skin::ink::navy500);
+    p.drawText(kCaptionBar, Qt::AlignCenter, tr("Point at a button to see here what it does"));
 }
 
 void CJSmartPanel::mousePressEvent(QMouseEvent* e) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class CSkinButton;
+class QPainter;
 
 // The main panel: a borderless 600 x 114 strip with one skinned button per
 // function, a settings button, a close button and a hover caption along the
@@ -51,6 +52,8 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
+    // The background picture and the words written on it.
+    void paintSkin(QPainter& p);
     void createControls();
     void onCommand(int id);
     void onSkinHover(int notice, int controlId);

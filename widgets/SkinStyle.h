@@ -9,6 +9,7 @@
 namespace skin {
 
 namespace ink {
+inline const QColor navy500{0x3B, 0x4C, 0x66};
 inline const QColor onNavy{0xDC, 0xE5, 0xF2};
 inline const QColor onNavyMuted{0x93, 0xA3, 0xB8};
 inline const QColor accent{0x2F, 0x7B, 0xF5};

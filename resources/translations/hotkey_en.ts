@@ -219,6 +219,14 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Button functions</source>
+        <translation>Button functions</translation>
+    </message>
+    <message>
+        <source>Choose a function on the left to change how it scans and saves</source>
+        <translation>Choose a function on the left to change how it scans and saves</translation>
+    </message>
 </context>
 <context>
     <name>CJSetting</name>
@@ -274,6 +282,14 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>Panel settings</source>
         <translation>Panel settings</translation>
+    </message>
+    <message>
+        <source>Scanner buttons</source>
+        <translation>Scanner buttons</translation>
+    </message>
+    <message>
+        <source>Point at a button to see here what it does</source>
+        <translation>Point at a button to see here what it does</translation>
     </message>
 </context>
 <context>

@@ -219,6 +219,14 @@
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>Button functions</source>
+        <translation>按键功能设置</translation>
+    </message>
+    <message>
+        <source>Choose a function on the left to change how it scans and saves</source>
+        <translation>选择左侧的功能，修改它的扫描和保存方式</translation>
+    </message>
 </context>
 <context>
     <name>CJSetting</name>
@@ -274,6 +282,14 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>Panel settings</source>
         <translation>面板设置</translation>
+    </message>
+    <message>
+        <source>Scanner buttons</source>
+        <translation>扫描仪按键</translation>
+    </message>
+    <message>
+        <source>Point at a button to see here what it does</source>
+        <translation>将鼠标指向按钮，这里显示它的功能</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "panel/CJSetAll.h"
 
 #include "HubTestSupport.h"
+#include "Sandbox.h"
 #include "app/ButtonDispatch.h"
 #include "app/PanelRequests.h"
 #include "panel/CJSmartPanel.h"
@@ -117,13 +118,17 @@ TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
     for (const auto& [id, rect] : places) {
         EXPECT_EQ(hub.control(id)->geometry(), rect) << id;
         EXPECT_EQ(hub.control(id)->isEnabled(), id != ids::PageFile) << id;
-        // Only Apply, Defaults and Close are tab stops.
-        const bool bottom = id == ids::Apply || id == ids::Defaults || id == ids::Close;
-        EXPECT_EQ(bool(hub.control(id)->focusPolicy() & Qt::TabFocus), bottom) << id;
+        // Every button is a tab stop, so the keyboard can change pages too.
+        EXPECT_TRUE(hub.control(id)->focusPolicy() & Qt::TabFocus) << id;
     }
+    // The pressed picture, its name drawn beside the glyph.
     const QImage pressed = bitmapImage(bmp::SideFilePressed).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(hub.control(ids::PageFile)->grab().toImage().convertToFormat(QImage::Format_RGB32),
-              pressed);
+    EXPECT_EQ(hub.control(ids::PageFile)
+                  ->grab()
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32)
+                  .copy(0, 0, 36, 33),
+              pressed.copy(0, 0, 36, 33));
 
     ASSERT_TRUE(hub.page(kFilePage));
     EXPECT_EQ(hub.page(kFilePage)->geometry(), QRect(144, 36, 550, 368));
@@ -417,4 +422,65 @@ TEST_F(Hub, EveryButtonHasAnAccessibleName) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(hub.control(resources::hub::Apply))
                   ->text(QAccessible::Name),
               "应用");
+}
+
+// The hub writes its words over wordless pictures: in Chinese it looks as it
+// did when they were painted in (outside the page, which is the pages' own),
+// and Tab reads down the page column, through the page, then along the
+// bottom row, a ring marking the button with the keyboard.
+TEST_F(Hub, WordsAreDrawnInChineseAsBeforeAndTabReadsColumnPageRow) {
+    CJSetAll hub;
+    show(hub);
+    const QImage was = QImage(QString::fromStdString(testsupport::sourceDir()) +
+                              "/tests/fixtures/looks/hub-zh_CN.png")
+                           .convertToFormat(QImage::Format_RGB32);
+    const QImage shot = hub.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), was.size());
+    int differ = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (!CJSetAll::kPageRect.contains(x, y) && shot.pixel(x, y) != was.pixel(x, y))
+                ++differ;
+    EXPECT_EQ(differ, 0);
+
+    const std::vector<std::pair<int, const char*>> words{{ids::PageFile, "扫描到文件"},
+                                                         {ids::PageApplication1, "扫描到程序1"},
+                                                         {ids::PageApplication2, "扫描到程序2"},
+                                                         {ids::PageFax, "扫描到传真"},
+                                                         {ids::PageOcr, "文字识别"},
+                                                         {ids::PageCopy, "复印"},
+                                                         {ids::PageEmail, "扫描到邮件"},
+                                                         {ids::PageSettings, "设置"},
+                                                         {ids::Apply, "应用"},
+                                                         {ids::Defaults, "默认值"},
+                                                         {ids::Close, "关闭"}};
+    for (const auto& [id, text] : words)
+        EXPECT_EQ(hub.control(id)->text(), QString::fromUtf8(text)) << id;
+
+    // One round of Tab from the hub: what takes the focus, in order.
+    const auto round = [&hub] {
+        std::vector<QWidget*> seen;
+        hub.setFocus();
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            if (!seen.empty() && w == seen.front()) break;
+            seen.push_back(w);
+            if (auto* b = qobject_cast<CSkinButton*>(w))
+                EXPECT_TRUE(b->showsFocusFrame()) << b->controlId();
+        }
+        return seen;
+    };
+    const auto expected = [&hub](int page) {
+        std::vector<QWidget*> order;
+        for (int n = 1; n <= CJSetAll::kPageCount; ++n)
+            if (n != page) order.push_back(hub.control(CJSetAll::sideButtonId(n)));
+        order.push_back(hub.page(page));
+        for (int id : {ids::Apply, ids::Defaults, ids::Close}) order.push_back(hub.control(id));
+        return order;
+    };
+    EXPECT_EQ(round(), expected(kFilePage));
+    // A page made later takes its place before the bottom row too.
+    click(hub, ids::PageCopy);
+    EXPECT_EQ(round(), expected(kCopyPage));
 }

@@ -1,8 +1,10 @@
+#include "Sandbox.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
+#include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace resources;
@@ -23,6 +27,18 @@ constexpr std::array kCaptionIds{
 constexpr std::array kPanelButtons{ids::Close,        ids::File, ids::Application1,
                                    ids::Application2, ids::Fax,  ids::Email,
                                    ids::Ocr,          ids::Copy, ids::Settings};
+
+QImage rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+QImage rgb(const QPixmap& pixmap) {
+    return rgb(pixmap.toImage());
+}
+// How a window looked when its words were painted into the pictures.
+QImage fixture(const char* name) {
+    return rgb(QImage(QString::fromStdString(testsupport::sourceDir()) + "/tests/fixtures/looks/" +
+                      QString::fromLatin1(name)));
+}
 
 class PanelTest : public ::testing::Test {
   protected:
@@ -67,29 +83,159 @@ TEST_F(PanelTest, LaysOutNineButtonsAndHiddenCaptions) {
 
 TEST_F(PanelTest, ShowsTheSkinAsAPersonSeesIt) {
     showPanel();
-    const auto part = [](const QImage& image, const QRect& r) {
-        return image.copy(r).convertToFormat(QImage::Format_RGB32);
-    };
-    const auto picture = [](int id) {
-        return bitmapImage(id).convertToFormat(QImage::Format_RGB32);
-    };
-    QImage shot = panel.grab().toImage();
-    EXPECT_EQ(part(shot, {0, 0, 560, 20}), part(picture(bmp::PanelBackground), {0, 0, 560, 20}));
-    EXPECT_EQ(part(shot, {3, 27, 64, 64}), picture(bmp::FileNormal));
-    EXPECT_EQ(part(shot, {528, 29, 64, 64}), picture(bmp::SettingsNormal));
-    EXPECT_EQ(part(shot, {576, 5, 16, 19}), picture(bmp::CloseNormal));
-    EXPECT_EQ(part(shot, {2, 93, 596, 19}), part(picture(bmp::PanelBackground), {2, 93, 596, 19}));
+    // Each state's picture, with the tile's name drawn in the box under its glyph.
+    const auto tile = [this](int id) { return rgb(panel.control(id)->grab()).copy(0, 0, 64, 39); };
+    const auto picture = [](int id) { return rgb(bitmapImage(id)).copy(0, 0, 64, 39); };
+    QImage shot = rgb(panel.grab());
+    EXPECT_EQ(shot.copy(0, 0, 30, 20), rgb(bitmapImage(bmp::PanelBackground)).copy(0, 0, 30, 20));
+    EXPECT_EQ(tile(ids::File), picture(bmp::FileNormal));
+    EXPECT_EQ(tile(ids::Settings), picture(bmp::SettingsNormal));
+    EXPECT_EQ(shot.copy(576, 5, 16, 19), rgb(bitmapImage(bmp::CloseNormal)));
 
     QTest::mouseMove(&panel, {300, 10});
     QTest::mouseMove(&panel, centreOf(ids::Email));
-    shot = panel.grab().toImage();
-    EXPECT_EQ(part(shot, {303, 27, 64, 64}), picture(bmp::EmailHover));
-    EXPECT_EQ(part(shot, {2, 93, 596, 19}), picture(bmp::CaptionEmail));
+    EXPECT_EQ(tile(ids::Email), picture(bmp::EmailHover));
+    EXPECT_EQ(rgb(panel.grab()).copy(2, 93, 18, 19),
+              rgb(bitmapImage(bmp::CaptionEmail)).copy(0, 0, 18, 19));
 
     panel.EnablePanelButtons(false);
-    shot = panel.grab().toImage();
-    EXPECT_EQ(part(shot, {303, 27, 64, 64}),
-              picture(bmp::EmailNormal));  // disabled: the normal one
+    EXPECT_EQ(tile(ids::Email), picture(bmp::EmailNormal));  // disabled: the normal one
+}
+
+// The pictures carry no words; the panel writes them over the pictures. In
+// Chinese it looks exactly as it did when the words were painted in (the
+// screenshots kept from then), and in English only the words change.
+TEST_F(PanelTest, WordsAreDrawnOverThePicturesInTheDesktopsLanguage) {
+    showPanel();
+    const QImage chinese = fixture("panel-zh_CN.png");
+    EXPECT_EQ(rgb(panel.grab()), chinese);
+    QTest::mouseMove(&panel, {300, 10});
+    QTest::mouseMove(&panel, centreOf(ids::File));
+    EXPECT_EQ(rgb(panel.grab()), fixture("panel-hover-zh_CN.png"));
+    QTest::mouseMove(&panel, {300, 10});
+
+    const struct {
+        int tile, strip;
+        const char *name, *line, *english;
+    } words[] = {
+        {ids::File, ids::CaptionFile, "文件", "保存扫描的图像", "File"},
+        {ids::Application1, ids::CaptionApplication1, "应用程序1",
+         "保存扫描的图像，并用应用程序 1 打开", "Application 1"},
+        {ids::Application2, ids::CaptionApplication2, "应用程序2",
+         "保存扫描的图像，并用应用程序 2 打开", "Application 2"},
+        {ids::Fax, ids::CaptionFax, "传真", "用传真功能传送所保存的扫描图像", "Fax"},
+        {ids::Email, ids::CaptionEmail, "邮件", "用邮件程序传送扫描的图像", "E-mail"},
+        {ids::Ocr, ids::CaptionOcr, "文字识别", "用 OCR 程序编辑扫描的图像", "OCR"},
+        {ids::Copy, ids::CaptionCopy, "复印", "打印扫描的图像", "Copy"},
+        {ids::Settings, ids::CaptionSettings, "设置", "面板设置", "Settings"},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(panel.control(w.tile)->text(), QString::fromUtf8(w.name));
+        const CSkinButton* strip = panel.control(w.strip);
+        ASSERT_TRUE(strip->caption());
+        EXPECT_EQ(strip->caption()->lead, QString::fromUtf8(w.name));
+        EXPECT_EQ(strip->text(), QString::fromUtf8(w.line));
+    }
+
+    struct English {
+        English() { installTranslations(QLocale(QStringLiteral("en_US"))); }
+        ~English() { installTranslations(); }
+    } english;
+    CJSmartPanel other(0);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    for (const auto& w : words)
+        EXPECT_EQ(other.control(w.tile)->text(), QString::fromUtf8(w.english));
+    EXPECT_EQ(other.control(ids::CaptionFile)->text(), "Save the scanned image");
+
+    // Only the words' places differ from the Chinese panel, and each of them does.
+    std::vector<QRect> places{{32, 2, 400, 21}, {2, 93, 596, 19}};
+    for (const auto& w : words)
+        places.push_back(panel.control(w.tile)->geometry().adjusted(0, 39, 0, -7));
+    const QImage shot = rgb(other.grab());
+    std::vector<int> changed(places.size(), 0);
+    int elsewhere = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == chinese.pixel(x, y)) continue;
+            const auto it = std::find_if(places.begin(), places.end(),
+                                         [&](const QRect& r) { return r.contains(x, y); });
+            if (it == places.end())
+                ++elsewhere;
+            else
+                ++changed[it - places.begin()];
+        }
+    EXPECT_EQ(elsewhere, 0);
+    for (std::size_t i = 0; i < places.size(); ++i) EXPECT_GT(changed[i], 0) << i;
+}
+
+// Tab goes as the panel reads, the close button at the top first, then the
+// tiles left to right; the button with the keyboard shows a ring.
+TEST_F(PanelTest, TabWalksTheButtonsInReadingOrderShowingTheRing) {
+    showPanel();
+    ASSERT_EQ(QApplication::focusWidget(), panel.control(ids::Close));
+    EXPECT_FALSE(panel.control(ids::Close)->showsFocusFrame());  // focused by opening, no ring
+    std::map<int, QImage> plain;
+    for (int id : kPanelButtons) plain[id] = rgb(panel.control(id)->grab());
+
+    std::vector<int> order;
+    for (std::size_t i = 0; i < kPanelButtons.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* b = qobject_cast<CSkinButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(b);
+        order.push_back(b->controlId());
+        EXPECT_TRUE(b->showsFocusFrame()) << b->controlId();
+        EXPECT_NE(rgb(b->grab()), plain[b->controlId()]) << b->controlId();
+    }
+    EXPECT_EQ(order,
+              (std::vector<int>{ids::File, ids::Application1, ids::Application2, ids::Fax,
+                                ids::Email, ids::Ocr, ids::Copy, ids::Settings, ids::Close}));
+    EXPECT_EQ(rgb(panel.control(ids::File)->grab()), plain[ids::File]);  // the ring moved on
+}
+
+// The skin pictures of the panel and the hub leave the words' places empty:
+// every row of each place is one colour (a word would break it).
+TEST(SkinPictures, PanelAndHubPicturesCarryNoWords) {
+    std::vector<std::pair<int, QRect>> places{
+        {bmp::PanelBackground, {32, 2, 400, 21}}, {bmp::PanelBackground, {10, 95, 580, 15}},
+        {bmp::HubBackground, {40, 13, 100, 24}},  {bmp::HubBackground, {16, 38, 124, 20}},
+        {bmp::HubBackground, {150, 2, 540, 32}},
+    };
+    for (int id : {bmp::FileNormal,  bmp::FilePressed,    bmp::FileHover,       bmp::App1Normal,
+                   bmp::App1Pressed, bmp::App1Hover,      bmp::App2Normal,      bmp::App2Pressed,
+                   bmp::App2Hover,   bmp::FaxNormal,      bmp::FaxPressed,      bmp::FaxHover,
+                   bmp::EmailNormal, bmp::EmailPressed,   bmp::EmailHover,      bmp::OcrNormal,
+                   bmp::OcrPressed,  bmp::OcrHover,       bmp::CopyNormal,      bmp::CopyPressed,
+                   bmp::CopyHover,   bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover})
+        places.push_back({id, {6, 39, 52, 18}});
+    for (int id : {bmp::CaptionFile, bmp::CaptionApp1, bmp::CaptionApp2, bmp::CaptionFax,
+                   bmp::CaptionEmail, bmp::CaptionOcr, bmp::CaptionCopy, bmp::CaptionSettings})
+        places.push_back({id, {18, 2, 570, 15}});
+    for (int id : {bmp::SideFileNormal,     bmp::SideFilePressed,     bmp::SideFileHover,
+                   bmp::SideApp1Normal,     bmp::SideApp1Pressed,     bmp::SideApp1Hover,
+                   bmp::SideApp2Normal,     bmp::SideApp2Pressed,     bmp::SideApp2Hover,
+                   bmp::SideFaxNormal,      bmp::SideFaxPressed,      bmp::SideFaxHover,
+                   bmp::SideOcrNormal,      bmp::SideOcrPressed,      bmp::SideOcrHover,
+                   bmp::SideCopyNormal,     bmp::SideCopyPressed,     bmp::SideCopyHover,
+                   bmp::SideEmailNormal,    bmp::SideEmailPressed,    bmp::SideEmailHover,
+                   bmp::SideSettingsNormal, bmp::SideSettingsPressed, bmp::SideSettingsHover})
+        places.push_back({id, {36, 9, 80, 15}});
+    for (int id : {bmp::ApplyNormal, bmp::ApplyPressed, bmp::ApplyHover, bmp::DefaultsNormal,
+                   bmp::DefaultsPressed, bmp::DefaultsHover, bmp::HubCloseNormal,
+                   bmp::HubClosePressed, bmp::HubCloseHover})
+        places.push_back({id, {12, 7, 86, 20}});
+
+    for (const auto& [id, place] : places) {
+        const QImage image = rgb(bitmapImage(id));
+        ASSERT_FALSE(image.isNull()) << id;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (image.pixel(x, y) != image.pixel(place.left(), y)) {
+                    ADD_FAILURE() << "bitmap " << id << " has marks at " << x << "," << y;
+                    x = place.right();
+                    y = place.bottom();
+                }
+    }
 }
 
 TEST_F(PanelTest, HoverCaptionsFollowTheMouse) {

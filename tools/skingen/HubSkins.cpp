@@ -1,5 +1,6 @@
 // The settings hub: background with the side column, the eight page buttons
-// and Apply, Defaults and Close.
+// and Apply, Defaults and Close. The hub writes the titles and the buttons'
+// names over these pictures in the user's language.
 #include "Icons.h"
 #include "Skins.h"
 #include "Style.h"
@@ -30,15 +31,6 @@ QImage hubBackground() {
     p.fillRect(QRectF(0, 0, kSideWidth, 460), side);
 
     drawGlyph(p, Glyph::Scanner, QRectF(14, 15, 20, 20), colour::accentLight);
-    drawText(p, QRectF(40, 13, 100, 24), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Pelorix Q9X3"), font(12, true), colour::onNavy);
-    drawText(p, QRectF(16, 38, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("按键功能设置"), font(12), colour::onNavyMuted);
-
-    drawText(p, QRectF(kSideWidth + 14, 0, 100, 36), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("设置"), font(15, true), colour::ink);
-    drawText(p, QRectF(kSideWidth + 58, 0, 480, 36), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("选择左侧的功能，修改它的扫描和保存方式"), font(12), colour::inkMuted);
 
     // Frame around the page area; the page itself covers the inside.
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -59,16 +51,16 @@ const QImage& background() {
     return image;
 }
 
-QImage sideButton(Glyph glyph, const QString& label, int y, State state) {
+QImage sideButton(Glyph glyph, int y, State state) {
     QImage image = background().copy(QRect(12, y, 125, 33));
     QPainter p(&image);
     prepare(p);
-    QColor ink = colour::onNavy, glyphInk = colour::onNavyMuted;
+    QColor glyphInk = colour::onNavyMuted;
     if (state != State::Normal) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(0.5, 0.5, 124, 32), 8, 8);
         p.fillPath(shape, state == State::Hover ? colour::navy600 : colour::accent);
-        ink = glyphInk = Qt::white;
+        glyphInk = Qt::white;
         if (state == State::Pressed) {
             QPainterPath marker;
             marker.addRoundedRect(QRectF(3, 9, 3, 15), 1.5, 1.5);
@@ -76,14 +68,12 @@ QImage sideButton(Glyph glyph, const QString& label, int y, State state) {
         }
     }
     drawGlyph(p, glyph, QRectF(12, 8.5, 16, 16), glyphInk);
-    drawText(p, QRectF(36, 0, 89, 33), Qt::AlignLeft | Qt::AlignVCenter, label, font(13), ink);
     return image;
 }
 
 struct Side {
     int normal, pressed, hover;
     Glyph glyph;
-    const char* label;
     int y;
 };
 
@@ -92,41 +82,35 @@ struct Side {
 void addHubSkins(SkinSet& set) {
     set[bmp::HubBackground] = hubBackground;
     static const std::array<Side, 8> sides{{
-        {bmp::SideFileNormal, bmp::SideFilePressed, bmp::SideFileHover, Glyph::File, "扫描到文件",
-         70},
-        {bmp::SideApp1Normal, bmp::SideApp1Pressed, bmp::SideApp1Hover, Glyph::App1, "扫描到程序1",
-         110},
-        {bmp::SideApp2Normal, bmp::SideApp2Pressed, bmp::SideApp2Hover, Glyph::App2, "扫描到程序2",
-         150},
-        {bmp::SideFaxNormal, bmp::SideFaxPressed, bmp::SideFaxHover, Glyph::Fax, "扫描到传真", 190},
-        {bmp::SideOcrNormal, bmp::SideOcrPressed, bmp::SideOcrHover, Glyph::Ocr, "文字识别", 230},
-        {bmp::SideCopyNormal, bmp::SideCopyPressed, bmp::SideCopyHover, Glyph::Copy, "复印", 270},
-        {bmp::SideEmailNormal, bmp::SideEmailPressed, bmp::SideEmailHover, Glyph::Email,
-         "扫描到邮件", 310},
+        {bmp::SideFileNormal, bmp::SideFilePressed, bmp::SideFileHover, Glyph::File, 70},
+        {bmp::SideApp1Normal, bmp::SideApp1Pressed, bmp::SideApp1Hover, Glyph::App1, 110},
+        {bmp::SideApp2Normal, bmp::SideApp2Pressed, bmp::SideApp2Hover, Glyph::App2, 150},
+        {bmp::SideFaxNormal, bmp::SideFaxPressed, bmp::SideFaxHover, Glyph::Fax, 190},
+        {bmp::SideOcrNormal, bmp::SideOcrPressed, bmp::SideOcrHover, Glyph::Ocr, 230},
+        {bmp::SideCopyNormal, bmp::SideCopyPressed, bmp::SideCopyHover, Glyph::Copy, 270},
+        {bmp::SideEmailNormal, bmp::SideEmailPressed, bmp::SideEmailHover, Glyph::Email, 310},
         {bmp::SideSettingsNormal, bmp::SideSettingsPressed, bmp::SideSettingsHover, Glyph::Settings,
-         "设置", 350},
+         350},
     }};
     for (const Side& s : sides) {
-        const QString label = QString::fromUtf8(s.label);
-        set[s.normal] = [s, label] { return sideButton(s.glyph, label, s.y, State::Normal); };
-        set[s.hover] = [s, label] { return sideButton(s.glyph, label, s.y, State::Hover); };
-        set[s.pressed] = [s, label] { return sideButton(s.glyph, label, s.y, State::Pressed); };
+        set[s.normal] = [s] { return sideButton(s.glyph, s.y, State::Normal); };
+        set[s.hover] = [s] { return sideButton(s.glyph, s.y, State::Hover); };
+        set[s.pressed] = [s] { return sideButton(s.glyph, s.y, State::Pressed); };
     }
 
     struct Bottom {
         int normal, pressed, hover, x;
-        const char* label;
         bool primary;
     };
     static const std::array<Bottom, 3> bottoms{{
-        {bmp::ApplyNormal, bmp::ApplyPressed, bmp::ApplyHover, 263, "应用", true},
-        {bmp::DefaultsNormal, bmp::DefaultsPressed, bmp::DefaultsHover, 393, "默认值", false},
-        {bmp::HubCloseNormal, bmp::HubClosePressed, bmp::HubCloseHover, 523, "关闭", false},
+        {bmp::ApplyNormal, bmp::ApplyPressed, bmp::ApplyHover, 263, true},
+        {bmp::DefaultsNormal, bmp::DefaultsPressed, bmp::DefaultsHover, 393, false},
+        {bmp::HubCloseNormal, bmp::HubClosePressed, bmp::HubCloseHover, 523, false},
     }};
     for (const Bottom& b : bottoms) {
-        const QString label = QString::fromUtf8(b.label);
-        const auto make = [b, label](State state) {
-            return textButton(background().copy(QRect(b.x, 415, 110, 33)), label, state, b.primary);
+        const auto make = [b](State state) {
+            return textButton(background().copy(QRect(b.x, 415, 110, 33)), QString(), state,
+                              b.primary);
         };
         set[b.normal] = [make] { return make(State::Normal); };
         set[b.hover] = [make] { return make(State::Hover); };

@@ -2,6 +2,7 @@
 //   panelshot OUTPUT_DIR   writes panel.png and panel-hover.png
 #include "panel/CJSmartPanel.h"
 #include "resources/ResourceIds.h"
+#include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    resources::installTranslations();  // the desktop's language, as the program picks it
     CJSmartPanel panel(0);
     panel.show();
     QApplication::processEvents();

@@ -1,5 +1,7 @@
 // The main panel: background strip, function tiles, close button, hover
-// captions, the tile mask and the application icon.
+// strips, the tile mask and the application icon. Words are not painted here:
+// the panel draws its name, the tiles' names and the hover lines over these
+// pictures in the user's language, in the places left free for them.
 #include "Icons.h"
 #include "Skins.h"
 #include "Style.h"
@@ -19,15 +21,12 @@ using namespace resources;
 
 constexpr QRectF kCaptionBar(2, 93, 596, 19);
 
-void drawCaptionBar(QPainter& p, const QRectF& bar, bool withHint) {
+void drawCaptionBar(QPainter& p, const QRectF& bar) {
     QPainterPath path;
     path.addRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     p.fillPath(path, QColor(0x0E, 0x15, 0x1F));
     p.setPen(QPen(colour::navy700, 1));
     p.drawPath(path);
-    if (withHint)
-        drawText(p, bar, Qt::AlignCenter, QStringLiteral("将鼠标指向按钮，这里显示它的功能"),
-                 font(11), colour::navy500);
 }
 
 QImage panelBackground() {
@@ -42,15 +41,7 @@ QImage panelBackground() {
     p.fillRect(QRectF(0, 0, 600, 1), QColor(255, 255, 255, 28));
 
     drawGlyph(p, Glyph::Scanner, QRectF(10, 4, 17, 17), colour::accentLight);
-    const QFont brand = font(13, true);
-    const QString name = QStringLiteral("Pelorix Q9X3");
-    drawText(p, QRectF(32, 2, 200, 21), Qt::AlignLeft | Qt::AlignVCenter, name, brand,
-             colour::onNavy);
-    drawText(p, QRectF(32 + textWidth(name, brand) + 8, 2, 200, 21),
-             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("扫描仪按键"), font(12),
-             colour::onNavyMuted);
-
-    drawCaptionBar(p, kCaptionBar, true);
+    drawCaptionBar(p, kCaptionBar);
     p.setPen(QPen(QColor(0x0A, 0x10, 0x18), 1));
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -63,7 +54,7 @@ const QImage& background() {
     return image;
 }
 
-QImage functionTile(Glyph glyph, const QString& label, QPoint at, State state) {
+QImage functionTile(Glyph glyph, QPoint at, State state) {
     QImage image = background().copy(QRect(at, QSize(64, 64)));
     QPainter p(&image);
     prepare(p);
@@ -71,27 +62,25 @@ QImage functionTile(Glyph glyph, const QString& label, QPoint at, State state) {
     QPainterPath tile;
     tile.addRoundedRect(r, 12, 12);
     QLinearGradient g(0, 0, 0, 64);
-    QColor edge, ink, labelInk;
+    QColor edge, ink;
     switch (state) {
         case State::Normal:
             g.setColorAt(0, colour::navy600);
             g.setColorAt(1, colour::navy700);
             edge = colour::navy500;
             ink = colour::onNavy;
-            labelInk = colour::onNavyMuted;
             break;
         case State::Hover:
             g.setColorAt(0, colour::accentLight);
             g.setColorAt(1, colour::accent);
             edge = QColor(0x7A, 0xAE, 0xFF);
-            ink = labelInk = Qt::white;
+            ink = Qt::white;
             break;
         case State::Pressed:
             g.setColorAt(0, colour::accentDeep);
             g.setColorAt(1, colour::accentDark);
             edge = colour::accentDeep.darker(115);
             ink = Qt::white;
-            labelInk = QColor(0xD6, 0xE4, 0xFF);
             break;
     }
     p.fillPath(tile, g);
@@ -99,7 +88,6 @@ QImage functionTile(Glyph glyph, const QString& label, QPoint at, State state) {
     p.drawPath(tile);
     const double dy = state == State::Pressed ? 1 : 0;
     drawGlyph(p, glyph, QRectF(18, 7 + dy, 28, 28), ink);
-    drawText(p, QRectF(0, 39 + dy, 64, 18), Qt::AlignCenter, label, font(11), labelInk);
     return image;
 }
 
@@ -120,22 +108,17 @@ QImage closeButton(State state) {
     return image;
 }
 
-QImage caption(const QString& function, const QString& description) {
+QImage caption() {
     QImage image = canvasImage(596, 19, Qt::black);
     QPainter p(&image);
     prepare(p);
     p.translate(-kCaptionBar.topLeft());
     p.drawImage(QPointF(0, 0), background());
-    drawCaptionBar(p, kCaptionBar, false);
+    drawCaptionBar(p, kCaptionBar);
     p.translate(kCaptionBar.topLeft());
     QPainterPath mark;
     mark.addRoundedRect(QRectF(8, 5, 3, 9), 1.5, 1.5);
     p.fillPath(mark, colour::accentLight);
-    const QFont bold = font(12, true);
-    drawText(p, QRectF(18, 0, 200, 19), Qt::AlignLeft | Qt::AlignVCenter, function, bold,
-             Qt::white);
-    drawText(p, QRectF(18 + textWidth(function, bold) + 12, 0, 500, 19),
-             Qt::AlignLeft | Qt::AlignVCenter, description, font(12), colour::onNavy);
     return image;
 }
 
@@ -149,7 +132,6 @@ QImage appIcon() {
 struct Tile {
     int normal, pressed, hover;
     Glyph glyph;
-    const char* label;
     QPoint at;
 };
 
@@ -164,41 +146,24 @@ void addPanelSkins(SkinSet& set) {
     set[bmp::ClosePressed] = [] { return closeButton(State::Pressed); };
 
     static const std::array<Tile, 8> tiles{{
-        {bmp::FileNormal, bmp::FilePressed, bmp::FileHover, Glyph::File, "文件", {3, 27}},
-        {bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, Glyph::App1, "应用程序1", {78, 27}},
-        {bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, Glyph::App2, "应用程序2", {153, 27}},
-        {bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, Glyph::Fax, "传真", {228, 27}},
-        {bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, Glyph::Email, "邮件", {303, 27}},
-        {bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, Glyph::Ocr, "文字识别", {378, 27}},
-        {bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, Glyph::Copy, "复印", {453, 27}},
-        {bmp::SettingsNormal,
-         bmp::SettingsPressed,
-         bmp::SettingsHover,
-         Glyph::Settings,
-         "设置",
-         {528, 29}},
+        {bmp::FileNormal, bmp::FilePressed, bmp::FileHover, Glyph::File, {3, 27}},
+        {bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, Glyph::App1, {78, 27}},
+        {bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, Glyph::App2, {153, 27}},
+        {bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, Glyph::Fax, {228, 27}},
+        {bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, Glyph::Email, {303, 27}},
+        {bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, Glyph::Ocr, {378, 27}},
+        {bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, Glyph::Copy, {453, 27}},
+        {bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, Glyph::Settings, {528, 29}},
     }};
     for (const Tile& t : tiles) {
-        const QString label = QString::fromUtf8(t.label);
-        set[t.normal] = [t, label] { return functionTile(t.glyph, label, t.at, State::Normal); };
-        set[t.hover] = [t, label] { return functionTile(t.glyph, label, t.at, State::Hover); };
-        set[t.pressed] = [t, label] { return functionTile(t.glyph, label, t.at, State::Pressed); };
+        set[t.normal] = [t] { return functionTile(t.glyph, t.at, State::Normal); };
+        set[t.hover] = [t] { return functionTile(t.glyph, t.at, State::Hover); };
+        set[t.pressed] = [t] { return functionTile(t.glyph, t.at, State::Pressed); };
     }
-
-    const std::array<std::tuple<int, const char*, const char*>, 8> captions{{
-        {bmp::CaptionFile, "文件", "保存扫描的图像"},
-        {bmp::CaptionApp1, "应用程序1", "保存扫描的图像，并用应用程序 1 打开"},
-        {bmp::CaptionApp2, "应用程序2", "保存扫描的图像，并用应用程序 2 打开"},
-        {bmp::CaptionFax, "传真", "用传真功能传送所保存的扫描图像"},
-        {bmp::CaptionEmail, "邮件", "用邮件程序传送扫描的图像"},
-        {bmp::CaptionOcr, "文字识别", "用 OCR 程序编辑扫描的图像"},
-        {bmp::CaptionCopy, "复印", "打印扫描的图像"},
-        {bmp::CaptionSettings, "设置", "面板设置"},
-    }};
-    for (const auto& [id, function, description] : captions) {
-        const QString f = QString::fromUtf8(function), d = QString::fromUtf8(description);
-        set[id] = [f, d] { return caption(f, d); };
-    }
+    // One empty strip per function: the panel writes the line on it.
+    for (int id : {bmp::CaptionFile, bmp::CaptionApp1, bmp::CaptionApp2, bmp::CaptionFax,
+                   bmp::CaptionEmail, bmp::CaptionOcr, bmp::CaptionCopy, bmp::CaptionSettings})
+        set[id] = caption;
 }
 
 }  // namespace skin
