@@ -20,12 +20,13 @@ waitfor 60 "the panel window" haswindow '^HotKey_Q9X3$'
 eval "$(xdotool getwindowgeometry --shell "$(window '^HotKey_Q9X3$')")"
 PX=$X PY=$Y
 
-# shows X Y BITMAP: the 64 x 64 screen square at X, Y is that skin picture.
+# shows X Y BITMAP: the 64 x 64 screen square at X, Y is that skin picture
+# (above the name, which the panel writes under the glyph).
 shows() {
-  import -window root -crop "64x64+$1+$2" +repage "$R/seen.png" 2>/dev/null || return 1
+  import -window root -crop "64x39+$1+$2" +repage "$R/seen.png" 2>/dev/null || return 1
+  convert "$root/resources/bitmaps/$3.png" -crop 64x39+0+0 +repage "$R/picture.png" || return 1
   local differing
-  differing=$(compare -metric AE -fuzz 3% "$R/seen.png" "$root/resources/bitmaps/$3.png" \
-    null: 2>&1) || true
+  differing=$(compare -metric AE -fuzz 3% "$R/seen.png" "$R/picture.png" null: 2>&1) || true
   [[ "$differing" == 0 ]]
 }
 # The File button sits at (3, 27) on the panel: 177 normal, 176 pressed.
