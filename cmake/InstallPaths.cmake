@@ -49,6 +49,19 @@ else()
                  "with the session, copy its entry to /etc/xdg/autostart or ~/.config/autostart.")
 endif()
 
+# The system bus's policy for the scanbd hand-over goes where the bus reads
+# it: under /usr/share for /usr (Debian's place for packages), /etc for
+# /usr/local; elsewhere under the prefix, and the install says to copy it.
+if(hotkey_prefix STREQUAL "/usr")
+  set(hotkey_bus_policy "${hotkey_datadir}/dbus-1/system.d")
+elseif(hotkey_prefix STREQUAL "/usr/local")
+  set(hotkey_bus_policy "/etc/dbus-1/system.d")
+else()
+  set(hotkey_bus_policy "${hotkey_datadir}/dbus-1/system.d")
+  message(STATUS "The system bus does not read ${hotkey_bus_policy}: for scanbd's button presses, "
+                 "copy net.pelorix.HotKey_Q9X3.Monitor.conf from there to /etc/dbus-1/system.d.")
+endif()
+
 # Desktop entries quote an Exec program with blanks in its path.
 macro(hotkey_exec out path)
   if("${path}" MATCHES "[ \t\"'\\\\$`]")
@@ -88,3 +101,5 @@ file(INSTALL "${HOTKEY_STAGING}/hotkey-q9x3-session.script" DESTINATION "${hotke
                       WORLD_EXECUTE)
 file(INSTALL "${HOTKEY_STAGING}/hotkey-q9x3-session.conf"
      DESTINATION "${hotkey_docdir}/examples/scanbd")
+file(INSTALL "${HOTKEY_CONTRIB}/dbus/${hotkey_app_id}.Monitor.conf"
+     DESTINATION "${hotkey_bus_policy}")

@@ -3,15 +3,16 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUuid>
 #include <QtDebug>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include <pwd.h>
@@ -29,9 +30,30 @@ ScanbdListener::ScanbdListener(QDBusConnection bus, ButtonTable table, QSet<uint
     sessionActive_ = [bus = bus_] { return logindSessionActive(bus); };
 }
 
+ScanbdListener::~ScanbdListener() {
+    if (!registered_) return;
+    bus_.interface()->unregisterService(scanbd::kService);
+    bus_.unregisterObject(scanbd::kPath);
+}
+
 bool ScanbdListener::start() {
-    return bus_.connect(QString(), scanbd::kPath, scanbd::kInterface, QStringLiteral("Press"), this,
-                        SLOT(onPress(QDBusMessage)));
+    if (!bus_.registerObject(scanbd::kPath, this, QDBusConnection::ExportScriptableSlots))
+        return false;
+    registered_ = true;
+    // Queued behind whoever holds the name: the script asks every monitor in
+    // the queue, so a name taken first by someone else blocks nothing.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> name =
+        bus_.interface()->registerService(scanbd::kService, QDBusConnectionInterface::QueueService,
+                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (!name.isValid()) {
+        qWarning(
+            "hotkey-monitor: the system bus refuses the name %s (%s); is %s.conf in the "
+            "bus's policy folder (/usr/share/dbus-1/system.d)?",
+            qPrintable(scanbd::kService), qPrintable(name.error().message()),
+            qPrintable(scanbd::kService));
+        return false;
+    }
+    return true;
 }
 
 QSet<uint> ScanbdListener::uidsOf(const QString& user) {
@@ -53,90 +75,43 @@ bool ScanbdListener::logindSessionActive(QDBusConnection bus) {
     return !active.isValid() || active.value().variant().toBool();
 }
 
-void ScanbdListener::onPress(const QDBusMessage& message) {
-    const QList<QVariant> args = message.arguments();
-    if (args.size() != 3) return;
-    const QString action = args[0].toString();
-    const QString token = args[2].toString();
-
-    // Ask the bus who sent it; a sender already gone cannot be vouched for.
-    QDBusReply<uint> uid = bus_.interface()->serviceUid(message.service());
+QString ScanbdListener::Press(const QString& action, const QString&) {
+    // The bus policy lets only root and scanbd's user call; a bus without
+    // it must not let anyone else start the program.
+    const QDBusReply<uint> uid = bus_.interface()->serviceUid(message().service());
     if (!uid.isValid() || !allowedUids_.contains(uid.value())) {
         qInfo("hotkey-monitor: press from uid %d ignored",
               uid.isValid() ? static_cast<int>(uid.value()) : -1);
-        return;
+        sendErrorReply(scanbd::kDeclined, QStringLiteral("not scanbd's user"));
+        return {};
     }
-    if (!sessionActive_()) return;
+    if (!sessionActive_()) {
+        sendErrorReply(scanbd::kDeclined, QStringLiteral("not the active desktop session"));
+        return {};
+    }
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const int button = table_.buttonFor(action);
-    reportAccepted(token);
-    if (button == 0) {  // not one of ours: nothing to wait for
-        reportFinished({token});
-        return;
+    if (button != 0) {  // else not one of ours: nothing to wait for
+        running_.insert(token);
+        emit pressed(button, kDeviceDescription, token);
     }
-    emit pressed(button, kDeviceDescription, token);
+    return token;
 }
 
-void ScanbdListener::emitSignal(const QString& name, const QString& token) {
-    QDBusMessage signal = QDBusMessage::createSignal(scanbd::kPath, scanbd::kInterface, name);
-    signal << token;
-    bus_.send(signal);
-}
-
-void ScanbdListener::reportAccepted(const QString& token) {
-    if (!token.isEmpty()) emitSignal(QStringLiteral("Accepted"), token);
+void ScanbdListener::Wait(const QString& token) {
+    if (!running_.contains(token)) return;  // ended already
+    setDelayedReply(true);
+    waits_[token] << message();
 }
 
 void ScanbdListener::reportFinished(const QStringList& tokens) {
-    for (const QString& token : tokens)
-        if (!token.isEmpty()) emitSignal(QStringLiteral("Finished"), token);
+    for (const QString& token : tokens) {
+        running_.remove(token);
+        for (const QDBusMessage& wait : waits_.take(token)) bus_.send(wait.createReply());
+    }
 }
 
 namespace {
-// Collects the monitor's answers for one token. Anyone on the bus can see
-// the token, so only a monitor of the session's own user may take the press
-// up, and the end counts only from the monitor that took it up.
-class Waiter : public QObject {
-    Q_OBJECT
-  public:
-    Waiter(QDBusConnection bus, QString token, QSet<uint> answerers)
-        : bus_(std::move(bus)), token_(std::move(token)), answerers_(std::move(answerers)) {}
-    bool accepted() const { return !monitor_.isEmpty(); }
-    bool finished = false;
-  signals:
-    void changed();
-  public slots:
-    void onAccepted(const QString& token, const QDBusMessage& message) {
-        if (token != token_ || accepted()) return;
-        // Ask the bus who sent it; a sender already gone cannot be vouched for.
-        QDBusReply<uint> uid = bus_.interface()->serviceUid(message.service());
-        if (!uid.isValid() || !answerers_.contains(uid.value())) {
-            ignored(message, uid.isValid() ? static_cast<int>(uid.value()) : -1);
-            return;
-        }
-        monitor_ = message.service();
-        emit changed();
-    }
-    void onFinished(const QString& token, const QDBusMessage& message) {
-        if (token != token_) return;
-        if (!accepted() || message.service() != monitor_) {
-            ignored(message, -1);
-            return;
-        }
-        finished = true;
-        emit changed();
-    }
-
-  private:
-    static void ignored(const QDBusMessage& message, int uid) {
-        qWarning("hotkey-monitor: %s from %s (uid %d) ignored", qPrintable(message.member()),
-                 qPrintable(message.service()), uid);
-    }
-
-    QDBusConnection bus_;
-    QString token_;
-    QSet<uint> answerers_;
-    QString monitor_;  // unique bus name of the monitor that took it up
-};
 
 // The user of the session in front of the scanner, as logind tells it.
 std::optional<uint> activeSessionUser(const QDBusConnection& bus) {
@@ -169,57 +144,79 @@ std::optional<uint> activeSessionUser(const QDBusConnection& bus) {
     userArg.endStructure();
     return uid;
 }
+
+// The monitors to ask, by their unique names (which are never reused, so
+// the one checked is the one called): those of the user at the seat, then
+// root's. Without logind only root's count, so the button fails safe.
+QStringList monitorsToAsk(const QDBusConnection& bus) {
+    QDBusMessage list = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListQueuedOwners"));
+    list << scanbd::kService;
+    const QDBusReply<QStringList> queued = bus.call(list);
+    if (!queued.isValid()) {
+        qWarning("hotkey-monitor: no desktop session's monitor is on the system bus");
+        return {};
+    }
+    const std::optional<uint> seatUser = activeSessionUser(bus);
+    QStringList seats, roots;
+    for (const QString& name : queued.value()) {
+        const QDBusReply<uint> uid = bus.interface()->serviceUid(name);
+        if (!uid.isValid()) continue;
+        if (seatUser && uid.value() == *seatUser)
+            seats << name;
+        else if (uid.value() == 0)
+            roots << name;
+        else
+            qWarning("hotkey-monitor: the monitor %s of uid %u is not the seat's; not asked",
+                     qPrintable(name), uid.value());
+    }
+    return seats + roots;
+}
+
+int remainingMs(const QDeadlineTimer& deadline) {
+    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, INT_MAX));
+}
+
 }  // namespace
 
 int handOverAndWait(QDBusConnection bus, const QString& action, const QString& device,
                     std::chrono::milliseconds acceptLimit, std::chrono::milliseconds timeLimit) {
     if (!bus.isConnected()) return 3;
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // Root, and the user at the seat if logind can tell.
-    QSet<uint> answerers{0};
-    if (const auto user = activeSessionUser(bus)) answerers.insert(*user);
-    Waiter waiter(bus, token, answerers);
-    // Listen before sending, so that no answer can pass unseen.
-    bus.connect(QString(), scanbd::kPath, scanbd::kInterface, QStringLiteral("Accepted"), &waiter,
-                SLOT(onAccepted(QString, QDBusMessage)));
-    bus.connect(QString(), scanbd::kPath, scanbd::kInterface, QStringLiteral("Finished"), &waiter,
-                SLOT(onFinished(QString, QDBusMessage)));
-    // Make sure the match rules are in place before the press goes out.
-    bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
-
-    QDBusMessage press =
-        QDBusMessage::createSignal(scanbd::kPath, scanbd::kInterface, QStringLiteral("Press"));
-    press << action << device << token;
-    if (!bus.send(press)) return 3;
-
-    QEventLoop loop;
-    QTimer acceptTimer, limitTimer;
-    acceptTimer.setSingleShot(true);
-    limitTimer.setSingleShot(true);
-    int result = 1;
-    QObject::connect(&waiter, &Waiter::changed, &loop, [&] {
-        if (waiter.finished) {
-            result = 0;
-            loop.quit();
+    const QDeadlineTimer acceptBy(acceptLimit), endBy(timeLimit);
+    for (const QString& monitor : monitorsToAsk(bus)) {
+        if (acceptBy.hasExpired()) break;
+        QDBusMessage press = QDBusMessage::createMethodCall(
+            monitor, scanbd::kPath, scanbd::kInterface, QStringLiteral("Press"));
+        press << action << device;
+        const QDBusMessage taken = bus.call(press, QDBus::Block, remainingMs(acceptBy));
+        if (taken.type() != QDBusMessage::ReplyMessage) {
+            if (taken.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied"))
+                qWarning(
+                    "hotkey-monitor: the system bus lets only root and the users named in "
+                    "%s.conf hand presses over (%s)",
+                    qPrintable(scanbd::kService), qPrintable(taken.errorMessage()));
+            else if (taken.errorName() != scanbd::kDeclined)
+                qWarning("hotkey-monitor: the monitor %s did not take the press: %s",
+                         qPrintable(monitor), qPrintable(taken.errorMessage()));
+            continue;
         }
-    });
-    QObject::connect(&acceptTimer, &QTimer::timeout, &loop, [&] {
-        if (!waiter.accepted()) {
-            result = 2;
-            loop.quit();
+        // Only the monitor called can answer: the bus delivers no other reply.
+        QDBusMessage wait = QDBusMessage::createMethodCall(
+            monitor, scanbd::kPath, scanbd::kInterface, QStringLiteral("Wait"));
+        wait << taken.arguments().value(0).toString();
+        const QDBusMessage ended = bus.call(wait, QDBus::Block, remainingMs(endBy));
+        if (ended.type() == QDBusMessage::ReplyMessage) return 0;
+        if (!endBy.hasExpired()) {
+            // The scan may still run: scanbd must not take the scanner back yet.
+            qWarning("hotkey-monitor: the monitor left before the end of the scan (%s)",
+                     qPrintable(ended.errorMessage()));
+            QThread::msleep(static_cast<unsigned long>(remainingMs(endBy)));
         }
-    });
-    QObject::connect(&limitTimer, &QTimer::timeout, &loop, [&] {
-        result = 1;
-        loop.quit();
-    });
-    acceptTimer.start(acceptLimit);
-    limitTimer.start(timeLimit);
-    if (!waiter.finished) loop.exec();
-    if (waiter.finished) result = 0;
-    return result;
+        qWarning("hotkey-monitor: the function of %s has not ended in time", qPrintable(action));
+        return 1;
+    }
+    return 2;
 }
 
 }  // namespace monitor
-
-#include "ScanbdBridge.moc"

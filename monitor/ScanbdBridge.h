@@ -3,40 +3,47 @@
 #include "monitor/ButtonTable.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
 #include <chrono>
 #include <functional>
 
-class QDBusMessage;
-
 namespace monitor {
 
 // The hand-over between scanbd's action script (a system user, no desktop)
-// and the monitor of the desktop session, as signals on the system bus:
-//   Press(action, device, token)  the script: scanbd's action and device
-//   Accepted(token)               a monitor took the press up (counted only
-//                                 from root or the user at the seat)
-//   Finished(token)               the function has ended; scanbd may reopen
-//                                 (counted only from the sender of Accepted)
-// Signals on the system bus can come from anyone, so a press counts only
-// when its sender runs as root or as scanbd's user.
+// and the monitor of the desktop session, on the system bus. Every session's
+// monitor queues for the name kService; the script picks, among the queued
+// monitors, those of the user at the seat and calls them:
+//   Press(action, device) -> token   taken up (an error: declined)
+//   Wait(token)                      returns when the function has ended
+// The answers are method replies, which the bus delivers only from the
+// connection that was called, and the bus policy (net.pelorix.HotKey_Q9X3
+// .Monitor.conf) lets only root and scanbd's user call the monitor.
 namespace scanbd {
+inline const QString kService = QStringLiteral("net.pelorix.HotKey_Q9X3.Monitor");
 inline const QString kInterface = QStringLiteral("net.pelorix.HotKey_Q9X3.Monitor");
 inline const QString kPath = QStringLiteral("/net/pelorix/HotKey_Q9X3/Monitor");
+inline const QString kDeclined = QStringLiteral("net.pelorix.HotKey_Q9X3.Monitor.Error.Declined");
 // scanbd's own name on the system bus: while it is there, scanbd owns the
 // scanner and the sensors are left alone.
 inline const QString kDaemonService = QStringLiteral("de.kmux.scanbd.server");
 }  // namespace scanbd
 
-class ScanbdListener : public QObject {
+class ScanbdListener : public QObject, protected QDBusContext {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "net.pelorix.HotKey_Q9X3.Monitor")
   public:
     // allowedUids: besides root, the users whose presses count.
     ScanbdListener(QDBusConnection bus, ButtonTable table, QSet<uint> allowedUids,
                    QObject* parent = nullptr);
+    ~ScanbdListener() override;
 
+    // Serves the hand-over and queues for its name; false when the bus
+    // refuses either (no policy file installed).
     bool start();
     // Only the active desktop session answers when several users are logged
     // in; the default asks logind and says yes when it cannot tell.
@@ -45,27 +52,28 @@ class ScanbdListener : public QObject {
     // The uid of the daemon's user, if it exists.
     static QSet<uint> uidsOf(const QString& user);
 
-    void reportAccepted(const QString& token);
+  public slots:
+    Q_SCRIPTABLE QString Press(const QString& action, const QString& device);
+    Q_SCRIPTABLE void Wait(const QString& token);
+    // The functions of these presses have ended.
     void reportFinished(const QStringList& tokens);
 
   signals:
     void pressed(int button, const QString& description, const QString& token);
 
-  private slots:
-    void onPress(const QDBusMessage& message);
-
   private:
-    void emitSignal(const QString& name, const QString& token);
-
     QDBusConnection bus_;
     ButtonTable table_;
     QSet<uint> allowedUids_;
     std::function<bool()> sessionActive_;
+    bool registered_ = false;
+    QSet<QString> running_;                      // taken up, not yet ended
+    QHash<QString, QList<QDBusMessage>> waits_;  // Wait calls not yet answered
 };
 
-// The script's side: sends Press and waits for Finished. Exit codes of the
-// action script: 0 finished, 1 time limit, 2 no desktop session took it up,
-// 3 no system bus.
+// The script's side: calls the monitor of the user at the seat and waits for
+// the end. Exit codes of the action script: 0 finished, 1 time limit, 2 no
+// desktop session took it up, 3 no system bus.
 int handOverAndWait(QDBusConnection bus, const QString& action, const QString& device,
                     std::chrono::milliseconds acceptLimit, std::chrono::milliseconds timeLimit);
 

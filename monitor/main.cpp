@@ -79,13 +79,7 @@ int runMonitor(QCoreApplication& app, const QString& program) {
     if (bus.isConnected()) {
         listener = std::make_unique<monitor::ScanbdListener>(
             bus, settings.buttons, monitor::ScanbdListener::uidsOf(settings.daemonUser));
-        listener->start();
-        QObject::connect(listener.get(), &monitor::ScanbdListener::pressed, &core,
-                         [&core](int button, const QString& description, const QString& token) {
-                             core.press(button, description, token);
-                         });
-        QObject::connect(&core, &monitor::Monitor::finished, listener.get(),
-                         &monitor::ScanbdListener::reportFinished);
+        if (!listener->start()) listener.reset();
         // While scanbd runs it owns the scanner and its buttons.
         daemonWatch = std::make_unique<QDBusServiceWatcher>(
             monitor::scanbd::kDaemonService, bus, QDBusServiceWatcher::WatchForOwnerChange);
@@ -95,6 +89,14 @@ int runMonitor(QCoreApplication& app, const QString& program) {
                          [&] { poller.setEnabled(settings.sensors); });
         poller.setEnabled(settings.sensors &&
                           !bus.interface()->isServiceRegistered(monitor::scanbd::kDaemonService));
+    }
+    if (listener) {
+        QObject::connect(listener.get(), &monitor::ScanbdListener::pressed, &core,
+                         [&core](int button, const QString& description, const QString& token) {
+                             core.press(button, description, token);
+                         });
+        QObject::connect(&core, &monitor::Monitor::finished, listener.get(),
+                         &monitor::ScanbdListener::reportFinished);
     }
     poller.start();
     qInfo("hotkey-monitor: watching the buttons (scanbd hand-over %s, sensors %s)",

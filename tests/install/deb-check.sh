@@ -40,7 +40,8 @@ for f in "usr/share/applications/$id.desktop" "etc/xdg/autostart/$id.Monitor.des
   "usr/share/icons/hicolor/48x48/apps/$id.png" usr/share/man/man1/HotKey_Q9X3.1.gz \
   usr/share/doc/hotkey-q9x3/copyright usr/share/doc/hotkey-q9x3/changelog.gz \
   usr/share/doc/hotkey-q9x3/examples/scanbd/hotkey-q9x3-session.conf \
-  usr/share/doc/hotkey-q9x3/examples/scanbd/hotkey-q9x3-direct.conf; do
+  usr/share/doc/hotkey-q9x3/examples/scanbd/hotkey-q9x3-direct.conf \
+  "usr/share/dbus-1/system.d/$id.Monitor.conf"; do
   [[ -f $root/$f ]] || fail "missing: $f"
 done
 grep -qx "Exec=/usr/bin/HotKey_Q9X3" "$root/usr/share/applications/$id.desktop" ||

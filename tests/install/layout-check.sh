@@ -7,6 +7,7 @@
 #   layout-check.sh BINARY_DIR WORK_DIR
 set -euo pipefail
 source "$(dirname "$0")/check-common.sh"
+src=$(cd "$(dirname "$0")/../.." && pwd)
 
 install_to() { # PREFIX [DESTDIR]
   env -u XDG_CONFIG_HOME HOME="$work/home" DESTDIR="${2:-}" \
@@ -19,8 +20,8 @@ expect_line() { # FILE REGEX
   grep -qE -- "$2" "$1" 2>/dev/null || fail "$1: no line matches $2"
 }
 
-check_tree() { # ROOT PREFIX AUTOSTART_DIR
-  local root=$1 prefix=$2 autostart=$3
+check_tree() { # ROOT PREFIX AUTOSTART_DIR BUS_POLICY_DIR
+  local root=$1 prefix=$2 autostart=$3 policy=$4
   local p=$root$prefix
   expect_program "$p/bin/HotKey_Q9X3"
   expect_program "$p/bin/hotkey-monitor"
@@ -43,6 +44,9 @@ check_tree() { # ROOT PREFIX AUTOSTART_DIR
     expect_file "$examples/$f"
   done
   expect_file "$root$autostart/$id.Monitor.desktop"
+  expect_file "$root$policy/$id.Monitor.conf"
+  cmp -s "$root$policy/$id.Monitor.conf" "$src/contrib/dbus/$id.Monitor.conf" ||
+    fail "$root$policy/$id.Monitor.conf is not the project's bus policy"
 
   # Installed paths, as the prefix names them.
   expect_line "$p/share/applications/$id.desktop" "^Exec=$prefix/bin/HotKey_Q9X3\$"
@@ -64,19 +68,40 @@ check_tree() { # ROOT PREFIX AUTOSTART_DIR
 # A system package: /etc for the autostart entry, nothing under /usr/etc.
 root=$work/root
 install_to /usr "$root"
-check_tree "$root" /usr /etc/xdg/autostart
+check_tree "$root" /usr /etc/xdg/autostart /usr/share/dbus-1/system.d
 [[ ! -e $root/usr/etc ]] || fail "installed into /usr/etc"
 grep -qx "/etc/xdg/autostart/$id.Monitor.desktop" "$bin/install_manifest.txt" ||
   fail "the autostart entry is not in the install manifest"
+# The bus policy as installed is one that dbus-daemon takes.
+cat >"$work/bus.conf" <<END
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <listen>unix:tmpdir=$work</listen>
+  <include>$root/usr/share/dbus-1/system.d/$id.Monitor.conf</include>
+</busconfig>
+END
+if dbus-daemon --config-file="$work/bus.conf" --fork --nopidfile --print-pid=3 \
+  3>"$work/bus.pid" >"$work/bus.log" 2>&1; then
+  kill "$(cat "$work/bus.pid")"
+else
+  fail "dbus-daemon does not take the installed bus policy: $(cat "$work/bus.log")"
+fi
 
 # A prefix in the home folder: the user's own autostart folder.
 install_to "$work/home/.local"
-check_tree "" "$work/home/.local" "$work/home/.config/autostart"
+check_tree "" "$work/home/.local" "$work/home/.config/autostart" \
+  "$work/home/.local/share/dbus-1/system.d"
+grep -q "The system bus does not read $work/home/.local/share/dbus-1/system.d" "$work/install.log" ||
+  fail "no word that the system bus does not read $work/home/.local/share/dbus-1/system.d"
 
 # Any other prefix: its own sysconfdir, and the install says so.
 install_to "$work/opt-like"
-check_tree "" "$work/opt-like" "$work/opt-like/etc/xdg/autostart"
+check_tree "" "$work/opt-like" "$work/opt-like/etc/xdg/autostart" \
+  "$work/opt-like/share/dbus-1/system.d"
 grep -q "Desktop sessions do not look in $work/opt-like/etc/xdg/autostart" "$work/install.log" ||
   fail "no word that sessions do not read $work/opt-like/etc/xdg/autostart"
+grep -q "The system bus does not read $work/opt-like/share/dbus-1/system.d" "$work/install.log" ||
+  fail "no word that the system bus does not read $work/opt-like/share/dbus-1/system.d"
 
 finish "install layout"

@@ -6,33 +6,88 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+}  // namespace
+
 PrivateSystemBus::PrivateSystemBus() {
-    const QString config = QString::fromStdString(testsupport::sandbox()) + "/system-bus.conf";
-    QFile f(config);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    const QString dir = QString::fromStdString(testsupport::sandbox());
+    const QString policy = QString::fromStdString(testsupport::sourceDir()) +
+                           "/contrib/dbus/net.pelorix.HotKey_Q9X3.Monitor.conf";
+    const QByteArray me = ::getpwuid(::getuid())->pw_name;
+    // The test's user stands in for scanbd's: it may own scanbd's name and,
+    // when it is not root, call the monitors as saned may. Root stands in for
+    // logind, with the rules of logind's own policy file.
+    QByteArray standIn = R"(<policy user=")" + me + R"(">
+    <allow own="de.kmux.scanbd.server"/>
+  </policy>
+  <policy user="root">
+    <allow own="org.freedesktop.login1"/>
+  </policy>
+  <policy context="default">
+    <allow send_destination="org.freedesktop.login1"
+           send_interface="org.freedesktop.DBus.Properties"/>
+  </policy>
+)";
+    if (::getuid() != 0) {
+        QByteArray copy = readFile(policy);
+        copy.replace(R"(user="saned")", R"(user=")" + me + '"');
+        writeFile(dir + "/policy-stand-in.conf", copy);
+        standIn += "  <include>" + (dir + "/policy-stand-in.conf").toUtf8() + "</include>\n";
+    }
+    // The default policy of Debian's system bus (/usr/share/dbus-1/system.conf),
+    // then the project's policy file as installed.
+    const QString config = dir + "/system-bus.conf";
+    writeFile(config,
+              R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
-<allow user="*"/>
-<deny own="*"/>
-<allow own="de.kmux.scanbd.server"/>
-<deny send_type="method_call"/>
-<allow send_type="signal"/>
-<allow send_requested_reply="true" send_type="method_return"/>
-<allow send_requested_reply="true" send_type="error"/>
-<allow receive_type="method_call"/>
-<allow receive_type="method_return"/>
-<allow receive_type="error"/>
-<allow receive_type="signal"/>
-<allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus"/>
+    <allow user="*"/>
+    <deny own="*"/>
+    <deny send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+    <allow send_destination="org.freedesktop.DBus"
+           send_interface="org.freedesktop.DBus" />
+    <allow send_destination="org.freedesktop.DBus"
+           send_interface="org.freedesktop.DBus.Introspectable"/>
+    <allow send_destination="org.freedesktop.DBus"
+           send_interface="org.freedesktop.DBus.Properties"/>
+    <deny send_destination="org.freedesktop.DBus"
+          send_interface="org.freedesktop.DBus"
+          send_member="UpdateActivationEnvironment"/>
+    <deny send_destination="org.freedesktop.DBus"
+          send_interface="org.freedesktop.DBus.Debug.Stats"/>
   </policy>
+  )" + standIn + R"(
+  <include>)" + policy.toUtf8() +
+                  R"(</include>
 </busconfig>
 )");
-    f.close();
     daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
     if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();

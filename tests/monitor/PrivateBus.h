@@ -3,8 +3,10 @@
 #include <QProcess>
 #include <QString>
 
-// A bus with the system bus's policy (anyone may send signals, nobody may
-// own names), so that other users can take part when the test runs as root.
+// A bus with the policy of Debian's system bus (anyone may send signals and
+// replies that were asked for; nobody may own names or call methods unless a
+// policy file allows it) and the project's policy file, so that other users
+// can take part when the test runs as root.
 class PrivateSystemBus {
   public:
     PrivateSystemBus();

@@ -7,8 +7,12 @@
 #include "platform/Folders.h"
 #include "platform/ScanActivity.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -22,13 +26,37 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Sees the presses on the bus, as any user could.
-class PressSpy : public QObject {
-    Q_OBJECT
+// logind, as far as the hand-over asks it: who is at seat0, and whether the
+// caller's session is the active one.
+class FakeLogind : public QDBusVirtualObject {
   public:
-    QStringList tokens;
-  public slots:
-    void onPress(const QString&, const QString&, const QString& token) { tokens << token; }
+    explicit FakeLogind(uint seatUser) : seatUser_(seatUser) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString property = message.arguments().value(1).toString();
+        QDBusArgument value;
+        QVariant plain;
+        if (property == "ActiveSession") {
+            value.beginStructure();
+            value << QStringLiteral("1") << QDBusObjectPath("/org/freedesktop/login1/session/_31");
+            value.endStructure();
+        } else if (property == "User") {
+            value.beginStructure();
+            value << seatUser_
+                  << QDBusObjectPath("/org/freedesktop/login1/user/_" + QString::number(seatUser_));
+            value.endStructure();
+        } else if (property == "Active") {
+            plain = true;
+        } else {
+            return false;
+        }
+        QDBusMessage reply = message.createReply(QVariant::fromValue(
+            QDBusVariant(plain.isValid() ? plain : QVariant::fromValue(value))));
+        return connection.send(reply);
+    }
+
+  private:
+    uint seatUser_;
 };
 
 const bool kRoot = ::geteuid() == 0;
@@ -36,9 +64,10 @@ uint uidOf(const char* user) {
     const struct passwd* pw = ::getpwnam(user);
     return pw ? pw->pw_uid : 65534;
 }
-// The user the action script runs as: scanbd's user. As root the test can
-// take on any user the bus knows; otherwise it is the test's own.
-const uint kDaemonUid = kRoot ? uidOf("daemon") : ::getuid();
+// The user the action script runs as: scanbd's user, saned, whom the bus
+// policy names. As root the test can take on any user; otherwise it is the
+// test's own, which the test bus lets stand in for saned.
+const uint kDaemonUid = kRoot ? uidOf("saned") : ::getuid();
 
 class ScanbdHandOver : public ::testing::Test {
   protected:
@@ -136,21 +165,30 @@ TEST_F(ScanbdHandOver, EachButtonStartsTheProgramOnceAndTheScriptReturnsAfterThe
 }
 
 TEST_F(ScanbdHandOver, PressesFromOtherUsersAreIgnored) {
-    // As root: an ordinary user sends the press. Otherwise the test's own
-    // user is made a stranger by naming another one as scanbd's.
-    uint stranger = kDaemonUid;
-    if (kRoot)
-        stranger = uidOf("nobody");
-    else
-        listen({kDaemonUid + 1});
-    auto script = startScript("scan", stranger);
-    EXPECT_EQ(finish(*script), 2);  // nobody took the press up
-    EXPECT_EQ(stub.launches(), 0);
+    // As root: an ordinary user, whom the bus policy stops, and scanbd's
+    // user when the monitor is told another one is scanbd's (the monitor's
+    // own check). Otherwise only the latter, with the test's own user.
+    struct Case {
+        const char* what;
+        uint caller;
+        QSet<uint> daemonUsers;
+        int status;
+        const char* said;
+    };
+    std::vector<Case> cases;
+    if (kRoot) cases.push_back({"nobody", uidOf("nobody"), {kDaemonUid}, 2, "lets only root"});
+    cases.push_back({"not the monitor's scanbd user", kDaemonUid, {kDaemonUid + 1}, 2, ""});
+    if (kRoot) cases.push_back({"root", 0, {kDaemonUid + 1}, 0, ""});
 
-    if (kRoot) {  // root is always trusted
-        auto asRoot = startScript("copy", 0);
-        EXPECT_EQ(finish(*asRoot), 0);
-        EXPECT_EQ(stub.launches(), 1);
+    int launches = 0;
+    for (const Case& c : cases) {
+        listener.reset();
+        listen(c.daemonUsers);
+        auto script = startScript("scan", c.caller);
+        EXPECT_EQ(finish(*script), c.status) << c.what;
+        EXPECT_TRUE(script->readAllStandardError().contains(c.said)) << c.what;
+        if (c.status == 0) ++launches;
+        EXPECT_EQ(stub.launches(), launches) << c.what;
     }
 }
 
@@ -173,19 +211,8 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     ASSERT_TRUE(QTest::qWaitFor([&] { return activity.state().busy; }, 10000));
     auto second = startScript("copy");  // during the scan
 
-    // Another program on the bus claims the scans have finished.
-    QDBusConnection other = QDBusConnection::connectToBus(systemBus().address(), "spoofer");
-    PressSpy spy;
-    ASSERT_TRUE(other.connect(QString(), monitor::scanbd::kPath, monitor::scanbd::kInterface,
-                              "Press", &spy, SLOT(onPress(QString, QString, QString))));
     auto third = startScript("ocr");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.tokens.isEmpty(); }, 10000));
-    for (const QString& token : spy.tokens) {
-        QDBusMessage fake = QDBusMessage::createSignal(monitor::scanbd::kPath,
-                                                       monitor::scanbd::kInterface, "Finished");
-        fake << token;
-        other.send(fake);
-    }
+    // Each has been taken up and waits: the stub is started once only.
     QTest::qWait(300);  // time enough to return too early
     EXPECT_EQ(third->state(), QProcess::Running);
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -195,58 +222,121 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     EXPECT_EQ(finish(*first), 0);
     EXPECT_EQ(finish(*second), 0);
     EXPECT_EQ(finish(*third), 0);
-    QDBusConnection::disconnectFromBus("spoofer");
     EXPECT_FALSE(activity.state().busy);
     EXPECT_EQ(stub.launches(), 1);
 }
 
 TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
     if (!kRoot) GTEST_SKIP() << "needs root to act as a second user";
-    sessionActive = false;  // the monitor keeps still until the forger has spoken
-    QDBusConnection watcher = QDBusConnection::connectToBus(systemBus().address(), "watcher");
-    PressSpy spy;
-    ASSERT_TRUE(watcher.connect(QString(), monitor::scanbd::kPath, monitor::scanbd::kInterface,
-                                "Press", &spy, SLOT(onPress(QString, QString, QString))));
-    auto script = startScript("scan", kDaemonUid, "60", "60");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.tokens.isEmpty(); }, 20000));
-    const QString token = spy.tokens.first();
-
-    // Another user reads the token off the bus and answers first.
+    // Another user takes the monitor's name before the session's monitor
+    // and answers every press at once, as if the scan had ended.
+    listener.reset();
     QProcess forger;
     const QString nobody = QString::number(uidOf("nobody"));
     forger.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups",
                              QString::fromStdString(testsupport::binaryDir()) +
                                  "/tests/monitor/monitor_forged_answers",
-                             systemBus().address(), token});
+                             systemBus().address()});
     ASSERT_TRUE(forger.waitForStarted());
+    QByteArray said;
+    auto forgerSaid = [&](const char* what) {
+        return QTest::qWaitFor(
+                   [&] {
+                       said += forger.readAllStandardOutput();
+                       return said.contains(what) || forger.state() == QProcess::NotRunning;
+                   },
+                   20000) &&
+               said.contains(what);
+    };
+    ASSERT_TRUE(forgerSaid("ready"))
+        << said.toStdString() << forger.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains("name: owner")) << said.toStdString();
+
+    // The session's monitor queues behind it; the forger's calls on it are
+    // refused by the bus.
+    listen({kDaemonUid});
+    stub.hold();
+    auto script = startScript("scan", kDaemonUid, "60", "20");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return activity.state().busy || script->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(script->state(), QProcess::Running) << "the forged answer ended the hand-over";
+    EXPECT_FALSE(said.contains("called")) << "the script asked the other user's monitor";
+
+    QProcess again;  // and once more, now that the session's monitor is there
+    again.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups",
+                            QString::fromStdString(testsupport::binaryDir()) +
+                                "/tests/monitor/monitor_forged_answers",
+                            systemBus().address()});
+    ASSERT_TRUE(again.waitForStarted());
+    QByteArray againSaid;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return forger.canReadLine() || !forger.isOpen() ||
-                   forger.state() == QProcess::NotRunning;
+            againSaid += again.readAllStandardOutput();
+            return againSaid.contains("ready") || again.state() == QProcess::NotRunning;
         },
-        20000));
-    ASSERT_EQ(forger.readLine().trimmed(), "sent") << forger.readAllStandardError().toStdString();
+        20000))
+        << again.readAllStandardError().toStdString();
+    EXPECT_TRUE(againSaid.contains("press: org.freedesktop.DBus.Error.AccessDenied"))
+        << againSaid.toStdString();
+    EXPECT_TRUE(againSaid.contains("wait: org.freedesktop.DBus.Error.AccessDenied"))
+        << againSaid.toStdString();
+    again.closeWriteChannel();
+    EXPECT_TRUE(again.waitForFinished(20000));
 
-    // The script must have turned both answers down, and still wait.
-    QByteArray log;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            log += script->readAllStandardError();
-            return script->state() == QProcess::NotRunning ||
-                   (log.contains("Finished from") && log.contains(" ignored"));
-        },
-        20000));
-    EXPECT_EQ(script->state(), QProcess::Running) << "the forged answers ended the hand-over";
-    EXPECT_TRUE(log.contains("Accepted from")) << log.toStdString();
-    EXPECT_TRUE(log.contains("(uid " + nobody.toUtf8() + ") ignored")) << log.toStdString();
+    // The session's own monitor still ends it, once the scan has ended.
+    EXPECT_EQ(script->state(), QProcess::Running);
+    stub.release();
+    EXPECT_EQ(finish(*script), 0);
+    EXPECT_EQ(stub.launches(), 1);
+    said += forger.readAllStandardOutput();
+    EXPECT_FALSE(said.contains("called")) << said.toStdString();
     forger.closeWriteChannel();
     EXPECT_TRUE(forger.waitForFinished(20000));
+}
 
-    // The session's own monitor still ends it.
-    listener->reportAccepted(token);
-    listener->reportFinished({token});
+TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
+    if (!kRoot) GTEST_SKIP() << "needs root to act as the desktop user and as logind";
+    // The desktop user at the seat is "daemon", with a monitor of its own;
+    // root's monitor (the test's) is asked only after it.
+    const uint desktopUser = uidOf("daemon");
+    QDBusConnection logind = QDBusConnection::connectToBus(systemBus().address(), "logind");
+    FakeLogind seat(desktopUser);
+    ASSERT_TRUE(
+        logind.registerVirtualObject("/org/freedesktop/login1", &seat, QDBusConnection::SubPath));
+    ASSERT_TRUE(logind.registerService("org.freedesktop.login1"));
+
+    QProcess session;
+    const QString id = QString::number(desktopUser);
+    session.start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+                              QString::fromStdString(testsupport::binaryDir()) +
+                                  "/tests/monitor/monitor_session_listener",
+                              systemBus().address()});
+    ASSERT_TRUE(session.waitForStarted());
+    QByteArray said;
+    auto sessionSaid = [&](const char* what) {
+        return QTest::qWaitFor(
+                   [&] {
+                       said += session.readAllStandardOutput();
+                       return said.contains(what) || session.state() == QProcess::NotRunning;
+                   },
+                   20000) &&
+               said.contains(what);
+    };
+    ASSERT_TRUE(sessionSaid("ready")) << session.readAllStandardError().toStdString();
+
+    auto script = startScript("copy", kDaemonUid, "60", "20");
+    ASSERT_TRUE(sessionSaid("pressed 2")) << said.toStdString();
+    QTest::qWait(300);  // time enough to return too early
+    EXPECT_EQ(script->state(), QProcess::Running);
+    EXPECT_EQ(stub.launches(), 0) << "root's monitor was asked first";
+
+    session.write("finish\n");
     EXPECT_EQ(finish(*script), 0);
-    QDBusConnection::disconnectFromBus("watcher");
+    EXPECT_EQ(stub.launches(), 0);
+    session.closeWriteChannel();
+    EXPECT_TRUE(session.waitForFinished(20000));
+    logind.unregisterService("org.freedesktop.login1");
+    QDBusConnection::disconnectFromBus("logind");
 }
 
 TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {
