@@ -99,6 +99,8 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c) {
             p.drawPolyline(QPolygonF{{b - l, a}, {b, a}, {b, a + l}});
             p.drawPolyline(QPolygonF{{b, b - l}, {b, b}, {b - l, b}});
             p.drawPolyline(QPolygonF{{a + l, b}, {a, b}, {a, b - l}});
+            // The character is the picture of a written sign being read, not a
+            // word to translate, so it stays in every language.
             drawText(p, QRectF(4, 3.5, 16, 16), Qt::AlignCenter, QStringLiteral("文"),
                      font(13, true), c);
             break;
