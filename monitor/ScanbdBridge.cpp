@@ -31,7 +31,8 @@ ScanbdListener::ScanbdListener(QDBusConnection bus, ButtonTable table, QSet<uint
 }
 
 ScanbdListener::~ScanbdListener() {
-    if (!registered_) return;
+    // Waits left unanswered: their scans may still run.
+    if (!registered_ || !bus_.isConnected()) return;
     bus_.interface()->unregisterService(scanbd::kService);
     bus_.unregisterObject(scanbd::kPath);
 }

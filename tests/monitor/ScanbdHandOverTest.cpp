@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -337,6 +338,26 @@ TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
     EXPECT_TRUE(session.waitForFinished(20000));
     logind.unregisterService("org.freedesktop.login1");
     QDBusConnection::disconnectFromBus("logind");
+}
+
+TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanDoesNotEndTheHandOverBeforeItsTimeLimit) {
+    // The scan may still run without its monitor: scanbd must not take the
+    // scanner back before the time limit.
+    stub.hold();
+    QElapsedTimer since;  // started before the script's own clock
+    since.start();
+    auto script = startScript("scan", kDaemonUid, "3");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return activity.state().busy || script->state() == QProcess::NotRunning; }, 10000));
+    // The monitor's process ends: its connection goes, with no reply.
+    listener.reset();
+    const QString name = connection->name();
+    connection.reset();
+    QDBusConnection::disconnectFromBus(name);
+    EXPECT_EQ(finish(*script), 1);
+    EXPECT_GE(since.elapsed(), 3000);
+    stub.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
 }
 
 TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {
