@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QProcess>
 
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 using namespace resources;
@@ -27,9 +29,42 @@ TEST(Bitmaps, NothingShipsBeyondTheTable) {
     std::set<int> ids;
     for (const auto& b : kBitmapSizes) EXPECT_TRUE(ids.insert(b.id).second) << "twice: " << b.id;
     const QStringList files = QDir(QStringLiteral(":/bitmaps")).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), static_cast<qsizetype>(ids.size()));
-    for (const QString& f : files)
-        EXPECT_TRUE(ids.count(f.section('.', 0, 0).toInt())) << f.toStdString();
+    // <id>.png and <id>@2x.png for each.
+    EXPECT_EQ(files.size(), 2 * static_cast<qsizetype>(ids.size()));
+    for (const QString& f : files) {
+        const QString stem = f.section('.', 0, 0);
+        EXPECT_TRUE(ids.count(QString(stem).remove(QStringLiteral("@2x")).toInt()))
+            << f.toStdString();
+    }
+}
+
+// Mean difference per channel, 0..255, of two pictures of one size.
+static double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    return sum / (4.0 * x.width() * x.height());
+}
+
+TEST(Bitmaps, EachHasATwinOfTwiceTheDensityShowingTheSamePicture) {
+    for (const auto& b : kBitmapSizes) {
+        const QImage plain = bitmapImage(b.id);
+        const QImage dense(QStringLiteral(":/bitmaps/%1@2x.png").arg(b.id));
+        ASSERT_FALSE(dense.isNull()) << "bitmap " << b.id;
+        ASSERT_EQ(dense.size(), QSize(b.width, b.height) * 2) << "bitmap " << b.id;
+        // Painted from the same drawing: brought down to one pixel per point
+        // it is the plain picture up to the smoothing of edges and text (at
+        // most 6.6 today; a part cut at the wrong place gives 10 and more).
+        const QImage reduced =
+            dense.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(reduced, plain), 8.0) << "bitmap " << b.id;
+    }
 }
 
 TEST(Bitmaps, CloseMaskIsAbsentAndUnknownIdsGiveNothing) {
@@ -55,13 +90,14 @@ TEST(Bitmaps, ShippedPicturesAreWhatTheSkinGeneratorPaints) {
     ASSERT_TRUE(skingen.waitForFinished(60000));
     ASSERT_EQ(skingen.exitCode(), 0) << skingen.readAllStandardError().toStdString();
     const QString shipped = QString::fromStdString(testsupport::sourceDir()) + "/resources/bitmaps";
-    for (const auto& b : kBitmapSizes) {
-        const QString name = QStringLiteral("/%1.png").arg(b.id);
-        const QImage painted(out + name), committed(shipped + name);
-        ASSERT_FALSE(painted.isNull()) << b.id;
-        EXPECT_EQ(painted.convertToFormat(QImage::Format_ARGB32),
-                  committed.convertToFormat(QImage::Format_ARGB32))
-            << "bitmap " << b.id << " differs from the generator's output";
-    }
+    for (const auto& b : kBitmapSizes)
+        for (const char* suffix : {"", "@2x"}) {
+            const QString name = QStringLiteral("/%1%2.png").arg(b.id).arg(QLatin1String(suffix));
+            const QImage painted(out + name), committed(shipped + name);
+            ASSERT_FALSE(painted.isNull()) << b.id << suffix;
+            EXPECT_EQ(painted.convertToFormat(QImage::Format_ARGB32),
+                      committed.convertToFormat(QImage::Format_ARGB32))
+                << "bitmap " << b.id << suffix << " differs from the generator's output";
+        }
     EXPECT_FALSE(QFile::exists(out + "/134.png"));
 }

@@ -47,12 +47,12 @@ QImage hubBackground() {
 }
 
 const QImage& background() {
-    static const QImage image = hubBackground();
-    return image;
+    static PerScale image(hubBackground);
+    return image.get();
 }
 
 QImage sideButton(Glyph glyph, int y, State state) {
-    QImage image = background().copy(QRect(12, y, 125, 33));
+    QImage image = crop(background(), QRect(12, y, 125, 33));
     QPainter p(&image);
     prepare(p);
     QColor glyphInk = colour::onNavyMuted;
@@ -109,7 +109,7 @@ void addHubSkins(SkinSet& set) {
     }};
     for (const Bottom& b : bottoms) {
         const auto make = [b](State state) {
-            return textButton(background().copy(QRect(b.x, 415, 110, 33)), QString(), state,
+            return textButton(crop(background(), QRect(b.x, 415, 110, 33)), QString(), state,
                               b.primary);
         };
         set[b.normal] = [make] { return make(State::Normal); };

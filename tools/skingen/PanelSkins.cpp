@@ -37,7 +37,7 @@ QImage panelBackground() {
     g.setColorAt(0, colour::navy700);
     g.setColorAt(0.45, colour::navy800);
     g.setColorAt(1, colour::navy900);
-    p.fillRect(image.rect(), g);
+    p.fillRect(area(image), g);
     p.fillRect(QRectF(0, 0, 600, 1), QColor(255, 255, 255, 28));
 
     drawGlyph(p, Glyph::Scanner, QRectF(10, 4, 17, 17), colour::accentLight);
@@ -50,12 +50,12 @@ QImage panelBackground() {
 }
 
 const QImage& background() {
-    static const QImage image = panelBackground();
-    return image;
+    static PerScale image(panelBackground);
+    return image.get();
 }
 
 QImage functionTile(Glyph glyph, QPoint at, State state) {
-    QImage image = background().copy(QRect(at, QSize(64, 64)));
+    QImage image = crop(background(), QRect(at, QSize(64, 64)));
     QPainter p(&image);
     prepare(p);
     const QRectF r(1.5, 1.5, 61, 61);
@@ -92,7 +92,7 @@ QImage functionTile(Glyph glyph, QPoint at, State state) {
 }
 
 QImage closeButton(State state) {
-    QImage image = background().copy(QRect(576, 5, 16, 19));
+    QImage image = crop(background(), QRect(576, 5, 16, 19));
     QPainter p(&image);
     prepare(p);
     QColor ink = colour::onNavyMuted;

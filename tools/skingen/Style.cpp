@@ -8,6 +8,21 @@ namespace skin {
 
 namespace {
 const QString kFamily = QStringLiteral("Noto Sans CJK SC");
+int gScale = 1;
+
+QImage scaledImage(int width, int height, QImage::Format format) {
+    QImage image(width * gScale, height * gScale, format);
+    image.setDevicePixelRatio(gScale);
+    return image;
+}
+}  // namespace
+
+void setScale(int scale) {
+    gScale = scale;
+}
+
+int scale() {
+    return gScale;
 }
 
 bool loadFonts() {
@@ -30,15 +45,32 @@ QFont font(double pixelSize, bool bold) {
 }
 
 QImage canvasImage(int width, int height, const QColor& fill) {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = scaledImage(width, height, QImage::Format_RGB32);
     image.fill(fill);
     return image;
 }
 
 QImage transparentImage(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = scaledImage(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
+}
+
+QImage crop(const QImage& image, const QRect& area) {
+    const qreal ratio = image.devicePixelRatio();
+    QImage part = image.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
+    part.setDevicePixelRatio(ratio);
+    return part;
+}
+
+QRectF area(const QImage& image) {
+    return QRectF(QPointF(0, 0), image.deviceIndependentSize());
+}
+
+const QImage& PerScale::get() {
+    auto it = painted_.find(gScale);
+    if (it == painted_.end()) it = painted_.emplace(gScale, paint_()).first;
+    return it->second;
 }
 
 void prepare(QPainter& p) {
@@ -64,7 +96,7 @@ QImage textButton(const QImage& under, const QString& label, State state, bool p
     QImage image = under.copy();
     QPainter p(&image);
     prepare(p);
-    const QRectF r = QRectF(image.rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = area(image).adjusted(1, 1, -1, -1);
     QPainterPath shape;
     shape.addRoundedRect(r, 8, 8);
     QColor fill, edge, text;

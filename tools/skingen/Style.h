@@ -10,6 +10,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+#include <map>
+
 namespace skin {
 
 namespace colour {
@@ -39,9 +42,28 @@ inline const QColor dangerDark{0xB8, 0x32, 0x37};
 bool loadFonts();
 QFont font(double pixelSize, bool bold = false);
 
-// A new opaque picture, or one with transparency.
+// The pixels per point every picture is painted at: 1, or 2 for screens of
+// twice the density. Painters work in points and never see the difference.
+void setScale(int scale);
+int scale();
+
+// A new opaque picture, or one with transparency, of width x height points.
 QImage canvasImage(int width, int height, const QColor& fill);
 QImage transparentImage(int width, int height);
+// A part of a picture, and a picture's whole area, in points.
+QImage crop(const QImage& image, const QRect& area);
+QRectF area(const QImage& image);
+
+// A picture other pictures are cut from, painted once for each scale.
+class PerScale {
+  public:
+    explicit PerScale(std::function<QImage()> paint) : paint_(std::move(paint)) {}
+    const QImage& get();
+
+  private:
+    std::function<QImage()> paint_;
+    std::map<int, QImage> painted_;
+};
 // A painter with antialiasing for shapes and text.
 void prepare(QPainter& p);
 

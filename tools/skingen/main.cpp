@@ -1,4 +1,5 @@
-// Paints every skin bitmap of the program into a folder, one PNG per ID:
+// Paints every skin bitmap of the program into a folder, one PNG per ID and
+// one twice as dense, <id>.png and <id>@2x.png:
 //   skingen OUTPUT_DIR
 // or the desktop icons (scalable and the usual sizes) into a folder:
 //   skingen --icons OUTPUT_DIR
@@ -38,29 +39,38 @@ int main(int argc, char** argv) {
     skin::addHubSkins(set);
     skin::addPageSkins(set);
 
+    // Each bitmap twice: <id>.png, and <id>@2x.png with four times the pixels
+    // for screens of twice the density.
     int failures = 0;
-    for (const auto& b : resources::kBitmapSizes) {
-        const auto it = set.find(b.id);
-        if (it == set.end()) {
-            std::fprintf(stderr, "skingen: no painter for bitmap %d\n", b.id);
-            ++failures;
-            continue;
+    for (const int scale : {1, 2}) {
+        skin::setScale(scale);
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        for (const auto& b : resources::kBitmapSizes) {
+            const auto it = set.find(b.id);
+            if (it == set.end()) {
+                if (scale == 1) std::fprintf(stderr, "skingen: no painter for bitmap %d\n", b.id);
+                ++failures;
+                continue;
+            }
+            const QImage image = it->second();
+            if (image.size() != QSize(b.width, b.height) * scale) {
+                std::fprintf(stderr, "skingen: bitmap %d%s painted %dx%d, wants %dx%d\n", b.id,
+                             qPrintable(suffix), image.width(), image.height(), b.width * scale,
+                             b.height * scale);
+                ++failures;
+                continue;
+            }
+            const QString file = out.filePath(QStringLiteral("%1%2.png").arg(b.id).arg(suffix));
+            QImageWriter writer(file, "png");
+            if (!writer.write(image.hasAlphaChannel()
+                                  ? image
+                                  : image.convertToFormat(QImage::Format_RGB32))) {
+                std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(file));
+                ++failures;
+            }
         }
-        const QImage image = it->second();
-        if (image.size() != QSize(b.width, b.height)) {
-            std::fprintf(stderr, "skingen: bitmap %d painted %dx%d, wants %dx%d\n", b.id,
-                         image.width(), image.height(), b.width, b.height);
-            ++failures;
-            continue;
-        }
-        QImageWriter writer(out.filePath(QStringLiteral("%1.png").arg(b.id)), "png");
-        if (!writer.write(image.hasAlphaChannel() ? image
-                                                  : image.convertToFormat(QImage::Format_RGB32))) {
-            std::fprintf(stderr, "skingen: cannot write bitmap %d\n", b.id);
-            ++failures;
-        }
-        set.erase(it);
     }
+    for (const auto& b : resources::kBitmapSizes) set.erase(b.id);
     for (const auto& [id, painter] : set) {
         std::fprintf(stderr, "skingen: bitmap %d is not in the table\n", id);
         ++failures;
