@@ -1,5 +1,6 @@
 #include "panel/CJSetAll.h"
 
+#include "platform/ScreenFit.h"
 #include "profiles/CJApplication.h"
 #include "profiles/CJCopy.h"
 #include "profiles/CJEmail.h"
@@ -159,11 +160,14 @@ CJSetAll::CJSetAll(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     move(centre.x() - kHubSize.width() / 2, centre.y() - kHubSize.height() / 2);
 
     background_ = bitmap(bmp::HubBackground);
+    body_ = new platform::WindowBody(
+        kHubSize, [this](QPainter& p) { paintSkin(p); }, this);
     createButtons();
     // The class word finds the window; people see a title they can read.
     setObjectName(QStringLiteral("CJSetAll"));
     setWindowTitle(tr("HotKey_Q9X3 Settings"));
     ShowPage(1);
+    platform::fitToScreen(this, body_);
 }
 
 CJSetAll::~CJSetAll() {
@@ -172,7 +176,7 @@ CJSetAll::~CJSetAll() {
 
 void CJSetAll::createButtons() {
     auto add = [this](const ButtonSkin& b, QSize size) {
-        auto* button = new CSkinButton(b.id, this);
+        auto* button = new CSkinButton(b.id, body_);
         button->SetSkin(b.normal, b.pressed, b.hover, b.pressed, 0, 0, CSkinButton::Unscaled, 0, 0);
         button->setGeometry(QRect(b.at, size));
         button->setText(buttonName(b.id));
@@ -235,12 +239,12 @@ CJSetting* CJSetAll::settingPage() const {
 HubPage CJSetAll::createPage(int page) {
     const Function function = kSideButtons[page - 1].function;
     if (function == Function::Settings) {
-        auto* setting = new CJSetting(this);
+        auto* setting = new CJSetting(body_);
         return {setting, [setting] { setting->LoadAssignment(); },
                 [setting] { setting->SaveAssignment(); }, [setting] { setting->OnDefaults(); }};
     }
     const HubPageFactory& factory = HubPages::instance().factory(function);
-    return factory ? factory(this) : HubPage{};
+    return factory ? factory(body_) : HubPage{};
 }
 
 void CJSetAll::ShowPage(int page) {
@@ -297,11 +301,6 @@ void CJSetAll::destroyPages() {
         delete slot.widget;
         slot = HubPage{};
     }
-}
-
-void CJSetAll::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintSkin(p);
 }
 
 void CJSetAll::paintSkin(QPainter& p) {

@@ -23,7 +23,7 @@ struct HubPage {
     std::function<void()> defaults;  // command 1026
 };
 
-// Builds a page as a visible child of `hub`.
+// Builds a page as a visible child of `hub`, the hub's skinned content.
 using HubPageFactory = std::function<HubPage(QWidget* hub)>;
 
 // The profile pages the hub can show, keyed by function. A function without
@@ -59,8 +59,8 @@ HubPageFactory hubPage() {
 
 // The settings hub: a borderless 700 x 460 window with eight page buttons on
 // the left, the selected page on the right and Apply, Defaults and Close at
-// the bottom. Pages are built on first use, reloaded on every selection and
-// destroyed with the hub; Apply and Defaults act on the page shown.
+// the bottom (on a screen too small for it, the window scrolls). Pages are built on first use,
+// reloaded on every selection and destroyed with the hub; Apply and Defaults act on the page shown.
 class CJSetAll : public QDialog {
     Q_OBJECT
   public:
@@ -88,7 +88,6 @@ class CJSetAll : public QDialog {
     void done(int result) override;
 
   protected:
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -103,6 +102,7 @@ class CJSetAll : public QDialog {
     void destroyPages();
 
     QPixmap background_;
+    QWidget* body_ = nullptr;  // the skin and every control, scrolled on a small screen
     std::map<int, CSkinButton*> controls_;
     std::array<HubPage, kPageCount> pages_;
     int current_ = 1;

@@ -2,6 +2,7 @@
 
 #include "panel/ScannerButtonEvent.h"
 #include "platform/Prompt.h"
+#include "platform/ScreenFit.h"
 #include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
@@ -130,15 +131,18 @@ CJSmartPanel::CJSmartPanel(int launchButton, QWidget* parent)
     background_ = bitmap(bmp::PanelBackground);
     const QPixmap icon = bitmap(bmp::AppIcon);
     if (!icon.isNull()) setWindowIcon(QIcon(icon));
+    body_ = new platform::WindowBody(
+        kPanelSize, [this](QPainter& p) { paintSkin(p); }, this);
     createControls();
     setWindowTitle(QStringLiteral("HotKey_Q9X3"));
+    platform::fitToScreen(this, body_);
 }
 
 CJSmartPanel::~CJSmartPanel() = default;
 
 void CJSmartPanel::createControls() {
     // Created in tab order: the close button first, so it starts with the focus.
-    auto* close = new CSkinButton(panel::Close, this);
+    auto* close = new CSkinButton(panel::Close, body_);
     close->SetSkin(bmp::CloseNormal, bmp::ClosePressed, bmp::CloseHover, bmp::CloseNormal, 0,
                    bmp::CloseMask, 0, 0, 0);
     close->setGeometry(576, 5, 20, 20);
@@ -148,7 +152,7 @@ void CJSmartPanel::createControls() {
     controls_[panel::Close] = close;
 
     for (const auto& b : kFunctionButtons) {
-        auto* button = new CSkinButton(b.id, this);
+        auto* button = new CSkinButton(b.id, body_);
         button->SetSkin(b.normal, b.pressed, b.hover, b.normal, 0, bmp::FunctionMask, 0, 0, 0);
         button->setGeometry(QRect(b.at, QSize(64, 64)));
         button->setCaption(tileCaption());
@@ -168,7 +172,7 @@ void CJSmartPanel::createControls() {
         previous = controls_[b.id];
     }
     for (const auto& c : kCaptions) {
-        auto* caption = new CSkinButton(c.id, this);
+        auto* caption = new CSkinButton(c.id, body_);
         caption->SetSkin(c.bitmap, c.bitmap, c.bitmap, c.bitmap, 0, 0, 0, 0, 0);
         caption->setGeometry(2, 93, 596, 19);
         caption->setFocusPolicy(Qt::NoFocus);
@@ -281,11 +285,6 @@ void CJSmartPanel::showEvent(QShowEvent* e) {
     if (!launchPosted_ && launchButton_ >= 1 && launchButton_ <= 5)
         postScannerButton(launchButton_);
     launchPosted_ = true;
-}
-
-void CJSmartPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintSkin(p);
 }
 
 void CJSmartPanel::paintSkin(QPainter& p) {

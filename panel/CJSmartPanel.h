@@ -46,7 +46,6 @@ class CJSmartPanel : public QDialog, public FunctionHost {
   protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -64,6 +63,7 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     bool running_ = false;
     std::function<void(int)> scannerButtonHandler_;
     QPixmap background_;
+    QWidget* body_ = nullptr;  // the skin and every control, scrolled on a small screen
     std::map<int, CSkinButton*> controls_;
     // Where a manual drag started, when the window system cannot move the window itself.
     std::optional<QPoint> dragOffset_;

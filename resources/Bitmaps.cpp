@@ -1,6 +1,7 @@
 #include "resources/Bitmaps.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
@@ -14,8 +15,9 @@ static void initBitmapResources() {
 
 namespace resources {
 
-static QString pathFor(int id) {
-    return QStringLiteral(":/bitmaps/%1.png").arg(id);
+static QString pathFor(int id, int scale = 1) {
+    return scale == 1 ? QStringLiteral(":/bitmaps/%1.png").arg(id)
+                      : QStringLiteral(":/bitmaps/%1@%2x.png").arg(id).arg(scale);
 }
 
 QImage bitmapImage(int id) {
@@ -25,7 +27,23 @@ QImage bitmapImage(int id) {
     return QImage(path);
 }
 
+int bitmapScale() {
+    // Any screen denser than 1 gets the pictures painted at twice the size,
+    // drawn at the same size in points: sharper there, barely softer on a
+    // plain screen beside it.
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
+
 QPixmap bitmap(int id) {
+    if (const int scale = bitmapScale(); scale > 1) {
+        initBitmapResources();
+        const QString dense = pathFor(id, scale);
+        if (QFile::exists(dense)) {
+            QImage image(dense);
+            image.setDevicePixelRatio(scale);
+            return QPixmap::fromImage(image);
+        }
+    }
     const QImage image = bitmapImage(id);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }

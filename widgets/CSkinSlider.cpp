@@ -22,10 +22,13 @@ void CSkinSlider::SetBitmaps(int channelId, int thumbId) {
 void CSkinSlider::SetBitmaps(const QPixmap& channel, const QPixmap& thumb) {
     channel_ = channel;
     thumb_ = thumb;
-    channelWidth_ = channel_.width();
-    channelHeight_ = channel_.height();
-    thumbWidth_ = thumb_.width();
-    thumbHeight_ = thumb_.height();
+    // Sizes in points: on a dense screen the pictures have more pixels.
+    const QSize channelSize = channel_.deviceIndependentSize().toSize();
+    const QSize thumbSize = thumb_.deviceIndependentSize().toSize();
+    channelWidth_ = channelSize.width();
+    channelHeight_ = channelSize.height();
+    thumbWidth_ = thumbSize.width();
+    thumbHeight_ = thumbSize.height();
     FitWidth(width());
 }
 
@@ -63,15 +66,19 @@ void CSkinSlider::paintEvent(QPaintEvent*) {
     // Two pieces, so a channel wider than the control loses its middle and
     // keeps both ends.
     const int w = channelWidth_;
+    // Source rectangles count the picture's own pixels.
+    const qreal ratio = channel_.devicePixelRatio();
+    const auto piece = [&](int targetX, int sourceX, int width) {
+        p.drawPixmap(QRectF(targetX, 0, width, channelHeight_), channel_,
+                     QRectF(sourceX * ratio, 0, width * ratio, channelHeight_ * ratio));
+    };
     const int c = w - drawnWidth_;
     const int leftWidth = w / 2 - c / 2;
-    if (!channel_.isNull() && leftWidth > 0)
-        p.drawPixmap(0, 0, channel_, 0, 0, leftWidth, channelHeight_);
+    if (!channel_.isNull() && leftWidth > 0) piece(0, 0, leftWidth);
     const int sourceX = c / 2 + w / 2;
     const int targetX = w / 2 - c / 2;
     const int rightWidth = std::min({c / 2 + w / 2, w - sourceX, width() - targetX});
-    if (!channel_.isNull() && rightWidth > 0)
-        p.drawPixmap(targetX, 0, channel_, sourceX, 0, rightWidth, channelHeight_);
+    if (!channel_.isNull() && rightWidth > 0) piece(targetX, sourceX, rightWidth);
 
     if (!thumb_.isNull()) p.drawPixmap(paintedThumbX(position_ - minimum()), 0, thumb_);
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
@@ -92,6 +93,16 @@ class Hub : public ::testing::Test {
 constexpr int kFilePage = 1, kFaxPage = 4, kCopyPage = 6, kEmailPage = 7, kSettingsPage = 8;
 
 }  // namespace
+
+// Where the screen has room, the window is the skin: nothing scrolls.
+TEST_F(Hub, OnARoomyScreenTheWindowIsExactlyTheSkin) {
+    CJSetAll hub;
+    show(hub);
+    EXPECT_EQ(hub.size(), QSize(700, 460));
+    for (QScrollBar* bar : hub.findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
+    CSkinButton* apply = hub.control(ids::Apply);
+    EXPECT_EQ(apply->mapTo(&hub, QPoint(0, 0)), QPoint(263, 415));
+}
 
 TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
     CJSetAll hub;

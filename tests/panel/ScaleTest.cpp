@@ -1,0 +1,277 @@
+// The program at twice the scale on a 1280 x 800 screen (the offscreen
+// platform with a configured screen, QT_SCALE_FACTOR=2): every skin comes
+// from its dense picture, the layout in points is the layout at scale 1, and
+// every window stays on the screen with its controls reachable.
+
+#include "Sandbox.h"
+#include "panel/CJSetAll.h"
+#include "panel/CJSmartPanel.h"
+#include "widgets/CSkinButton.h"
+#include "resources/BitmapTable.h"
+#include "resources/Bitmaps.h"
+#include "resources/ResourceIds.h"
+#include "resources/Translations.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace resources;
+
+namespace {
+
+constexpr QSize kScreen(1280, 800);
+
+// The skinned content of a fitted window: the widget inside its scroll area.
+QWidget* bodyOf(QWidget* window) {
+    auto* area = window->findChild<QScrollArea*>();
+    return area ? area->widget() : nullptr;
+}
+
+// Every widget under the window's body: class, name, place in its parent and
+// size, in points, and whether it shows.
+QStringList layoutOf(QWidget* window) {
+    QStringList lines;
+    QWidget* body = bodyOf(window);
+    if (!body) return {QStringLiteral("no body")};
+    lines << QStringLiteral("body %1x%2").arg(body->width()).arg(body->height());
+    for (QWidget* w : body->findChildren<QWidget*>()) {
+        const QRect g = w->geometry();
+        lines << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                     .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                     .arg(g.x())
+                     .arg(g.y())
+                     .arg(g.width())
+                     .arg(g.height())
+                     .arg(w->isVisibleTo(window));
+    }
+    return lines;
+}
+
+// The panel, then the hub on each of its pages.
+QStringList everyLayout() {
+    QStringList lines;
+    CJSmartPanel panel(0);
+    panel.show();
+    lines << QStringLiteral("panel") << layoutOf(&panel);
+    CJSetAll hub;
+    hub.show();
+    for (int page = 1; page <= CJSetAll::kPageCount; ++page) {
+        hub.ShowPage(page);
+        QApplication::processEvents();
+        lines << QStringLiteral("hub page %1").arg(page) << layoutOf(&hub);
+    }
+    return lines;
+}
+
+// Mean difference per channel (0..255) of two images of one pixel size, over
+// the pixels `keep` says.
+template <class Keep>
+double meanDifference(const QImage& a, const QImage& b, Keep keep) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    long count = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            if (!keep(col, row)) continue;
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+            ++count;
+        }
+    return count ? sum / (3.0 * count) : 0;
+}
+
+struct Likeness {
+    double toDense;  // to the picture painted at twice the size
+    double toPlain;  // to the plain picture blown up
+};
+
+// How much a widget, grabbed at the screen's density, looks like a skin
+// picture, over its pixels that no child covers.
+Likeness likeness(QWidget* w, int id) {
+    const QImage shot = w->grab().toImage();
+    const QImage dense(QStringLiteral(":/bitmaps/%1@2x.png").arg(id));
+    const QImage plain = bitmapImage(id).scaled(dense.size());
+    QRegion covered;
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) covered += child->geometry();
+    const auto keep = [&](int x, int y) {
+        return x < shot.width() && y < shot.height() && !covered.contains(QPoint(x / 2, y / 2));
+    };
+    const QRect part(QPoint(0, 0), shot.size().boundedTo(dense.size()));
+    return {meanDifference(shot.copy(part), dense.copy(part), keep),
+            meanDifference(shot.copy(part), plain.copy(part), keep)};
+}
+
+}  // namespace
+
+TEST(AtScale2, TheScreenIsDense) {
+    EXPECT_EQ(qApp->devicePixelRatio(), 2.0);
+    EXPECT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen / 2);
+    EXPECT_EQ(bitmapScale(), 2);
+}
+
+TEST(AtScale2, EveryBitmapLoadsFromItsDenseFile) {
+    for (const auto& b : kBitmapSizes) {
+        const QPixmap pixmap = bitmap(b.id);
+        ASSERT_FALSE(pixmap.isNull()) << b.id;
+        EXPECT_EQ(pixmap.devicePixelRatio(), 2.0) << b.id;
+        EXPECT_EQ(pixmap.size(), QSize(b.width, b.height) * 2) << b.id;
+        EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(b.width, b.height)) << b.id;
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+                  QImage(QStringLiteral(":/bitmaps/%1@2x.png").arg(b.id))
+                      .convertToFormat(QImage::Format_ARGB32))
+            << b.id;
+    }
+    // Pixel work such as mask regions stays at one pixel per point.
+    EXPECT_EQ(bitmapImage(bmp::FunctionMask).size(), QSize(76, 76));
+}
+
+// The windows draw the dense pictures: each background and each skinned
+// button, grabbed at the screen's density, is the dense picture rather than
+// the plain one blown up (text drawn over them counts against both alike).
+TEST(AtScale2, WindowsShowTheDensePictures) {
+    const auto expectDense = [](QWidget* w, int id, const QString& what) {
+        const Likeness l = likeness(w, id);
+        EXPECT_LT(l.toDense, l.toPlain) << what.toStdString() << " (bitmap " << id << ")";
+        EXPECT_LT(l.toDense, 12.0) << what.toStdString() << " (bitmap " << id << ")";
+    };
+    // A button shows the picture of its state: find it among the pictures of
+    // its size by the plain likeness, whatever the program shows at rest.
+    const auto expectDenseButton = [](CSkinButton* b) {
+        const QSize size = b->size();
+        int best = 0;
+        double bestDifference = 1e9;
+        for (const auto& entry : kBitmapSizes) {
+            if (QSize(entry.width, entry.height) != size) continue;
+            const Likeness l = likeness(b, entry.id);
+            if (std::min(l.toDense, l.toPlain) < bestDifference) {
+                bestDifference = std::min(l.toDense, l.toPlain);
+                best = entry.id;
+            }
+        }
+        // Drawn without a picture (a plain face), or none of its size.
+        if (!best || bestDifference > 40) return;
+        const Likeness l = likeness(b, best);
+        EXPECT_LT(l.toDense, l.toPlain)
+            << "button " << b->controlId() << " (bitmap " << best << ")";
+    };
+
+    CJSmartPanel panel(0);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    expectDense(bodyOf(&panel), bmp::PanelBackground, QStringLiteral("panel"));
+    for (CSkinButton* b : bodyOf(&panel)->findChildren<CSkinButton*>())
+        if (b->isVisible()) expectDenseButton(b);
+
+    CJSetAll hub;
+    hub.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
+    expectDense(bodyOf(&hub), bmp::HubBackground, QStringLiteral("hub"));
+    constexpr std::array<int, CJSetAll::kPageCount> pages{
+        bmp::FileBackground, bmp::App1Background, bmp::App2Background,  bmp::FaxBackground,
+        bmp::OcrBackground,  bmp::CopyBackground, bmp::EmailBackground, bmp::AssignmentBackground};
+    for (int page = 1; page <= CJSetAll::kPageCount; ++page) {
+        hub.ShowPage(page);
+        QApplication::processEvents();
+        expectDense(hub.page(page), pages[page - 1], QStringLiteral("page %1").arg(page));
+        for (CSkinButton* b : bodyOf(&hub)->findChildren<CSkinButton*>())
+            if (b->isVisible()) expectDenseButton(b);
+    }
+}
+
+// Nothing takes a dense picture's pixels for points: every widget has the
+// place and size it has at scale 1 (the test program run again at scale 1).
+TEST(AtScale2, TheLayoutInPointsIsTheLayoutAtScale1) {
+    QProcess plain;
+    plain.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dump-layout")});
+    ASSERT_TRUE(plain.waitForFinished(60000));
+    ASSERT_EQ(plain.exitCode(), 0) << plain.readAllStandardError().toStdString();
+    const QStringList atScale1 =
+        QString::fromUtf8(plain.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList here = everyLayout();
+    ASSERT_GT(here.size(), 50);
+    EXPECT_EQ(here.join('\n').toStdString(), atScale1.join('\n').toStdString());
+}
+
+// The hub, 700 x 460 points, on a screen of 640 x 400 points: the window
+// stays on the screen and scrolls, and Apply and Close come into view when
+// Tab reaches them and answer a click there.
+TEST(AtScale2, TheHubFitsTheScreenWithApplyAndCloseReachable) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CJSmartPanel panel(0);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_TRUE(screen.contains(panel.frameGeometry())) << "panel";
+    EXPECT_EQ(panel.size(), QSize(600, 114));
+
+    CJSetAll hub(&panel);
+    hub.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
+    EXPECT_TRUE(screen.contains(hub.frameGeometry()));
+    auto* area = hub.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+
+    for (int id : {resources::hub::Apply, resources::hub::Close}) {
+        CSkinButton* button = hub.control(id);
+        ASSERT_TRUE(button);
+        // From the top of the window, with the focus elsewhere.
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+        if (QApplication::focusWidget() == button) QTest::keyClick(button, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), button);
+        EXPECT_NE(hub.childAt(button->mapTo(&hub, button->rect().center())), button) << id;
+        for (int tabs = 0; tabs < 60 && QApplication::focusWidget() != button; ++tabs)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &hub,
+                            Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button) << id;
+        const QPoint centre = button->mapTo(&hub, button->rect().center());
+        EXPECT_TRUE(hub.rect().contains(centre)) << id;
+        EXPECT_TRUE(screen.contains(hub.mapToGlobal(centre))) << id;
+        EXPECT_EQ(hub.childAt(centre), button) << id;
+    }
+    // Close, where it shows, closes.
+    CSkinButton* close = hub.control(resources::hub::Close);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&hub] { return !hub.isVisible(); }));
+}
+
+int main(int argc, char** argv) {
+    testsupport::enterSandbox();
+    const bool dump = argc > 1 && std::strcmp(argv[1], "--dump-layout") == 0;
+    const QString config = QString::fromStdString(testsupport::sandbox()) + "/screen.json";
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": "
+                              "%1, \"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
+                              "\"dpr\": 1}]}")
+                   .arg(kScreen.width())
+                   .arg(kScreen.height())
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    qputenv("QT_SCALE_FACTOR", dump ? "1" : "2");
+    QApplication app(argc, argv);
+    resources::installTranslations();
+    registerSettingsHub();
+    if (dump) {
+        std::fputs(qPrintable(everyLayout().join('\n') + '\n'), stdout);
+        return 0;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
