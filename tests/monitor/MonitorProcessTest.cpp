@@ -28,6 +28,7 @@ QProcessEnvironment busEnvironment() {
 
 TEST(MonitorProcess, StartsTheProgramForAHandedOverPressAndRunsOncePerSession) {
     ASSERT_FALSE(systemBus().address().isEmpty());
+    SeatOnBus seat(::getuid());
     // scanbd's user is the test's own here.
     {
         CRegSettings reg;

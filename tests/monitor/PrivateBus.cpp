@@ -31,12 +31,10 @@ PrivateSystemBus::PrivateSystemBus() {
                            "/contrib/dbus/net.pelorix.HotKey_Q9X3.Monitor.conf";
     const QByteArray me = ::getpwuid(::getuid())->pw_name;
     // The test's user stands in for scanbd's: it may own scanbd's name and,
-    // when it is not root, call the monitors as saned may. Root stands in for
-    // logind, with the rules of logind's own policy file.
+    // when it is not root, call the monitors as saned may. It also stands in
+    // for logind, with the rules of logind's own policy file.
     QByteArray standIn = R"(<policy user=")" + me + R"(">
     <allow own="de.kmux.scanbd.server"/>
-  </policy>
-  <policy user="root">
     <allow own="org.freedesktop.login1"/>
   </policy>
   <policy context="default">
@@ -101,4 +99,20 @@ PrivateSystemBus::~PrivateSystemBus() {
 PrivateSystemBus& systemBus() {
     static PrivateSystemBus bus;
     return bus;
+}
+
+SeatOnBus::SeatOnBus(uint seatUser) {
+    logind_.start(
+        QString::fromStdString(testsupport::binaryDir()) + "/tests/monitor/monitor_fake_logind",
+        {systemBus().address(), QString::number(seatUser)});
+    EXPECT_TRUE(logind_.waitForStarted());
+    while (!logind_.canReadLine() && logind_.waitForReadyRead(20000)) {
+    }
+    EXPECT_EQ(logind_.readLine().trimmed(), "ready")
+        << logind_.readAllStandardError().toStdString();
+}
+
+SeatOnBus::~SeatOnBus() {
+    logind_.terminate();
+    logind_.waitForFinished();
 }

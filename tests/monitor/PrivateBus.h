@@ -21,3 +21,14 @@ class PrivateSystemBus {
 // One bus for the whole test process, started on first use (inside the
 // sandbox).
 PrivateSystemBus& systemBus();
+
+// logind on the private bus (a helper process) while it lives: uid is the
+// user at seat0, and every session is the active one.
+class SeatOnBus {
+  public:
+    explicit SeatOnBus(uint seatUser);
+    ~SeatOnBus();
+
+  private:
+    QProcess logind_;
+};

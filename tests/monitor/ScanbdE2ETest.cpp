@@ -183,6 +183,7 @@ include(%3/hotkey.conf)
 // scanbd runs the session script, which hands the press to hotkey-monitor on
 // the (private) system bus and waits until the program has scanned.
 TEST_F(ScanbdRoute, TheSessionHandOverScansAndGivesTheScannerBack) {
+    SeatOnBus seat(::getuid());
     RealProgram program;
     program_ = &program;
     {

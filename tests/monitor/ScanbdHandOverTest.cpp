@@ -7,12 +7,8 @@
 #include "platform/Folders.h"
 #include "platform/ScanActivity.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -26,39 +22,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// logind, as far as the hand-over asks it: who is at seat0, and whether the
-// caller's session is the active one.
-class FakeLogind : public QDBusVirtualObject {
-  public:
-    explicit FakeLogind(uint seatUser) : seatUser_(seatUser) {}
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const QString property = message.arguments().value(1).toString();
-        QDBusArgument value;
-        QVariant plain;
-        if (property == "ActiveSession") {
-            value.beginStructure();
-            value << QStringLiteral("1") << QDBusObjectPath("/org/freedesktop/login1/session/_31");
-            value.endStructure();
-        } else if (property == "User") {
-            value.beginStructure();
-            value << seatUser_
-                  << QDBusObjectPath("/org/freedesktop/login1/user/_" + QString::number(seatUser_));
-            value.endStructure();
-        } else if (property == "Active") {
-            plain = true;
-        } else {
-            return false;
-        }
-        QDBusMessage reply = message.createReply(QVariant::fromValue(
-            QDBusVariant(plain.isValid() ? plain : QVariant::fromValue(value))));
-        return connection.send(reply);
-    }
-
-  private:
-    uint seatUser_;
-};
 
 const bool kRoot = ::geteuid() == 0;
 uint uidOf(const char* user) {
@@ -83,10 +46,12 @@ class ScanbdHandOver : public ::testing::Test {
             systemBus().address(),
             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         ASSERT_TRUE(connection->isConnected());
+        seat = std::make_unique<SeatOnBus>(::getuid());  // the test's user is at the seat
         listen({kDaemonUid});
     }
     void TearDown() override {
         listener.reset();
+        seat.reset();
         if (connection) QDBusConnection::disconnectFromBus(connection->name());
     }
 
@@ -140,6 +105,7 @@ class ScanbdHandOver : public ::testing::Test {
     monitor::Monitor core;
     std::unique_ptr<QDBusConnection> connection;
     std::unique_ptr<monitor::ScanbdListener> listener;
+    std::unique_ptr<SeatOnBus> seat;
     bool sessionActive = true;
 };
 
@@ -296,15 +262,12 @@ TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
 }
 
 TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
-    if (!kRoot) GTEST_SKIP() << "needs root to act as the desktop user and as logind";
+    if (!kRoot) GTEST_SKIP() << "needs root to act as the desktop user";
     // The desktop user at the seat is "daemon", with a monitor of its own;
     // root's monitor (the test's) is asked only after it.
     const uint desktopUser = uidOf("daemon");
-    QDBusConnection logind = QDBusConnection::connectToBus(systemBus().address(), "logind");
-    FakeLogind seat(desktopUser);
-    ASSERT_TRUE(
-        logind.registerVirtualObject("/org/freedesktop/login1", &seat, QDBusConnection::SubPath));
-    ASSERT_TRUE(logind.registerService("org.freedesktop.login1"));
+    seat.reset();
+    seat = std::make_unique<SeatOnBus>(desktopUser);
 
     QProcess session;
     const QString id = QString::number(desktopUser);
@@ -336,8 +299,6 @@ TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
     EXPECT_EQ(stub.launches(), 0);
     session.closeWriteChannel();
     EXPECT_TRUE(session.waitForFinished(20000));
-    logind.unregisterService("org.freedesktop.login1");
-    QDBusConnection::disconnectFromBus("logind");
 }
 
 TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanDoesNotEndTheHandOverBeforeItsTimeLimit) {
