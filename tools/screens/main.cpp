@@ -33,7 +33,7 @@ namespace {
 
 struct Set {
     const char* language;  // as LANGUAGE and LANG give it
-    int scale;
+    double scale;
     int screenWidth, screenHeight;  // pixels
 };
 
@@ -97,7 +97,7 @@ int shoot(const Set& set, const QString& out) {
 // Runs one set in a fresh environment: its language, scale and screen, and a
 // home folder of its own.
 int runSet(int argc, char** argv) {
-    const Set set{argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
+    const Set set{argv[2], std::atof(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
     const QString out = QDir(QString::fromLocal8Bit(argv[6])).absolutePath();
     QTemporaryDir home;
     if (!home.isValid()) return 1;
