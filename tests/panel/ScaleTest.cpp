@@ -6,16 +6,17 @@
 #include "Sandbox.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
-#include "widgets/CSkinButton.h"
 #include "resources/BitmapTable.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
+#include "widgets/CSkinButton.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 using namespace resources;
 
@@ -76,21 +78,25 @@ QStringList everyLayout() {
 }
 
 // Mean difference per channel (0..255) of two images of one pixel size, over
-// the pixels `keep` says.
-template <class Keep>
-double meanDifference(const QImage& a, const QImage& b, Keep keep) {
+// the pixels where `keep` (of the same size) is not black.
+double meanDifference(const QImage& a, const QImage& b, const QImage& keep) {
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    const QImage k = keep.convertToFormat(QImage::Format_RGB32);
     double sum = 0;
     long count = 0;
-    for (int row = 0; row < x.height(); ++row)
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        const auto* m = reinterpret_cast<const QRgb*>(k.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            if (!keep(col, row)) continue;
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
+            if ((m[col] & 0xFFFFFF) == 0) continue;
+            sum += std::abs(qRed(p[col]) - qRed(q[col])) +
+                   std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                   std::abs(qBlue(p[col]) - qBlue(q[col]));
             ++count;
         }
+    }
     return count ? sum / (3.0 * count) : 0;
 }
 
@@ -99,21 +105,36 @@ struct Likeness {
     double toPlain;  // to the plain picture blown up
 };
 
-// How much a widget, grabbed at the screen's density, looks like a skin
-// picture, over its pixels that no child covers.
-Likeness likeness(QWidget* w, int id) {
-    const QImage shot = w->grab().toImage();
-    const QImage dense(QStringLiteral(":/bitmaps/%1@2x.png").arg(id));
-    const QImage plain = bitmapImage(id).scaled(dense.size());
-    QRegion covered;
+// A widget grabbed at the screen's density, with the part its children cover.
+struct Shot {
+    QImage image;
+    QImage uncovered;  // white where no child covers the widget, of the image's pixel size
+};
+
+Shot shotOf(QWidget* w) {
+    Shot shot{w->grab().toImage(), {}};
+    shot.uncovered = QImage(shot.image.size(), QImage::Format_RGB32);
+    shot.uncovered.fill(Qt::white);
+    QPainter p(&shot.uncovered);
+    p.scale(2, 2);
     for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible()) covered += child->geometry();
-    const auto keep = [&](int x, int y) {
-        return x < shot.width() && y < shot.height() && !covered.contains(QPoint(x / 2, y / 2));
-    };
-    const QRect part(QPoint(0, 0), shot.size().boundedTo(dense.size()));
-    return {meanDifference(shot.copy(part), dense.copy(part), keep),
-            meanDifference(shot.copy(part), plain.copy(part), keep)};
+        if (child->isVisible()) p.fillRect(child->geometry(), Qt::black);
+    return shot;
+}
+
+// How much a shot looks like a skin picture, over the pixels no child covers.
+Likeness likeness(const Shot& shot, int id) {
+    static std::map<int, std::pair<QImage, QImage>> pictures;  // dense, plain blown up
+    auto it = pictures.find(id);
+    if (it == pictures.end()) {
+        const QImage dense(QStringLiteral(":/bitmaps/%1@2x.png").arg(id));
+        it = pictures.emplace(id, std::pair(dense, bitmapImage(id).scaled(dense.size()))).first;
+    }
+    const auto& [dense, plain] = it->second;
+    const QRect part(QPoint(0, 0), shot.image.size().boundedTo(dense.size()));
+    const QImage image = shot.image.copy(part), keep = shot.uncovered.copy(part);
+    return {meanDifference(image, dense.copy(part), keep),
+            meanDifference(image, plain.copy(part), keep)};
 }
 
 }  // namespace
@@ -145,7 +166,7 @@ TEST(AtScale2, EveryBitmapLoadsFromItsDenseFile) {
 // the plain one blown up (text drawn over them counts against both alike).
 TEST(AtScale2, WindowsShowTheDensePictures) {
     const auto expectDense = [](QWidget* w, int id, const QString& what) {
-        const Likeness l = likeness(w, id);
+        const Likeness l = likeness(shotOf(w), id);
         EXPECT_LT(l.toDense, l.toPlain) << what.toStdString() << " (bitmap " << id << ")";
         EXPECT_LT(l.toDense, 12.0) << what.toStdString() << " (bitmap " << id << ")";
     };
@@ -153,11 +174,12 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
     // its size by the plain likeness, whatever the program shows at rest.
     const auto expectDenseButton = [](CSkinButton* b) {
         const QSize size = b->size();
+        const Shot shot = shotOf(b);
         int best = 0;
         double bestDifference = 1e9;
         for (const auto& entry : kBitmapSizes) {
             if (QSize(entry.width, entry.height) != size) continue;
-            const Likeness l = likeness(b, entry.id);
+            const Likeness l = likeness(shot, entry.id);
             if (std::min(l.toDense, l.toPlain) < bestDifference) {
                 bestDifference = std::min(l.toDense, l.toPlain);
                 best = entry.id;
@@ -165,7 +187,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
         }
         // Drawn without a picture (a plain face), or none of its size.
         if (!best || bestDifference > 40) return;
-        const Likeness l = likeness(b, best);
+        const Likeness l = likeness(shot, best);
         EXPECT_LT(l.toDense, l.toPlain)
             << "button " << b->controlId() << " (bitmap " << best << ")";
     };
