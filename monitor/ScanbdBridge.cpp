@@ -103,6 +103,7 @@ void ScanbdListener::Wait(const QString& token) {
     if (!running_.contains(token)) return;  // ended already
     setDelayedReply(true);
     waits_[token] << message();
+    emit waiting(token);
 }
 
 void ScanbdListener::reportFinished(const QStringList& tokens) {

@@ -60,6 +60,8 @@ class ScanbdListener : public QObject, protected QDBusContext {
 
   signals:
     void pressed(int button, const QString& description, const QString& token);
+    // A Wait call for token is held until its function ends.
+    void waiting(const QString& token);
 
   private:
     QDBusConnection bus_;

@@ -8,10 +8,10 @@
 #include "platform/ScanActivity.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,6 +32,29 @@ uint uidOf(const char* user) {
 // policy names. As root the test can take on any user; otherwise it is the
 // test's own, which the test bus lets stand in for saned.
 const uint kDaemonUid = kRoot ? uidOf("saned") : ::getuid();
+
+// What the monitor in this process logs while it lives.
+class MonitorLog {
+  public:
+    MonitorLog() {
+        lines_ = &seen_;
+        previous_ = qInstallMessageHandler(&MonitorLog::take);
+    }
+    ~MonitorLog() {
+        qInstallMessageHandler(previous_);
+        lines_ = nullptr;
+    }
+    bool contains(const QString& text) const { return seen_.join('\n').contains(text); }
+    std::string text() const { return seen_.join('\n').toStdString(); }
+
+  private:
+    static void take(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (lines_) *lines_ << message;
+    }
+    static inline QStringList* lines_ = nullptr;
+    QStringList seen_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 class ScanbdHandOver : public ::testing::Test {
   protected:
@@ -59,6 +82,8 @@ class ScanbdHandOver : public ::testing::Test {
         listener = std::make_unique<monitor::ScanbdListener>(
             *connection, monitor::ButtonTable::defaults(), allowed);
         listener->setSessionCheck([this] { return sessionActive; });
+        QObject::connect(listener.get(), &monitor::ScanbdListener::waiting, &core,
+                         [this] { ++waitsHeld; });
         ASSERT_TRUE(listener->start());
         QObject::connect(
             listener.get(), &monitor::ScanbdListener::pressed, &core,
@@ -107,6 +132,7 @@ class ScanbdHandOver : public ::testing::Test {
     std::unique_ptr<monitor::ScanbdListener> listener;
     std::unique_ptr<SeatOnBus> seat;
     bool sessionActive = true;
+    int waitsHeld = 0;  // Wait calls the monitor holds until their function ends
 };
 
 TEST_F(ScanbdHandOver, EachButtonStartsTheProgramOnceAndTheScriptReturnsAfterTheScan) {
@@ -140,20 +166,31 @@ TEST_F(ScanbdHandOver, PressesFromOtherUsersAreIgnored) {
         uint caller;
         QSet<uint> daemonUsers;
         int status;
-        const char* said;
+        QString said;    // by the script, when it says anything
+        QString logged;  // by the monitor, when it logs anything
     };
     std::vector<Case> cases;
-    if (kRoot) cases.push_back({"nobody", uidOf("nobody"), {kDaemonUid}, 2, "lets only root"});
-    cases.push_back({"not the monitor's scanbd user", kDaemonUid, {kDaemonUid + 1}, 2, ""});
-    if (kRoot) cases.push_back({"root", 0, {kDaemonUid + 1}, 0, ""});
+    if (kRoot) cases.push_back({"nobody", uidOf("nobody"), {kDaemonUid}, 2, "lets only root", {}});
+    cases.push_back({"not the monitor's scanbd user",
+                     kDaemonUid,
+                     {kDaemonUid + 1},
+                     2,
+                     {},
+                     QString("press from uid %1 ignored").arg(kDaemonUid)});
+    if (kRoot) cases.push_back({"root", 0, {kDaemonUid + 1}, 0, {}, {}});
 
     int launches = 0;
     for (const Case& c : cases) {
         listener.reset();
         listen(c.daemonUsers);
+        const MonitorLog log;
         auto script = startScript("scan", c.caller);
         EXPECT_EQ(finish(*script), c.status) << c.what;
-        EXPECT_TRUE(script->readAllStandardError().contains(c.said)) << c.what;
+        const QByteArray said = script->readAllStandardError();
+        if (!c.said.isEmpty())
+            EXPECT_TRUE(said.contains(c.said.toUtf8())) << c.what << ": " << said.toStdString();
+        if (!c.logged.isEmpty())
+            EXPECT_TRUE(log.contains(c.logged)) << c.what << ": " << log.text();
         if (c.status == 0) ++launches;
         EXPECT_EQ(stub.launches(), launches) << c.what;
     }
@@ -179,8 +216,9 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     auto second = startScript("copy");  // during the scan
 
     auto third = startScript("ocr");
-    // Each has been taken up and waits: the stub is started once only.
-    QTest::qWait(300);  // time enough to return too early
+    // Each has been taken up and its Wait call is held: the stub is started
+    // once only.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitsHeld == 3; }, 20000)) << waitsHeld;
     EXPECT_EQ(third->state(), QProcess::Running);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(second->state(), QProcess::Running);
@@ -290,9 +328,11 @@ TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
 
     auto script = startScript("copy", kDaemonUid, "60", "20");
     ASSERT_TRUE(sessionSaid("pressed 2")) << said.toStdString();
-    QTest::qWait(300);  // time enough to return too early
-    EXPECT_EQ(script->state(), QProcess::Running);
+    // The script asks one monitor at a time and stops at the first that
+    // takes the press, so root's was not asked before.
     EXPECT_EQ(stub.launches(), 0) << "root's monitor was asked first";
+    ASSERT_TRUE(sessionSaid("waiting")) << said.toStdString();
+    EXPECT_EQ(script->state(), QProcess::Running);
 
     session.write("finish\n");
     EXPECT_EQ(finish(*script), 0);
@@ -331,5 +371,3 @@ TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {
 }
 
 }  // namespace
-
-#include "ScanbdHandOverTest.moc"

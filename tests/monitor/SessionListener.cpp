@@ -1,7 +1,8 @@
 // The hand-over side of a desktop session's monitor, run as the desktop
-// user: prints "pressed BUTTON" for each press it takes up, and ends the
-// functions of all presses so far for each "finish" line on its standard
-// input. Prints "ready" once it is on the bus.
+// user: prints "pressed BUTTON" for each press it takes up and "waiting" for
+// each Wait call it holds, and ends the functions of all presses so far for
+// each "finish" line on its standard input. Prints "ready" once it is on the
+// bus.
 //   monitor_session_listener BUS-ADDRESS
 
 #include "monitor/ScanbdBridge.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
                          std::printf("pressed %d\n", button);
                          std::fflush(stdout);
                      });
+    QObject::connect(&listener, &monitor::ScanbdListener::waiting, &app, [] {
+        std::printf("waiting\n");
+        std::fflush(stdout);
+    });
     if (!listener.start()) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
