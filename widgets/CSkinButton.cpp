@@ -66,7 +66,6 @@ void CSkinButton::setTextColor(const QColor& color) {
 
 void CSkinButton::setCaption(const SkinCaption& caption) {
     caption_ = caption;
-    hasCaption_ = true;
     update();
 }
 
@@ -128,7 +127,7 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         else
             p.fillRect(r, palette().color(QPalette::Button));
         if (border_) drawEdge(p, r, false);
-        if (hasCaption_) {
+        if (caption_) {
             // The words take the look of the picture shown for the disabled state.
             drawCaption(p, disabledLooksPressed_ ? Look::Pressed : Look::Normal);
             return;
@@ -171,7 +170,7 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         option.rect = r.adjusted(margin_, margin_, -margin_, -margin_);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
-    if (hasCaption_) {
+    if (caption_) {
         drawCaption(p, look);
     } else {
         p.setPen(textColor_);
@@ -181,7 +180,7 @@ void CSkinButton::paintEvent(QPaintEvent*) {
 }
 
 void CSkinButton::drawCaption(QPainter& p, Look look) const {
-    const SkinCaption& c = caption_;
+    const SkinCaption& c = *caption_;
     QRectF box = c.box.isEmpty() ? QRectF(rect()) : c.box;
     if (look == Look::Pressed) box.translate(c.pressedShift);
     QColor ink = c.normal;
@@ -219,12 +218,7 @@ void CSkinButton::drawCaption(QPainter& p, Look look) const {
 void CSkinButton::drawFocusFrame(QPainter& p) const {
     const SkinFocusFrame& f = focusFrame_;
     const QRectF r = f.rect.isEmpty() ? QRectF(rect()).adjusted(1, 1, -1, -1) : f.rect;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(f.ink.isValid() ? f.ink : skin::ink::accentLight, f.width));
-    p.drawRoundedRect(r, f.radius, f.radius);
-    p.restore();
+    skin::drawFocusRing(p, r, f.radius, f.ink.isValid() ? f.ink : skin::ink::accentLight, f.width);
 }
 
 void CSkinButton::drawBitmap(QPainter& p, const QPixmap& bitmap, const QRect& r) const {
@@ -258,7 +252,10 @@ void CSkinButton::mousePressEvent(QMouseEvent* e) {
     // A press ends the hover tracking without a leave notice, so the parent
     // keeps showing whatever the enter notice made it show.
     if (e->button() == Qt::LeftButton) hovering_ = false;
-    keyboardFocus_ = false;
+    if (keyboardFocus_) {
+        keyboardFocus_ = false;
+        update();
+    }
     QAbstractButton::mousePressEvent(e);
     if (e->button() == Qt::LeftButton) buttonDown_ = true;
 }
@@ -311,8 +308,7 @@ void CSkinButton::keyPressEvent(QKeyEvent* e) {
 }
 
 void CSkinButton::focusInEvent(QFocusEvent* e) {
-    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                     e->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = skin::isKeyboardReason(e->reason());
     update();
     QAbstractButton::focusInEvent(e);
 }

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QRegion>
 
+#include <optional>
+
 class QImage;
 
 // How a button's text sits on its pictures: the box the artwork leaves for
@@ -62,7 +64,7 @@ class CSkinButton : public QAbstractButton {
     void SetToolTipText(const QString& text);
     void setTextColor(const QColor& color);
     void setCaption(const SkinCaption& caption);
-    const SkinCaption* caption() const { return hasCaption_ ? &caption_ : nullptr; }
+    const SkinCaption* caption() const { return caption_ ? &*caption_ : nullptr; }
     void setFocusFrame(const SkinFocusFrame& frame);
     // True while the focus ring is drawn: focused, and the focus came from
     // the keyboard or the keyboard was used since.
@@ -123,8 +125,7 @@ class CSkinButton : public QAbstractButton {
     short drawMode_ = Stretched;
     int radioGroup_ = 0;
     bool disabledLooksPressed_ = false;
-    bool hasCaption_ = false;
-    SkinCaption caption_;
+    std::optional<SkinCaption> caption_;
     SkinFocusFrame focusFrame_;
     bool keyboardFocus_ = false;
 };

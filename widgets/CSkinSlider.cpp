@@ -84,10 +84,8 @@ void CSkinSlider::paintEvent(QPaintEvent*) {
 
     if (showsFocusFrame()) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(skin::ink::accentLight, 1.5));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+        skin::drawFocusRing(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6,
+                            skin::ink::accentLight, 1.5);
     }
 }
 
@@ -182,9 +180,7 @@ void CSkinSlider::wheelEvent(QWheelEvent* event) {
 }
 
 void CSkinSlider::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason ||
-                     event->reason() == Qt::BacktabFocusReason ||
-                     event->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = skin::isKeyboardReason(event->reason());
     update();
     QSlider::focusInEvent(event);
 }
