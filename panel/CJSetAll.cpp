@@ -201,9 +201,7 @@ void CJSetAll::createButtons() {
     // along the bottom row.
     for (std::size_t i = 1; i < kSideButtons.size(); ++i)
         setTabOrder(controls_[kSideButtons[i - 1].id], controls_[kSideButtons[i].id]);
-    setTabOrder(controls_[kSideButtons.back().id], controls_[ids::Apply]);
-    setTabOrder(controls_[ids::Apply], controls_[ids::Defaults]);
-    setTabOrder(controls_[ids::Defaults], controls_[ids::Close]);
+    chainBottomRow(controls_[kSideButtons.back().id]);
 }
 
 void CJSetAll::chainPage(QWidget* page) {
@@ -214,7 +212,11 @@ void CJSetAll::chainPage(QWidget* page) {
          w = w->nextInFocusChain())
         if (w->focusPolicy() != Qt::NoFocus) last = w;
     if (!last) return;
-    setTabOrder(last, controls_[ids::Apply]);
+    chainBottomRow(last);
+}
+
+void CJSetAll::chainBottomRow(QWidget* after) {
+    setTabOrder(after, controls_[ids::Apply]);
     setTabOrder(controls_[ids::Apply], controls_[ids::Defaults]);
     setTabOrder(controls_[ids::Defaults], controls_[ids::Close]);
 }
@@ -313,8 +315,7 @@ void CJSetAll::paintSkin(QPainter& p) {
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, words);
     };
     // The maker's name is a name and stays as it is.
-    text(QRectF(40, 13, 100, 24), skin::font(12, true), skin::ink::onNavy,
-         QStringLiteral("Pelorix Q9X3"));
+    text(QRectF(40, 13, 100, 24), skin::font(12, true), skin::ink::onNavy, skin::kBrandName);
     text(QRectF(16, 38, 124, 20), skin::font(12), skin::ink::onNavyMuted, tr("Button functions"));
     // The title over the page, and a line on how to use the window after it.
     const QFont title = skin::font(15, true);

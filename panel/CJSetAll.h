@@ -97,6 +97,8 @@ class CJSetAll : public QDialog {
     void onCommand(int id);
     HubPage createPage(int page);
     void chainPage(QWidget* page);
+    // Apply, Defaults, Close follow after in the focus chain.
+    void chainBottomRow(QWidget* after);
     // The background picture and the words written on it.
     void paintSkin(QPainter& p);
     void destroyPages();

@@ -174,7 +174,7 @@ void CJSmartPanel::createControls() {
     for (const auto& c : kCaptions) {
         auto* caption = new CSkinButton(c.id, body_);
         caption->SetSkin(c.bitmap, c.bitmap, c.bitmap, c.bitmap, 0, 0, 0, 0, 0);
-        caption->setGeometry(2, 93, 596, 19);
+        caption->setGeometry(kCaptionBar.toRect());
         caption->setFocusPolicy(Qt::NoFocus);
         if (const auto function = functionForPanelCommand(c.shownFor)) {
             caption->setCaption(stripCaption(functionName(*function)));
@@ -292,14 +292,14 @@ void CJSmartPanel::paintSkin(QPainter& p) {
 
     // The maker's name is a name and stays as it is; the rest is translated.
     const QFont brand = skin::font(13, true);
-    const QString maker = QStringLiteral("Pelorix Q9X3");
     p.setFont(brand);
     p.setPen(skin::ink::onNavy);
-    p.drawText(QRectF(32, 2, 200, 21), Qt::AlignLeft | Qt::AlignVCenter, maker);
+    p.drawText(QRectF(32, 2, 200, 21), Qt::AlignLeft | Qt::AlignVCenter, skin::kBrandName);
     p.setFont(skin::font(12));
     p.setPen(skin::ink::onNavyMuted);
-    p.drawText(QRectF(32 + QFontMetricsF(brand).horizontalAdvance(maker) + 8, 2, 360, 21),
-               Qt::AlignLeft | Qt::AlignVCenter, tr("Scanner buttons"));
+    p.drawText(
+        QRectF(32 + QFontMetricsF(brand).horizontalAdvance(skin::kBrandName) + 8, 2, 360, 21),
+        Qt::AlignLeft | Qt::AlignVCenter, tr("Scanner buttons"));
     // Under the hover strips, which cover it while one is shown.
     p.setFont(skin::font(11));
     p.setPen(skin::ink::navy500);
