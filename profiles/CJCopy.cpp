@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kScanner = 1011, kScanMode = 1018, kResolution = 1019, kScanArea = 1020;
+using namespace profiles::frame;
 constexpr int kSlider = 1041, kBrightness = 1054, kFit = 1042, kActual = 1043;
 constexpr int kPaper = 1038, kCopies = 1039, kSpin = 1036, kPrinter = 1037;
 constexpr int kQuality = 1044, kMode = 1045;
@@ -31,6 +31,10 @@ constexpr int kCopiesDelayMs = 1000;
 constexpr int kBrightnessDelayMs = 800;
 constexpr int kCopiesLimit = 2;
 constexpr int kMinBrightness = -100, kMaxBrightness = 100;
+
+// Words on the page that also describe its own controls.
+const char* const kRangeHint = QT_TRANSLATE_NOOP("PageCaptions", "−100 to 100");
+const char* const kScalingLabel = QT_TRANSLATE_NOOP("PageCaptions", "Scaling");
 
 QString kCopiesMessage() {
     return QCoreApplication::translate("CJCopy",
@@ -107,8 +111,8 @@ ProfileInfo copyInfo() {
     info.captions = {
         profiles::titleOf(QT_TRANSLATE_NOOP("PageCaptions", "Copy: print the scanned image")),
         labelFor(kSlider, {99, 158, 164, 27}, QT_TRANSLATE_NOOP("PageCaptions", "Brightness")),
-        {S::Hint, QRect(310, 158, 120, 27), QT_TRANSLATE_NOOP("PageCaptions", "−100 to 100"), 0},
-        labelFor(0, {98, 192, 17, 15}, QT_TRANSLATE_NOOP("PageCaptions", "Scaling")),
+        {S::Hint, QRect(310, 158, 120, 27), kRangeHint, 0},
+        labelFor(0, {98, 192, 17, 15}, kScalingLabel),
         {S::Text, QRect(121, 188, 150, 23), QT_TRANSLATE_NOOP("PageCaptions", "Fit to page size"),
          kFit},
         {S::Text, QRect(311, 188, 80, 23), QT_TRANSLATE_NOOP("PageCaptions", "100%"), kActual},
@@ -225,14 +229,11 @@ void CJCopy::nameOwnControls() {
     const QString brightness = captionOf(kSlider);
     edit(kBrightness)->setAccessibleName(brightness);
     controlAs<CUpDown>(kSpin)->setAccessibleName(captionOf(kCopies));
-    for (const profiles::CaptionLabel* label : captionLabels()) {
-        if (label->style() == profiles::CaptionStyle::Hint) {
-            slider()->setAccessibleDescription(label->text());
-            edit(kBrightness)->setAccessibleDescription(label->text());
-        } else if (label->style() == profiles::CaptionStyle::Label && !label->buddy()) {
-            for (int id : {kFit, kActual}) control(id)->setAccessibleDescription(label->text());
-        }
-    }
+    const QString range = QCoreApplication::translate("PageCaptions", kRangeHint);
+    slider()->setAccessibleDescription(range);
+    edit(kBrightness)->setAccessibleDescription(range);
+    const QString scaling = QCoreApplication::translate("PageCaptions", kScalingLabel);
+    for (int id : {kFit, kActual}) control(id)->setAccessibleDescription(scaling);
 }
 
 void CJCopy::fillPaperList() {

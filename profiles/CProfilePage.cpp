@@ -5,6 +5,7 @@
 #include "profiles/CUpDown.h"
 #include "profiles/ExchangeMessages.h"
 #include "profiles/OutputNaming.h"
+#include "profiles/ProfileControls.h"
 #include "resources/Bitmaps.h"
 #include "widgets/CSkinButton.h"
 
@@ -31,10 +32,7 @@ constexpr int kPageHeight = 372;
 constexpr int kFileNameLimit = 100;
 constexpr int kLevelDelayMs = 800;
 
-// Ids of the frame's controls.
-constexpr int kScanner = 1011, kScanMode = 1018, kResolution = 1019, kScanArea = 1020;
-constexpr int kFileName = 1022, kFileType = 1023, kFolder = 1024, kBrowse = 1025;
-constexpr int kLevel = 1056, kLevelSpin = 1057, kScan = 1008, kDefaults = 1026, kApply = 1027;
+using namespace profiles::frame;
 constexpr int kJpgIndex = 2;
 
 QString kFileNameMessage() {

@@ -134,8 +134,6 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     const ProfileInfo& info() const { return info_; }
     CRegSettings& settings() { return settings_; }
 
-    // The words on the page, in reading order of the tables.
-    const std::vector<profiles::CaptionLabel*>& captionLabels() const { return captions_; }
     // The text of the caption that names a control; empty when none does.
     QString captionOf(int controlId) const;
 

@@ -1,5 +1,6 @@
 #include "profiles/PageCaptions.h"
 
+#include "profiles/ProfileControls.h"
 #include "widgets/CSkinButton.h"
 #include "widgets/SkinStyle.h"
 
@@ -18,10 +19,6 @@ const QColor kLabelInk(0x37, 0x41, 0x51);
 const QColor kRule(0xDD, 0xE2, 0xE9);
 constexpr int kSmallestPixelSize = 9;
 constexpr int kRowTolerance = 8;
-
-QFont captionFont(int pixelSize, bool bold) {
-    return skin::font(pixelSize, bold);
-}
 
 struct Look {
     int pixelSize;
@@ -71,21 +68,24 @@ Caption titleOf(const char* source) {
 std::vector<Caption> frameCaptions(bool saveBlock, bool compression) {
     std::vector<Caption> captions{
         headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scan settings")),
-        labelFor(1011, {112, 97, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scanner")),
-        labelFor(1018, {368, 97, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scan mode")),
-        labelFor(1019, {112, 127, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Resolution")),
-        labelFor(1020, {368, 127, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scan area")),
+        labelFor(frame::kScanner, {112, 97, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scanner")),
+        labelFor(frame::kScanMode, {368, 97, 146, 17},
+                 QT_TRANSLATE_NOOP("PageCaptions", "Scan mode")),
+        labelFor(frame::kResolution, {112, 127, 146, 17},
+                 QT_TRANSLATE_NOOP("PageCaptions", "Resolution")),
+        labelFor(frame::kScanArea, {368, 127, 146, 17},
+                 QT_TRANSLATE_NOOP("PageCaptions", "Scan area")),
     };
     if (!saveBlock) return captions;
     captions.push_back(headingAt(157, compression ? 258 : 536,
                                  QT_TRANSLATE_NOOP("PageCaptions", "Save the scanned image")));
     if (compression)
-        captions.push_back(
-            labelFor(1056, {368, 157, 146, 19}, QT_TRANSLATE_NOOP("PageCaptions", "Compression")));
-    captions.push_back(
-        labelFor(1022, {112, 187, 146, 21}, QT_TRANSLATE_NOOP("PageCaptions", "File name")));
-    captions.push_back(
-        labelFor(1023, {368, 187, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "File type")));
+        captions.push_back(labelFor(frame::kLevel, {368, 157, 146, 19},
+                                    QT_TRANSLATE_NOOP("PageCaptions", "Compression")));
+    captions.push_back(labelFor(frame::kFileName, {112, 187, 146, 21},
+                                QT_TRANSLATE_NOOP("PageCaptions", "File name")));
+    captions.push_back(labelFor(frame::kFileType, {368, 187, 146, 17},
+                                QT_TRANSLATE_NOOP("PageCaptions", "File type")));
     return captions;
 }
 
@@ -116,11 +116,11 @@ CaptionLabel::CaptionLabel(const Caption& caption, QWidget* page)
     const QString text = QCoreApplication::translate("PageCaptions", caption.source);
     // A longer translation is set smaller rather than cut or run into a control.
     int size = look.pixelSize;
-    QFont f = captionFont(size, look.bold);
+    QFont f = skin::font(size, look.bold);
     const qreal room =
         caption.style == CaptionStyle::Heading ? caption.box.width() - 10 : caption.box.width();
     while (size > kSmallestPixelSize && QFontMetricsF(f).horizontalAdvance(text) > room)
-        f = captionFont(--size, look.bold);
+        f = skin::font(--size, look.bold);
     setFont(f);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, look.ink);

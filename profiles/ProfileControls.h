@@ -33,6 +33,14 @@ struct ControlSpec {
     QStringList entries;  // List only
 };
 
+// Ids of the frame's controls.
+namespace frame {
+inline constexpr int kScanner = 1011, kScanMode = 1018, kResolution = 1019, kScanArea = 1020;
+inline constexpr int kFileName = 1022, kFileType = 1023, kFolder = 1024, kBrowse = 1025;
+inline constexpr int kLevel = 1056, kLevelSpin = 1057, kScan = 1008, kDefaults = 1026,
+                     kApply = 1027;
+}  // namespace frame
+
 // List entries shared by the pages (UTF-8).
 QStringList scannerEntries();     // "Pelorix Q9X3"
 QStringList scanModeEntries();    // colour, greyscale, black and white
