@@ -109,8 +109,7 @@ void addHubSkins(SkinSet& set) {
     }};
     for (const Bottom& b : bottoms) {
         const auto make = [b](State state) {
-            return textButton(crop(background(), QRect(b.x, 415, 110, 33)), QString(), state,
-                              b.primary);
+            return textButton(crop(background(), QRect(b.x, 415, 110, 33)), state, b.primary);
         };
         set[b.normal] = [make] { return make(State::Normal); };
         set[b.hover] = [make] { return make(State::Hover); };

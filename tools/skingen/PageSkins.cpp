@@ -173,7 +173,7 @@ void addPageSkins(SkinSet& set) {
         {bmp::SetLinkNormal, bmp::SetLinkPressed, bmp::SetLinkHover},
     }};
     const auto face = [](State state) {
-        return textButton(canvasImage(110, 33, colour::page), QString(), state, false);
+        return textButton(canvasImage(110, 33, colour::page), state, false);
     };
     for (const PageButton& b : buttons) {
         set[b.normal] = [face] { return face(State::Normal); };

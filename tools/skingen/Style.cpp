@@ -1,7 +1,6 @@
 #include "Style.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QPainterPath>
 
 namespace skin {
@@ -88,30 +87,24 @@ void drawText(QPainter& p, const QRectF& box, int flags, const QString& text, co
     p.restore();
 }
 
-double textWidth(const QString& text, const QFont& f) {
-    return QFontMetricsF(f).horizontalAdvance(text);
-}
-
-QImage textButton(const QImage& under, const QString& label, State state, bool primary) {
+QImage textButton(const QImage& under, State state, bool primary) {
     QImage image = under.copy();
     QPainter p(&image);
     prepare(p);
     const QRectF r = area(image).adjusted(1, 1, -1, -1);
     QPainterPath shape;
     shape.addRoundedRect(r, 8, 8);
-    QColor fill, edge, text;
+    QColor fill, edge;
     if (primary) {
         fill = state == State::Hover     ? colour::accentLight
                : state == State::Pressed ? colour::accentDeep
                                          : colour::accent;
         edge = fill.darker(112);
-        text = Qt::white;
     } else {
         fill = state == State::Hover     ? colour::accentTint
                : state == State::Pressed ? QColor(0xD3, 0xE1, 0xFB)
                                          : colour::page;
         edge = state == State::Normal ? colour::border : colour::accent;
-        text = state == State::Normal ? colour::ink : colour::accentDark;
     }
     if (state != State::Pressed) {
         // A soft drop shadow lifts the resting and hovered button.
@@ -122,8 +115,6 @@ QImage textButton(const QImage& under, const QString& label, State state, bool p
     p.fillPath(shape, fill);
     p.setPen(QPen(edge, 1));
     p.drawPath(shape);
-    const QRectF textBox = state == State::Pressed ? r.translated(0, 1) : r;
-    drawText(p, textBox, Qt::AlignCenter, label, font(14, primary), text);
     return image;
 }
 

@@ -69,14 +69,12 @@ void prepare(QPainter& p);
 
 void drawText(QPainter& p, const QRectF& box, int flags, const QString& text, const QFont& f,
               const QColor& c);
-// Width in pixels of a text in a font.
-double textWidth(const QString& text, const QFont& f);
 
 // The three looks every skinned button has.
 enum class State { Normal, Hover, Pressed };
 
-// A push button with a text label, painted over `under` (the crop of the
-// background it sits on). Primary is the filled accent button.
-QImage textButton(const QImage& under, const QString& label, State state, bool primary);
+// A push button, painted over `under` (the crop of the background it sits
+// on); its words are the control's own. Primary is the filled accent button.
+QImage textButton(const QImage& under, State state, bool primary);
 
 }  // namespace skin
