@@ -62,9 +62,9 @@ QStringList argumentsOf(int argc, char** argv) {
 
 std::optional<Function> functionNamed(const QByteArray& name) {
     const std::string_view wanted(name.constData(), static_cast<size_t>(name.size()));
-    for (size_t i = 0; i < launch::kFunctionNames.size(); ++i)
-        if (wanted == launch::kFunctionNames[i]) return static_cast<Function>(i);
-    return std::nullopt;
+    const int i = launch::functionIndex(wanted);
+    if (i < 0) return std::nullopt;
+    return static_cast<Function>(i);
 }
 
 QByteArray functionName(Function function) {

@@ -27,6 +27,13 @@ inline constexpr std::array<std::string_view, 8> kFunctionNames{
 
 inline constexpr std::chrono::milliseconds kReplyTimeout{3000};
 
+// The index in kFunctionNames of this function name; -1 for none.
+constexpr int functionIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kFunctionNames.size(); ++i)
+        if (kFunctionNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
 // The button (1..4) whose event name this is, in any case; 0 for none.
 constexpr int buttonOf(std::string_view event) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };

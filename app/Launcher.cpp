@@ -22,12 +22,6 @@
 
 namespace {
 
-bool knownFunction(std::string_view name) {
-    for (std::string_view f : launch::kFunctionNames)
-        if (f == name) return true;
-    return false;
-}
-
 // The request line after RESTORE: "" when started by hand, nothing when the
 // program has to look at the start itself.
 std::optional<std::string> requestOf(int argc, char** argv) {
@@ -38,7 +32,9 @@ std::optional<std::string> requestOf(int argc, char** argv) {
         function = argv[1] + 6;
     else if (argc != 1)
         return std::nullopt;
-    if (argc > 1) return knownFunction(function) ? std::optional("RUN " + function) : std::nullopt;
+    if (argc > 1)
+        return launch::functionIndex(function) >= 0 ? std::optional("RUN " + function)
+                                                    : std::nullopt;
 
     const auto variables = platform::launchVariables();
     if (!variables) return std::string();  // started by hand
