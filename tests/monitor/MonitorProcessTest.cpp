@@ -4,7 +4,7 @@
 #include "PrivateBus.h"
 #include "ProgramStub.h"
 #include "Sandbox.h"
-#include "platform/CRegSettings.h"
+#include "StoredSettings.h"
 
 #include <QProcess>
 #include <QTest>
@@ -30,11 +30,8 @@ TEST(MonitorProcess, StartsTheProgramForAHandedOverPressAndRunsOncePerSession) {
     ASSERT_FALSE(systemBus().address().isEmpty());
     SeatOnBus seat(::getuid());
     // scanbd's user is the test's own here.
-    {
-        CRegSettings reg;
-        reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Monitor");
-        reg.WriteString("DaemonUser", QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
-    }
+    testsupport::storeString("Monitor", "DaemonUser",
+                             QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
     ProgramStub stub("process");
     QProcess monitor;
     monitor.setProcessEnvironment(busEnvironment());

@@ -8,7 +8,7 @@
 #include "PrivateBus.h"
 #include "RealProgram.h"
 #include "SandboxQt.h"
-#include "platform/CRegSettings.h"
+#include "StoredSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,10 +43,9 @@ void writeText(const QString& path, const QString& text) {
 }
 
 void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     for (const auto& [name, value] : values)
-        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+        testsupport::storeDword(section, QString::fromLatin1(name),
+                                static_cast<std::uint32_t>(value));
 }
 
 // The device section as a user installs it: the project's file with its
@@ -186,11 +185,7 @@ TEST_F(ScanbdRoute, TheSessionHandOverScansAndGivesTheScannerBack) {
     SeatOnBus seat(::getuid());
     RealProgram program;
     program_ = &program;
-    {
-        CRegSettings reg;
-        reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Monitor");
-        reg.WriteString("DaemonUser", me_);
-    }
+    testsupport::storeString("Monitor", "DaemonUser", me_);
     const QString build = QString::fromStdString(testsupport::binaryDir());
     const QString script = dir_ + "/hotkey-q9x3-session.script";
     ASSERT_TRUE(QFile::copy(build + "/contrib/scanbd/hotkey-q9x3-session.script", script));

@@ -7,7 +7,7 @@
 #include "PrivateBus.h"
 #include "RealProgram.h"
 #include "Sandbox.h"
-#include "platform/CRegSettings.h"
+#include "StoredSettings.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -22,10 +22,9 @@ using testsupport::PelorixDevice;
 namespace {
 
 void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
-    CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     for (const auto& [name, value] : values)
-        reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
+        testsupport::storeDword(section, QString::fromLatin1(name),
+                                static_cast<std::uint32_t>(value));
 }
 
 class SensorRoute : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "Sandbox.h"
+#include "StoredSettings.h"
 #include "monitor/ButtonTable.h"
 #include "monitor/SaneButtonSensor.h"
 #include "platform/CRegSettings.h"
@@ -11,7 +12,7 @@
 namespace {
 
 void openMonitorSection(CRegSettings& reg) {
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Monitor");
+    testsupport::openSection(reg, "Monitor");
     ASSERT_TRUE(reg.isOpen());
 }
 

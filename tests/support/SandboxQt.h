@@ -10,7 +10,7 @@ namespace testsupport::qt {
 
 // below, a path inside the sandbox.
 inline QString sandboxPath(const QString& below) {
-    return QString::fromStdString(sandbox()) + '/' + below;
+    return QString::fromStdString(testsupport::sandboxPath(below.toStdString()));
 }
 
 }  // namespace testsupport::qt

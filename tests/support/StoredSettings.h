@@ -12,21 +12,25 @@
 
 namespace testsupport {
 
+inline void openSection(CRegSettings& reg, const QString& section) {
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+}
+
 inline void storeDword(const QString& section, const QString& name, std::uint32_t value) {
     CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    openSection(reg, section);
     reg.WriteDword(name, value);
 }
 
 inline void storeString(const QString& section, const QString& name, const QString& value) {
     CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    openSection(reg, section);
     reg.WriteString(name, value);
 }
 
 inline std::uint32_t storedDword(const QString& section, const QString& name, std::uint32_t def) {
     CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    openSection(reg, section);
     std::uint32_t value = 0;
     reg.ReadDword(name, value, def);
     return value;
@@ -34,7 +38,7 @@ inline std::uint32_t storedDword(const QString& section, const QString& name, st
 
 inline QString storedString(const QString& section, const QString& name, const QString& def) {
     CRegSettings reg;
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
+    openSection(reg, section);
     QString value;
     reg.ReadString(name, value, def);
     return value;
