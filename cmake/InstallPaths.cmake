@@ -52,12 +52,10 @@ endif()
 # The system bus's policy for the scanbd hand-over goes where the bus reads
 # it: under /usr/share for /usr (Debian's place for packages), /etc for
 # /usr/local; elsewhere under the prefix, and the install says to copy it.
-if(hotkey_prefix STREQUAL "/usr")
-  set(hotkey_bus_policy "${hotkey_datadir}/dbus-1/system.d")
-elseif(hotkey_prefix STREQUAL "/usr/local")
+set(hotkey_bus_policy "${hotkey_datadir}/dbus-1/system.d")
+if(hotkey_prefix STREQUAL "/usr/local")
   set(hotkey_bus_policy "/etc/dbus-1/system.d")
-else()
-  set(hotkey_bus_policy "${hotkey_datadir}/dbus-1/system.d")
+elseif(NOT hotkey_prefix STREQUAL "/usr")
   message(STATUS "The system bus does not read ${hotkey_bus_policy}: for scanbd's button presses, "
                  "copy net.pelorix.HotKey_Q9X3.Monitor.conf from there to /etc/dbus-1/system.d.")
 endif()
