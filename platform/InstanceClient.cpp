@@ -71,11 +71,13 @@ std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
 std::vector<std::string> forward(int fd, const std::vector<std::string>& lines,
                                  std::chrono::milliseconds timeout) {
     const auto replies = exchange(fd, lines, timeout);
+    const std::string traceFile = trace_file::path();
+    if (traceFile.empty()) return replies;
     std::string said = "forwarded: ";
     for (size_t i = 0; i < lines.size(); ++i) said += (i ? ", " : "") + lines[i];
     said += " -> ";
     for (size_t i = 0; i < replies.size(); ++i) said += (i ? ", " : "") + replies[i];
-    trace_file::append(said);
+    trace_file::appendTo(traceFile, said);
     return replies;
 }
 

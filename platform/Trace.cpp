@@ -37,9 +37,11 @@ bool traceEnabled() {
 }
 
 void trace(const QString& line) {
-    if (!traceEnabled()) return;
+    const std::string file = trace_file::path();
+    if (file.empty()) return;
     const QByteArray bytes = line.toUtf8();
-    trace_file::append(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    trace_file::appendTo(file,
+                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 void installTracePromptIfEnabled() {

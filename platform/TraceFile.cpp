@@ -19,7 +19,10 @@ std::string path() {
 }
 
 void append(std::string_view line) {
-    const std::string file = path();
+    appendTo(path(), line);
+}
+
+void appendTo(const std::string& file, std::string_view line) {
     if (file.empty()) return;
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;

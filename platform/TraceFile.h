@@ -14,5 +14,7 @@ namespace platform::trace_file {
 std::string path();
 // Appends "<pid> <line>\n" to path() when there is one.
 void append(std::string_view line);
+// The same to file, a path() read before; nothing when it is empty.
+void appendTo(const std::string& file, std::string_view line);
 
 }  // namespace platform::trace_file
