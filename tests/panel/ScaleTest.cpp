@@ -172,7 +172,8 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
     };
     // A button shows the picture of its state: find it among the pictures of
     // its size by the plain likeness, whatever the program shows at rest.
-    const auto expectDenseButton = [](CSkinButton* b) {
+    int checked = 0;  // buttons whose picture was found and compared
+    const auto expectDenseButton = [&checked](CSkinButton* b) {
         const QSize size = b->size();
         const Shot shot = shotOf(b);
         int best = 0;
@@ -187,6 +188,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
         }
         // Drawn without a picture (a plain face), or none of its size.
         if (!best || bestDifference > 40) return;
+        ++checked;
         const Likeness l = likeness(shot, best);
         EXPECT_LT(l.toDense, l.toPlain)
             << "button " << b->controlId() << " (bitmap " << best << ")";
@@ -198,6 +200,10 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
     expectDense(bodyOf(&panel), bmp::PanelBackground, QStringLiteral("panel"));
     for (CSkinButton* b : bodyOf(&panel)->findChildren<CSkinButton*>())
         if (b->isVisible()) expectDenseButton(b);
+    // The buttons drawn from a picture, as the windows are made: one whose
+    // picture is no longer found would otherwise pass unchecked.
+    EXPECT_EQ(checked, 8) << "panel buttons compared";
+    checked = 0;
 
     CJSetAll hub;
     hub.show();
@@ -213,6 +219,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
         for (CSkinButton* b : bodyOf(&hub)->findChildren<CSkinButton*>())
             if (b->isVisible()) expectDenseButton(b);
     }
+    EXPECT_EQ(checked, 101) << "settings window buttons compared, over all pages";
 }
 
 // Nothing takes a dense picture's pixels for points: every widget has the
