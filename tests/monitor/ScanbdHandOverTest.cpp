@@ -56,6 +56,53 @@ class MonitorLog {
     QtMessageHandler previous_ = nullptr;
 };
 
+// The arguments that run program as user uid (with no other groups).
+QStringList asUser(uint uid, const QString& program, const QStringList& arguments = {}) {
+    const QString id = QString::number(uid);
+    return QStringList{"--reuid=" + id, "--regid=" + id, "--clear-groups", program} + arguments;
+}
+
+// One of the tests' bus programs, run as another user on the test bus, and
+// what it has printed so far.
+class BusHelper {
+  public:
+    BusHelper(uint uid, const char* program) {
+        process_.start("setpriv", asUser(uid,
+                                         QString::fromStdString(testsupport::binaryDir()) +
+                                             "/tests/monitor/" + program,
+                                         {systemBus().address()}));
+    }
+    bool started() { return process_.waitForStarted(); }
+    // Waits until it has printed what (false if it ends first).
+    bool says(const char* what) {
+        return QTest::qWaitFor(
+                   [&] {
+                       read();
+                       return said_.contains(what) || process_.state() == QProcess::NotRunning;
+                   },
+                   20000) &&
+               said_.contains(what);
+    }
+    const QByteArray& said() {
+        read();
+        return said_;
+    }
+    std::string text() {
+        return said().toStdString() + process_.readAllStandardError().toStdString();
+    }
+    void write(const char* line) { process_.write(line); }
+    // Closes its input, which ends it.
+    bool finish() {
+        process_.closeWriteChannel();
+        return process_.waitForFinished(20000);
+    }
+
+  private:
+    void read() { said_ += process_.readAllStandardOutput(); }
+    QProcess process_;
+    QByteArray said_;
+};
+
 class ScanbdHandOver : public ::testing::Test {
   protected:
     ScanbdHandOver()
@@ -110,8 +157,7 @@ class ScanbdHandOver : public ::testing::Test {
         const QString script = QString::fromStdString(testsupport::binaryDir()) +
                                "/contrib/scanbd/hotkey-q9x3-session.script";
         if (uid != ::geteuid()) {
-            const QString id = QString::number(uid);
-            p->start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", script});
+            p->start("setpriv", asUser(uid, script));
         } else {
             p->start(script, {});
         }
@@ -187,10 +233,12 @@ TEST_F(ScanbdHandOver, PressesFromOtherUsersAreIgnored) {
         auto script = startScript("scan", c.caller);
         EXPECT_EQ(finish(*script), c.status) << c.what;
         const QByteArray said = script->readAllStandardError();
-        if (!c.said.isEmpty())
+        if (!c.said.isEmpty()) {
             EXPECT_TRUE(said.contains(c.said.toUtf8())) << c.what << ": " << said.toStdString();
-        if (!c.logged.isEmpty())
+        }
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(log.contains(c.logged)) << c.what << ": " << log.text();
+        }
         if (c.status == 0) ++launches;
         EXPECT_EQ(stub.launches(), launches) << c.what;
     }
@@ -236,26 +284,10 @@ TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
     // Another user takes the monitor's name before the session's monitor
     // and answers every press at once, as if the scan had ended.
     listener.reset();
-    QProcess forger;
-    const QString nobody = QString::number(uidOf("nobody"));
-    forger.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups",
-                             QString::fromStdString(testsupport::binaryDir()) +
-                                 "/tests/monitor/monitor_forged_answers",
-                             systemBus().address()});
-    ASSERT_TRUE(forger.waitForStarted());
-    QByteArray said;
-    auto forgerSaid = [&](const char* what) {
-        return QTest::qWaitFor(
-                   [&] {
-                       said += forger.readAllStandardOutput();
-                       return said.contains(what) || forger.state() == QProcess::NotRunning;
-                   },
-                   20000) &&
-               said.contains(what);
-    };
-    ASSERT_TRUE(forgerSaid("ready"))
-        << said.toStdString() << forger.readAllStandardError().toStdString();
-    EXPECT_TRUE(said.contains("name: owner")) << said.toStdString();
+    BusHelper forger(uidOf("nobody"), "monitor_forged_answers");
+    ASSERT_TRUE(forger.started());
+    ASSERT_TRUE(forger.says("ready")) << forger.text();
+    EXPECT_TRUE(forger.said().contains("name: owner")) << forger.text();
 
     // The session's monitor queues behind it; the forger's calls on it are
     // refused by the bus.
@@ -265,38 +297,24 @@ TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return activity.state().busy || script->state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(script->state(), QProcess::Running) << "the forged answer ended the hand-over";
-    EXPECT_FALSE(said.contains("called")) << "the script asked the other user's monitor";
+    EXPECT_FALSE(forger.said().contains("called")) << "the script asked the other user's monitor";
 
-    QProcess again;  // and once more, now that the session's monitor is there
-    again.start("setpriv", {"--reuid=" + nobody, "--regid=" + nobody, "--clear-groups",
-                            QString::fromStdString(testsupport::binaryDir()) +
-                                "/tests/monitor/monitor_forged_answers",
-                            systemBus().address()});
-    ASSERT_TRUE(again.waitForStarted());
-    QByteArray againSaid;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            againSaid += again.readAllStandardOutput();
-            return againSaid.contains("ready") || again.state() == QProcess::NotRunning;
-        },
-        20000))
-        << again.readAllStandardError().toStdString();
-    EXPECT_TRUE(againSaid.contains("press: org.freedesktop.DBus.Error.AccessDenied"))
-        << againSaid.toStdString();
-    EXPECT_TRUE(againSaid.contains("wait: org.freedesktop.DBus.Error.AccessDenied"))
-        << againSaid.toStdString();
-    again.closeWriteChannel();
-    EXPECT_TRUE(again.waitForFinished(20000));
+    BusHelper again(uidOf("nobody"), "monitor_forged_answers");  // now that the monitor is there
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(again.says("ready")) << again.text();
+    EXPECT_TRUE(again.said().contains("press: org.freedesktop.DBus.Error.AccessDenied"))
+        << again.text();
+    EXPECT_TRUE(again.said().contains("wait: org.freedesktop.DBus.Error.AccessDenied"))
+        << again.text();
+    EXPECT_TRUE(again.finish());
 
     // The session's own monitor still ends it, once the scan has ended.
     EXPECT_EQ(script->state(), QProcess::Running);
     stub.release();
     EXPECT_EQ(finish(*script), 0);
     EXPECT_EQ(stub.launches(), 1);
-    said += forger.readAllStandardOutput();
-    EXPECT_FALSE(said.contains("called")) << said.toStdString();
-    forger.closeWriteChannel();
-    EXPECT_TRUE(forger.waitForFinished(20000));
+    EXPECT_FALSE(forger.said().contains("called")) << forger.text();
+    EXPECT_TRUE(forger.finish());
 }
 
 TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
@@ -307,38 +325,22 @@ TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
     seat.reset();
     seat = std::make_unique<SeatOnBus>(desktopUser);
 
-    QProcess session;
-    const QString id = QString::number(desktopUser);
-    session.start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups",
-                              QString::fromStdString(testsupport::binaryDir()) +
-                                  "/tests/monitor/monitor_session_listener",
-                              systemBus().address()});
-    ASSERT_TRUE(session.waitForStarted());
-    QByteArray said;
-    auto sessionSaid = [&](const char* what) {
-        return QTest::qWaitFor(
-                   [&] {
-                       said += session.readAllStandardOutput();
-                       return said.contains(what) || session.state() == QProcess::NotRunning;
-                   },
-                   20000) &&
-               said.contains(what);
-    };
-    ASSERT_TRUE(sessionSaid("ready")) << session.readAllStandardError().toStdString();
+    BusHelper session(desktopUser, "monitor_session_listener");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.says("ready")) << session.text();
 
     auto script = startScript("copy", kDaemonUid, "60", "20");
-    ASSERT_TRUE(sessionSaid("pressed 2")) << said.toStdString();
+    ASSERT_TRUE(session.says("pressed 2")) << session.text();
     // The script asks one monitor at a time and stops at the first that
     // takes the press, so root's was not asked before.
     EXPECT_EQ(stub.launches(), 0) << "root's monitor was asked first";
-    ASSERT_TRUE(sessionSaid("waiting")) << said.toStdString();
+    ASSERT_TRUE(session.says("waiting")) << session.text();
     EXPECT_EQ(script->state(), QProcess::Running);
 
     session.write("finish\n");
     EXPECT_EQ(finish(*script), 0);
     EXPECT_EQ(stub.launches(), 0);
-    session.closeWriteChannel();
-    EXPECT_TRUE(session.waitForFinished(20000));
+    EXPECT_TRUE(session.finish());
 }
 
 TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanDoesNotEndTheHandOverBeforeItsTimeLimit) {
