@@ -1,5 +1,7 @@
 #include "monitor/ScanbdBridge.h"
 
+#include "monitor/Monitor.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -55,6 +57,14 @@ bool ScanbdListener::start() {
         return false;
     }
     return true;
+}
+
+void ScanbdListener::attach(Monitor& core) {
+    connect(this, &ScanbdListener::pressed, &core,
+            [&core](int button, const QString& description, const QString& token) {
+                core.press(button, description, token);
+            });
+    connect(&core, &Monitor::finished, this, &ScanbdListener::reportFinished);
 }
 
 QSet<uint> ScanbdListener::uidsOf(const QString& user) {

@@ -14,6 +14,8 @@
 
 namespace monitor {
 
+class Monitor;
+
 // The hand-over between scanbd's action script (a system user, no desktop)
 // and the monitor of the desktop session, on the system bus. Every session's
 // monitor queues for the name kService; the script picks, among the queued
@@ -45,6 +47,9 @@ class ScanbdListener : public QObject, protected QDBusContext {
     // Serves the hand-over and queues for its name; false when the bus
     // refuses either (no policy file installed).
     bool start();
+    // Hands the presses taken up to core, and answers their waits when it
+    // reports them finished.
+    void attach(Monitor& core);
     // Only the active desktop session answers when several users are logged
     // in; the default asks logind and says yes when it cannot tell.
     void setSessionCheck(std::function<bool()> active) { sessionActive_ = std::move(active); }

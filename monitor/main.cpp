@@ -90,14 +90,7 @@ int runMonitor(QCoreApplication& app, const QString& program) {
         poller.setEnabled(settings.sensors &&
                           !bus.interface()->isServiceRegistered(monitor::scanbd::kDaemonService));
     }
-    if (listener) {
-        QObject::connect(listener.get(), &monitor::ScanbdListener::pressed, &core,
-                         [&core](int button, const QString& description, const QString& token) {
-                             core.press(button, description, token);
-                         });
-        QObject::connect(&core, &monitor::Monitor::finished, listener.get(),
-                         &monitor::ScanbdListener::reportFinished);
-    }
+    if (listener) listener->attach(core);
     poller.start();
     qInfo("hotkey-monitor: watching the buttons (scanbd hand-over %s, sensors %s)",
           listener ? "on" : "off", poller.isEnabled() ? "on" : "off");

@@ -132,11 +132,7 @@ class ScanbdHandOver : public ::testing::Test {
         QObject::connect(listener.get(), &monitor::ScanbdListener::waiting, &core,
                          [this] { ++waitsHeld; });
         ASSERT_TRUE(listener->start());
-        QObject::connect(
-            listener.get(), &monitor::ScanbdListener::pressed, &core,
-            [this](int b, const QString& d, const QString& t) { core.press(b, d, t); });
-        QObject::connect(&core, &monitor::Monitor::finished, listener.get(),
-                         &monitor::ScanbdListener::reportFinished);
+        listener->attach(core);
     }
 
     // Runs the installed action script the way scanbd does, as user uid.
