@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "acquisition/PageMemory.h"
+
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
@@ -7,6 +9,7 @@
 #include "profiles/ScanSequence.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -316,6 +319,33 @@ TEST(ScanSequence, CopyAppliesItsBrightnessToThePage) {
         EXPECT_EQ(repaints, brightness ? 1 : 0);
         EXPECT_TRUE(page.lead.autoRepaint());
     }
+}
+
+// The page is held while the function that scanned it runs, then goes back
+// (its memory kept a while for the next scan). Two scans back to back, as a
+// function run twice before the event loop: the first page's release leaves
+// the second page alone.
+TEST(ScanSequence, ThePageGoesOnceTheFunctionHasReturnedToTheEventLoop) {
+    platform::RecordingPrompt prompt;
+    FakePage page(ScanProfile::File);
+    page.resolution = 4;  // 300 dpi, 3 x 5 in
+    page.area = 3;
+    ASSERT_TRUE(AcquireImage(page));
+    // Slow enough that the first release comes while the second page arrives.
+    page.lead.setDeviceOption("read-limit", "yes");
+    page.lead.setDeviceOption("read-limit-size", "65536");
+    page.lead.setDeviceOption("read-delay", "yes");
+    page.lead.setDeviceOption("read-delay-duration", "20000");
+    ASSERT_TRUE(AcquireImage(page));
+    ASSERT_TRUE(page.lead.hasImage());
+    const std::size_t bytes = page.lead.image().pixels.size();
+    QElapsedTimer waited;
+    waited.start();
+    while (page.lead.hasImage() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(page.lead.hasImage());
+    EXPECT_GE(acquisition::pagememory::kept(), bytes);
+    EXPECT_TRUE(prompt.records().empty());
 }
 
 }  // namespace
