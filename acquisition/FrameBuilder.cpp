@@ -61,6 +61,9 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
                 image_.pixels.resize(bytes);
                 rows_ = p.lines;
             } else {
+                // Too small for this page: given back first, so the two are
+                // never held at once.
+                if (reuse_.capacity() < bytes) reuse_ = {};
                 image_.pixels.reserve(bytes);
                 preferHugePages(image_.pixels);
             }
