@@ -19,6 +19,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/CRegSettings.h"
+#include "platform/ScanActivity.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -129,8 +131,12 @@ QString mb(qint64 bytes) {
 class Bench {
   public:
     explicit Bench(const QString& root) : r_(root) {}
-    // The panel's process, whose memory is measured.
-    void setPanel(pid_t pid) { panel_ = pid; }
+    // The panel's process, whose memory is measured, and its runtime folder,
+    // where it says when a function runs.
+    void setPanel(pid_t pid, const QString& runtime) {
+        panel_ = pid;
+        activity_ = std::make_unique<platform::ScanActivity>(runtime + "/HotKey_Q9X3");
+    }
 
     bool writeDevice(const QString& page, int pace) {
         QFile conf(r_ + "/sane/pelorix.conf");
@@ -169,6 +175,7 @@ class Bench {
             const qint64 logged = QFileInfo(log()).size();
             ::sync();
             bench::resetPeak(panel_);
+            const platform::ScanActivity::State started = activity_->state();
             QElapsedTimer t;
             t.start();
             QProcess button;
@@ -197,12 +204,17 @@ class Bench {
             }
             const double ms = t.nsecsElapsed() / 1e6;
             button.waitForFinished(60000);
-            // The function closes (the device too) before the next press.
+            // The function ends (its output published, the device closed)
+            // before the next press.
             QElapsedTimer closing;
             closing.start();
-            while (!readFrom(log(), logged).contains(QStringLiteral(" close")) &&
-                   closing.elapsed() < 60000)
+            while (closing.elapsed() < 60000) {
+                const platform::ScanActivity::State now = activity_->state();
+                if (now.generation > started.generation && !now.busy &&
+                    readFrom(log(), logged).contains(QStringLiteral(" close")))
+                    break;
                 QThread::msleep(5);
+            }
             QThread::msleep(200);
             if (dropped) continue;
             if (!done) return std::nullopt;
@@ -217,6 +229,7 @@ class Bench {
   private:
     QString r_;
     pid_t panel_ = -1;
+    std::unique_ptr<platform::ScanActivity> activity_;
 };
 
 }  // namespace
@@ -284,7 +297,7 @@ int main(int argc, char** argv) {
         }
         QThread::msleep(10);
     }
-    bench.setPanel(static_cast<pid_t>(panel.processId()));
+    bench.setPanel(static_cast<pid_t>(panel.processId()), runtime.path());
     // Settled after its start: the size a scan should return to.
     QThread::msleep(1000);
     const long idleBeforeKb = bench::statusKb(panel.processId(), "VmRSS");
