@@ -101,8 +101,9 @@ int runSet(int argc, char** argv) {
     const QString out = QDir(QString::fromLocal8Bit(argv[6])).absolutePath();
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    // The folder fields show the end of their path: make it read like a home.
-    const QByteArray user = home.path().toLocal8Bit() + "/export/home/user";
+    // The folder fields show the end of their path: make it read like a home,
+    // the same on every run.
+    const QByteArray user = home.path().toLocal8Bit() + "/var/export/home/user";
     qputenv("HOME", user);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         qputenv(name, home.path().toLocal8Bit() + "/" + name);
