@@ -27,6 +27,10 @@ std::int16_t CLead::fail(std::int16_t code, std::string message) {
     return code;
 }
 
+CLead::~CLead() {
+    pagememory::keep(std::move(image_.pixels));
+}
+
 void CLead::setEnabled(bool on) {
     if (on && !enabled_) prepareScanWorker();
     enabled_ = on;

@@ -52,6 +52,13 @@ class DrawTarget {
 class CLead {
   public:
     CLead() = default;
+    // The held page's memory is kept a while for the next control's scan
+    // (PageMemory.h): the panel makes a page, and its control, per function.
+    ~CLead();
+    CLead(const CLead&) = default;
+    CLead(CLead&&) = default;
+    CLead& operator=(const CLead&) = default;
+    CLead& operator=(CLead&&) = default;
 
     // 1: an image is held.
     bool hasImage() const { return image_.width > 0 && image_.height > 0; }
