@@ -12,6 +12,7 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <dirent.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -345,6 +346,28 @@ class Page {
     std::uint64_t ring_ = 0;
 };
 
+// The threads of this process.
+std::size_t threadCount() {
+    std::size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+// A backend that reads in a thread of its own cancels that thread when the
+// frame's end is read. A thread cancelled while it frees its buffer on the
+// way out dies holding the allocator's lock, and the worker hangs. So once
+// the frame's last bytes are in, the end is read after the reader has left,
+// or after a short while for a backend whose reader stays.
+void awaitThreads(std::size_t count) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (threadCount() > count && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 int runScan() {
@@ -453,6 +476,7 @@ int runScan() {
         return wire::send(wire::kReportFd, Msg::Data,
                           wire::Encoder().i64(static_cast<std::int64_t>(offset)).bytes());
     };
+    const std::size_t threadsBeforeScan = threadCount();
     for (;;) {
         if (device.cancelled) done(device, Status::Cancelled, {});
         SANE_Status st = sane_start(handle);
@@ -489,6 +513,8 @@ int runScan() {
                 return device.cancelled.load();
             }));
             if (want == 0) done(device, Status::Cancelled, {});
+            if (frameBytes > 0 && offset - frameStart == frameBytes)
+                awaitThreads(threadsBeforeScan);
             SANE_Int len = 0;
             st = sane_read(handle, page.at(offset), static_cast<SANE_Int>(want), &len);
             if (device.cancelled) done(device, Status::Cancelled, {});

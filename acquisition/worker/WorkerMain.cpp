@@ -4,15 +4,40 @@
 
 #include "acquisition/worker/Worker.h"
 
+#include <pthread.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Backends end their reader threads with pthread_cancel, whose first use
+// loads the unwinder and installs its signal handler. Done while a reader
+// runs, that loading races the reader's own exit and can leave the loader's
+// lock with a thread that is gone. Cancel one thread of ours first, before
+// any backend runs.
+void prepareThreadCancel() {
+    pthread_t thread;
+    if (pthread_create(
+            &thread, nullptr,
+            [](void*) -> void* {
+                for (;;) ::pause();
+            },
+            nullptr) != 0)
+        return;
+    pthread_cancel(thread);
+    pthread_join(thread, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Gone with the program that started it, whatever becomes of the sockets.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    prepareThreadCancel();
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "scan") == 0) return acquisition::worker::runScan();
     if (std::strcmp(mode, "sensors") == 0) return acquisition::worker::runSensors();
