@@ -477,8 +477,9 @@ TEST_F(Hub, WordsAreDrawnInChineseAsBeforeAndTabReadsColumnPageRow) {
             QWidget* w = QApplication::focusWidget();
             if (!seen.empty() && w == seen.front()) break;
             seen.push_back(w);
-            if (auto* b = qobject_cast<CSkinButton*>(w))
+            if (auto* b = qobject_cast<CSkinButton*>(w)) {
                 EXPECT_TRUE(b->showsFocusFrame()) << b->controlId();
+            }
         }
         return seen;
     };

@@ -147,8 +147,9 @@ TEST_F(PageWords, EveryControlOfEveryPageHasAnAccessibleName) {
         ASSERT_TRUE(w) << c.id;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         EXPECT_EQ(heardName(a), QString::fromUtf8(c.name)) << c.id;
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.description)) << c.id;
+        }
     }
     hub.ShowPage(1);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(controlOf(hub.page(1), 1024))
@@ -207,8 +208,9 @@ TEST_F(PageWords, CaptionsFitAndStandBesideTheirControls) {
                 EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()),
                           label->width())
                     << where;
-                if (std::string(language) == "en_US")
+                if (std::string(language) == "en_US") {
                     EXPECT_FALSE(label->text().contains(QRegularExpression("\\p{Han}"))) << where;
+                }
                 if (label->style() != profiles::CaptionStyle::Label || !label->buddy()) continue;
                 const QRect control = label->buddy()->geometry();
                 EXPECT_EQ(label->geometry().right() + 1, control.left() - 8) << where;

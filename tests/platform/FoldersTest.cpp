@@ -95,7 +95,9 @@ TEST(Folders, TheFallbackRuntimeFolderIsOutOfOtherUsersReach) {
         qunsetenv("XDG_RUNTIME_DIR");
         const QString mine =
             QString::fromLatin1(shared) + "/runtime-" + QString::number(::getuid());
-        if (taken) ASSERT_EQ(asOtherUser({"mkdir", "-m", "0777", mine}), 0);
+        if (taken) {
+            ASSERT_EQ(asOtherUser({"mkdir", "-m", "0777", mine}), 0);
+        }
 
         const auto folder = folders::runtime();
         ASSERT_TRUE(folder);
@@ -107,8 +109,11 @@ TEST(Folders, TheFallbackRuntimeFolderIsOutOfOtherUsersReach) {
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(*folder).path()).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, ::getuid());
-        if (!taken) EXPECT_EQ(*folder, mine + "/HotKey_Q9X3");
-        if (taken) EXPECT_FALSE(folder->startsWith(mine));
+        if (taken) {
+            EXPECT_FALSE(folder->startsWith(mine));
+        } else {
+            EXPECT_EQ(*folder, mine + "/HotKey_Q9X3");
+        }
         QDir(QString::fromLatin1(shared)).removeRecursively();
     }
 }
