@@ -1,6 +1,5 @@
 #include "panel/CJSetAll.h"
 
-#include "platform/ScreenFit.h"
 #include "profiles/CJApplication.h"
 #include "profiles/CJCopy.h"
 #include "profiles/CJEmail.h"
@@ -11,6 +10,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "widgets/CSkinButton.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SkinStyle.h"
 
 #include <QFontMetricsF>
@@ -160,14 +160,14 @@ CJSetAll::CJSetAll(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     move(centre.x() - kHubSize.width() / 2, centre.y() - kHubSize.height() / 2);
 
     background_ = bitmap(bmp::HubBackground);
-    body_ = new platform::WindowBody(
+    body_ = new skin::WindowBody(
         kHubSize, [this](QPainter& p) { paintSkin(p); }, this);
     createButtons();
     // The class word finds the window; people see a title they can read.
     setObjectName(QStringLiteral("CJSetAll"));
     setWindowTitle(tr("HotKey_Q9X3 Settings"));
     ShowPage(1);
-    platform::fitToScreen(this, body_);
+    skin::fitToScreen(this, body_);
 }
 
 CJSetAll::~CJSetAll() {

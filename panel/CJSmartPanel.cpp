@@ -2,12 +2,12 @@
 
 #include "panel/ScannerButtonEvent.h"
 #include "platform/Prompt.h"
-#include "platform/ScreenFit.h"
 #include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/SkinMessages.h"
 #include "widgets/SkinStyle.h"
 
@@ -131,11 +131,11 @@ CJSmartPanel::CJSmartPanel(int launchButton, QWidget* parent)
     background_ = bitmap(bmp::PanelBackground);
     const QPixmap icon = bitmap(bmp::AppIcon);
     if (!icon.isNull()) setWindowIcon(QIcon(icon));
-    body_ = new platform::WindowBody(
+    body_ = new skin::WindowBody(
         kPanelSize, [this](QPainter& p) { paintSkin(p); }, this);
     createControls();
     setWindowTitle(QStringLiteral("HotKey_Q9X3"));
-    platform::fitToScreen(this, body_);
+    skin::fitToScreen(this, body_);
 }
 
 CJSmartPanel::~CJSmartPanel() = default;

@@ -1,4 +1,4 @@
-#include "platform/ScreenFit.h"
+#include "widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace platform {
+namespace skin {
 
 namespace {
 
@@ -81,4 +81,4 @@ void fitToScreen(QWidget* window, QWidget* body) {
     fit(window, body);
 }
 
-}  // namespace platform
+}  // namespace skin

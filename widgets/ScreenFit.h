@@ -6,7 +6,7 @@
 
 class QPainter;
 
-namespace platform {
+namespace skin {
 
 // The fixed-size content of a skinned window, painted by `paint` in its own
 // coordinates; the window's controls are its children.
@@ -30,4 +30,4 @@ class WindowBody final : public QWidget {
 // time the window is shown, on the screen it is shown on.
 void fitToScreen(QWidget* window, QWidget* body);
 
-}  // namespace platform
+}  // namespace skin
