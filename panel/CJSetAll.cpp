@@ -131,7 +131,7 @@ SkinCaption sideCaption() {
     c.box = QRectF(36, 0, 89, 33);
     c.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     c.font = skin::font(13);
-    c.normal = skin::ink::onNavy;
+    c.normal = skin::colour::onNavy;
     c.hover = c.pressed = Qt::white;
     c.pressedShift = {};
     return c;
@@ -143,8 +143,8 @@ SkinCaption bottomCaption(bool primary) {
     SkinCaption c;
     c.box = QRectF(1, 1, 108, 31);
     c.font = skin::font(14, primary);
-    c.normal = primary ? QColor(Qt::white) : skin::ink::ink;
-    c.hover = c.pressed = primary ? QColor(Qt::white) : skin::ink::accentDark;
+    c.normal = primary ? QColor(Qt::white) : skin::colour::ink;
+    c.hover = c.pressed = primary ? QColor(Qt::white) : skin::colour::accentDark;
     return c;
 }
 
@@ -194,8 +194,8 @@ void CJSetAll::createButtons() {
         const bool primary = b.id == ids::Apply;
         CSkinButton* bottom = add(b, kBottomButtonSize);
         bottom->setCaption(bottomCaption(primary));
-        bottom->setFocusFrame(
-            {QRectF(3.5, 3.5, 103, 26), 6, primary ? QColor(Qt::white) : skin::ink::accent, 1.5});
+        bottom->setFocusFrame({QRectF(3.5, 3.5, 103, 26), 6,
+                               primary ? QColor(Qt::white) : skin::colour::accent, 1.5});
     }
     // Tab reads down the page column, then the page (see chainPage), then
     // along the bottom row.
@@ -315,14 +315,15 @@ void CJSetAll::paintSkin(QPainter& p) {
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, words);
     };
     // The maker's name is a name and stays as it is.
-    text(QRectF(40, 13, 100, 24), skin::font(12, true), skin::ink::onNavy, skin::kBrandName);
-    text(QRectF(16, 38, 124, 20), skin::font(12), skin::ink::onNavyMuted, tr("Button functions"));
+    text(QRectF(40, 13, 100, 24), skin::font(12, true), skin::colour::onNavy, skin::kBrandName);
+    text(QRectF(16, 38, 124, 20), skin::font(12), skin::colour::onNavyMuted,
+         tr("Button functions"));
     // The title over the page, and a line on how to use the window after it.
     const QFont title = skin::font(15, true);
     const QString heading = tr("Settings");
-    text(QRectF(158, 0, 300, 36), title, skin::ink::ink, heading);
+    text(QRectF(158, 0, 300, 36), title, skin::colour::ink, heading);
     const qreal after = std::max(202.0, 158 + QFontMetricsF(title).horizontalAdvance(heading) + 14);
-    text(QRectF(after, 0, 690 - after, 36), skin::font(12), skin::ink::inkMuted,
+    text(QRectF(after, 0, 690 - after, 36), skin::font(12), skin::colour::inkMuted,
          tr("Choose a function on the left to change how it scans and saves"));
 }
 

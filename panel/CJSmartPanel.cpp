@@ -73,7 +73,7 @@ SkinCaption tileCaption() {
     SkinCaption c;
     c.box = QRectF(0, 39, 64, 18);
     c.font = skin::font(11);
-    c.normal = skin::ink::onNavyMuted;
+    c.normal = skin::colour::onNavyMuted;
     c.hover = Qt::white;
     c.pressed = QColor(0xD6, 0xE4, 0xFF);
     return c;
@@ -85,7 +85,7 @@ SkinCaption stripCaption(const QString& function) {
     c.box = QRectF(18, 0, 578, 19);
     c.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     c.font = skin::font(12);
-    c.normal = skin::ink::onNavy;
+    c.normal = skin::colour::onNavy;
     c.pressedShift = {};
     c.lead = function;
     c.leadFont = skin::font(12, true);
@@ -156,7 +156,7 @@ void CJSmartPanel::createControls() {
         button->SetSkin(b.normal, b.pressed, b.hover, b.normal, 0, bmp::FunctionMask, 0, 0, 0);
         button->setGeometry(QRect(b.at, QSize(64, 64)));
         button->setCaption(tileCaption());
-        button->setFocusFrame({QRectF(4.5, 4.5, 55, 55), 9.5, skin::ink::onNavy, 2});
+        button->setFocusFrame({QRectF(4.5, 4.5, 55, 55), 9.5, skin::colour::onNavy, 2});
         if (const auto function = functionForPanelCommand(b.id)) {
             button->setText(functionName(*function));
             button->setAccessibleName(functionName(*function));
@@ -293,16 +293,16 @@ void CJSmartPanel::paintSkin(QPainter& p) {
     // The maker's name is a name and stays as it is; the rest is translated.
     const QFont brand = skin::font(13, true);
     p.setFont(brand);
-    p.setPen(skin::ink::onNavy);
+    p.setPen(skin::colour::onNavy);
     p.drawText(QRectF(32, 2, 200, 21), Qt::AlignLeft | Qt::AlignVCenter, skin::kBrandName);
     p.setFont(skin::font(12));
-    p.setPen(skin::ink::onNavyMuted);
+    p.setPen(skin::colour::onNavyMuted);
     p.drawText(
         QRectF(32 + QFontMetricsF(brand).horizontalAdvance(skin::kBrandName) + 8, 2, 360, 21),
         Qt::AlignLeft | Qt::AlignVCenter, tr("Scanner buttons"));
     // Under the hover strips, which cover it while one is shown.
     p.setFont(skin::font(11));
-    p.setPen(skin::ink::navy500);
+    p.setPen(skin::colour::navy500);
     p.drawText(kCaptionBar, Qt::AlignCenter, tr("Point at a button to see here what it does"));
 }
 

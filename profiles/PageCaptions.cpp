@@ -16,7 +16,6 @@ namespace {
 
 // The inks of the page artwork beyond the skin's own.
 const QColor kLabelInk(0x37, 0x41, 0x51);
-const QColor kRule(0xDD, 0xE2, 0xE9);
 constexpr int kSmallestPixelSize = 9;
 constexpr int kRowTolerance = 8;
 
@@ -31,19 +30,19 @@ Look lookOf(CaptionStyle style) {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     switch (style) {
         case CaptionStyle::Title:
-            return {16, true, skin::ink::ink, left};
+            return {16, true, skin::colour::ink, left};
         case CaptionStyle::Label:
             return {13, false, kLabelInk, Qt::AlignRight | Qt::AlignVCenter};
         case CaptionStyle::Text:
             return {13, false, kLabelInk, left};
         case CaptionStyle::Heading:
-            return {13, true, skin::ink::accentDark, left};
+            return {13, true, skin::colour::accentDark, left};
         case CaptionStyle::Hint:
-            return {12, false, skin::ink::inkMuted, left};
+            return {12, false, skin::colour::inkMuted, left};
         case CaptionStyle::CentredHint:
-            return {12, false, skin::ink::inkMuted, Qt::AlignCenter};
+            return {12, false, skin::colour::inkMuted, Qt::AlignCenter};
         case CaptionStyle::KeyName:
-            return {13, true, skin::ink::ink, left};
+            return {13, true, skin::colour::ink, left};
     }
     return {13, false, kLabelInk, left};
 }
@@ -140,7 +139,7 @@ void CaptionLabel::paintEvent(QPaintEvent* e) {
     const qreal start = QFontMetricsF(font()).horizontalAdvance(text()) + 10;
     if (start >= width()) return;
     QPainter p(this);
-    p.fillRect(QRectF(start, 10, width() - start, 1), kRule);
+    p.fillRect(QRectF(start, 10, width() - start, 1), skin::colour::line);
 }
 
 std::vector<CaptionLabel*> addCaptions(QWidget* page, const std::vector<Caption>& captions,
@@ -161,9 +160,9 @@ void setPageButtonText(CSkinButton* button, const QString& text) {
     SkinCaption caption;
     caption.box = QRectF(button->rect()).adjusted(1, 1, -1, -1);
     caption.font = skin::font(14);
-    caption.normal = skin::ink::ink;
-    caption.hover = skin::ink::accentDark;
-    caption.pressed = skin::ink::accentDark;
+    caption.normal = skin::colour::ink;
+    caption.hover = skin::colour::accentDark;
+    caption.pressed = skin::colour::accentDark;
     button->setCaption(caption);
     button->setText(text);
 }

@@ -218,7 +218,8 @@ void CSkinButton::drawCaption(QPainter& p, Look look) const {
 void CSkinButton::drawFocusFrame(QPainter& p) const {
     const SkinFocusFrame& f = focusFrame_;
     const QRectF r = f.rect.isEmpty() ? QRectF(rect()).adjusted(1, 1, -1, -1) : f.rect;
-    skin::drawFocusRing(p, r, f.radius, f.ink.isValid() ? f.ink : skin::ink::accentLight, f.width);
+    skin::drawFocusRing(p, r, f.radius, f.ink.isValid() ? f.ink : skin::colour::accentLight,
+                        f.width);
 }
 
 void CSkinButton::drawBitmap(QPainter& p, const QPixmap& bitmap, const QRect& r) const {

@@ -85,7 +85,7 @@ void CSkinSlider::paintEvent(QPaintEvent*) {
     if (showsFocusFrame()) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         skin::drawFocusRing(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6,
-                            skin::ink::accentLight, 1.5);
+                            skin::colour::accentLight, 1.5);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// The skin's type and the few colours the controls draw over their pictures
-// (the same palette the skin generator paints the pictures in).
+// The skin's type, focus ring and maker's name; its colours are in
+// SkinPalette.h, shared with the skin generator.
+
+#include "widgets/SkinPalette.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,17 +13,6 @@
 class QPainter;
 
 namespace skin {
-
-namespace ink {
-inline const QColor navy500{0x3B, 0x4C, 0x66};
-inline const QColor onNavy{0xDC, 0xE5, 0xF2};
-inline const QColor onNavyMuted{0x93, 0xA3, 0xB8};
-inline const QColor accent{0x2F, 0x7B, 0xF5};
-inline const QColor accentLight{0x4C, 0x90, 0xFA};
-inline const QColor accentDark{0x1D, 0x5F, 0xD0};
-inline const QColor ink{0x1E, 0x27, 0x35};
-inline const QColor inkMuted{0x55, 0x61, 0x72};
-}  // namespace ink
 
 // The maker's name on the panel and the settings window: a name, never
 // translated.
