@@ -173,6 +173,21 @@ include(%3/hotkey.conf)
         EXPECT_EQ(last, "open") << "scanbd holds the scanner again";
     }
 
+    // Scan, then Copy: each runs its function through the script of that
+    // kind, which ends well, and the scanner is handed over and back each time.
+    void pressScanAndCopy(const RealProgram& program, const QString& script) {
+        pressAndWait("scan", 1);
+        pressAndWait("copy", 2);
+        EXPECT_EQ(program.dispatched(),
+                  QStringList({"dispatch 1: CJFile", "dispatch 2: CJApplication"}))
+            << program.trace().join('\n').toStdString();
+        EXPECT_TRUE(program.messages().isEmpty()) << program.messages().join('\n').toStdString();
+        EXPECT_EQ(
+            logLines("child .*hotkey-q9x3-" + script + ".script exited with status: 0").size(), 2)
+            << log().toStdString();
+        expectHandOverOfTheScanner(2);
+    }
+
     PelorixDevice device_;
     RealProgram* program_ = nullptr;
     QString scanbd_, me_, dir_;
@@ -211,15 +226,7 @@ TEST_F(ScanbdRoute, TheSessionHandOverScansAndGivesTheScannerBack) {
     // While scanbd runs, it has the buttons.
     EXPECT_TRUE(said.contains("scanbd hand-over on, sensors off")) << said.toStdString();
 
-    pressAndWait("scan", 1);
-    pressAndWait("copy", 2);
-    EXPECT_EQ(program.dispatched(),
-              QStringList({"dispatch 1: CJFile", "dispatch 2: CJApplication"}))
-        << program.trace().join('\n').toStdString();
-    EXPECT_TRUE(program.messages().isEmpty()) << program.messages().join('\n').toStdString();
-    EXPECT_EQ(logLines("child .*hotkey-q9x3-session.script exited with status: 0").size(), 2)
-        << log().toStdString();
-    expectHandOverOfTheScanner(2);
+    pressScanAndCopy(program, "session");
 }
 
 // scanbd runs the direct script, which starts the program itself and waits
@@ -237,15 +244,7 @@ TEST_F(ScanbdRoute, TheDirectScriptScansAndGivesTheScannerBack) {
                                   "/contrib/scanbd/hotkey-q9x3-direct.conf",
                               {}));
 
-    pressAndWait("scan", 1);
-    pressAndWait("copy", 2);
-    EXPECT_EQ(program.dispatched(),
-              QStringList({"dispatch 1: CJFile", "dispatch 2: CJApplication"}))
-        << program.trace().join('\n').toStdString();
-    EXPECT_TRUE(program.messages().isEmpty()) << program.messages().join('\n').toStdString();
-    EXPECT_EQ(logLines("child .*hotkey-q9x3-direct.script exited with status: 0").size(), 2)
-        << log().toStdString();
-    expectHandOverOfTheScanner(2);
+    pressScanAndCopy(program, "direct");
 }
 
 }  // namespace
