@@ -102,12 +102,20 @@ class SpareWorker {
     void run() {
         for (;;) {
             std::vector<std::string> env;
+            bool start = false;
             {
                 std::unique_lock<std::mutex> hold(lock_);
                 wake_.wait(hold, [this] { return wanted_; });
                 wanted_ = false;
-                starting_ = true;
                 env = std::move(wantedEnv_);
+                // A spare already waiting with this environment will do: a
+                // new one would only make the press wait for its start.
+                start = !(spare_ && spareEnv_ == env && spare_->running());
+                starting_ = start;
+            }
+            if (!start) {
+                settled_.notify_all();
+                continue;
             }
             auto w = std::make_unique<WorkerProcess>();
             std::string why;

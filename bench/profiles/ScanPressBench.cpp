@@ -1,8 +1,8 @@
 // A Scan button press to the finished output file of the File profile,
 // through the real hand-over: the panel runs as a process of its own and
-// each press starts a second one, as the button monitor does
-// (tools/hotkey-press). The scanner is the simulated Pelorix Q9X3 serving its
-// realistic page (a real document's text, a real photograph, paper tint,
+// each press starts a second one, as the button monitor does (the program
+// itself, with the button's launch information in its environment). The scanner is the simulated
+// Pelorix Q9X3 serving its realistic page (a real document's text, a real photograph, paper tint,
 // noise). Beside each press, in the same run: scanimage writing the same
 // scan in the same format, and for reference scanimage's raw page piped into
 // cjpeg or gm convert, and its JPEG into img2pdf. Output size beside each
@@ -17,6 +17,7 @@
 // to the file in place, for every type the program writes while the page
 // arrives.
 
+#include "app/LaunchButtons.h"
 #include "bench/BenchSupport.h"
 #include "platform/CRegSettings.h"
 #include "platform/ScanActivity.h"
@@ -180,9 +181,13 @@ class Bench {
             t.start();
             QProcess button;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("HOTKEY_PROGRAM"), QStringLiteral(HOTKEY_PROGRAM));
+            env.insert(QStringLiteral("HOTKEY_LAUNCH_DEVICE"),
+                       QString::fromLatin1(launch::kSupportedDevice));
+            env.insert(QStringLiteral("HOTKEY_LAUNCH_EVENT"),
+                       QString::fromLatin1(launch::kButtonEvents[0]));
             button.setProcessEnvironment(env);
-            button.start(QStringLiteral(HOTKEY_PRESS), {QStringLiteral("1")});
+            button.setStandardInputFile(QProcess::nullDevice());
+            button.start(QStringLiteral(HOTKEY_PROGRAM), {});
             double ended = -1, open = -1;
             bool done = false, dropped = false;
             while (t.elapsed() < 1200000) {
