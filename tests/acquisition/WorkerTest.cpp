@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace acquisition;
 namespace fs = std::filesystem;
@@ -178,6 +179,34 @@ TEST(ScanWorker, AWorkerStartedAheadFindsTheDevicesOfThePressAndKeepsNoOldEnviro
     EXPECT_NE(lead.lastError().find("could not be started"), std::string::npos) << lead.lastError();
     ::unsetenv("HOTKEY_SCAN_WORKER");
     EXPECT_TRUE(testsupport::scanWorkers().empty());
+}
+
+// A control that starts while a worker waits (as at every press) keeps that
+// worker for its scan instead of making the press wait for a new one.
+TEST(ScanWorker, AControlStartingWhileAWorkerWaitsKeepsThatWorker) {
+    testsupport::PelorixDevice device;
+    auto lead = [] {
+        CLead l;
+        l.setSourceName("Pelorix Q9X3");
+        l.setPixelMode(PixelMode::Colour);
+        l.setResolution(100);
+        l.setAreaWidth(2880);
+        l.setAreaHeight(2880);
+        return l;
+    };
+    ScanMonitor quiet;
+    CLead first = lead();
+    ASSERT_EQ(first.acquire(quiet), kLeadOk) << first.lastError();
+    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::scanWorkers().size() == 1; }));
+    const pid_t waiting = testsupport::scanWorkers()[0];
+
+    CLead next = lead();
+    next.setEnabled(true);
+    AtProgress during;
+    std::vector<pid_t> scanning;
+    during.action = [&] { scanning = testsupport::scanWorkers(); };
+    ASSERT_EQ(next.acquire(during), kLeadOk) << next.lastError();
+    EXPECT_EQ(scanning, std::vector<pid_t>{waiting});
 }
 
 }  // namespace
