@@ -97,4 +97,8 @@ void setQuietPeriod(std::chrono::milliseconds period) {
     Keeper::instance().setQuietPeriod(period);
 }
 
+void shareOneHeap() {
+    ::mallopt(M_ARENA_MAX, 1);
+}
+
 }  // namespace acquisition::pagememory

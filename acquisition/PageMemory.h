@@ -22,5 +22,10 @@ void keep(std::vector<std::uint8_t> pixels);
 std::size_t kept();
 // For tests: the quiet period from now on.
 void setQuietPeriod(std::chrono::milliseconds period);
+// Every thread allocates from the main heap, whose free memory the quiet
+// period's trim gives back whole. Threads with heaps of their own (the
+// encoders' workers) would each keep megabytes of freed memory that no trim
+// returns. Called at the program's start, before it has threads.
+void shareOneHeap();
 
 }  // namespace acquisition::pagememory

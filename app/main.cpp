@@ -1,3 +1,4 @@
+#include "acquisition/PageMemory.h"
 #include "app/ButtonDispatch.h"
 #include "app/CJHotKeyApp.h"
 #include "app/CommandLine.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     const CommandLine command = CommandLine::parse(argc, argv);
     if (command.action != CommandLine::Action::Start) return command.answer(argc, argv);
 
+    acquisition::pagememory::shareOneHeap();
     // A later instance hands its button over before any GUI starts.
     CJHotKeyApp app;
     app.runFunction = command.run;
