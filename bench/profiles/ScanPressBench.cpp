@@ -318,10 +318,10 @@ int main(int argc, char** argv) {
                     "press [s]", "size MB");
     else
         std::printf(
-            "%-9s %-4s %8s %8s %8s %6s | %8s %8s | %8s %8s %8s | %-10s %8s %8s | PSNR dB ours / "
-            "scanimage / reference\n",
-            "page", "type", "press s", "to scan", "scanimg", "ratio", "ours MB", "scanimg",
-            "raw MB", "peak MB", "scanimg", "reference", "ref s", "ref MB");
+            "%-9s %-4s %8s %8s %8s %8s %6s | %8s %8s | %8s %8s %8s | %-10s %8s %8s | PSNR dB ours "
+            "/ scanimage / reference\n",
+            "page", "type", "press s", "to scan", "end ms", "scanimg", "ratio", "ours MB",
+            "scanimg", "raw MB", "peak MB", "scanimg", "reference", "ref s", "ref MB");
     std::fflush(stdout);
     bool allOk = true;
     for (const QString& size : sizes) {
@@ -401,13 +401,13 @@ int main(int argc, char** argv) {
                 const double rawMb =
                     (std::lround(210 / 25.4 * dpi) * 3.0) * std::lround(297 / 25.4 * dpi) / 1e6;
                 std::printf(
-                    "%-9s %-4s %8.3f %8.3f %8.3f %6.2f | %8s %8s | %8.1f %8.1f %8.1f | %-10s %8.3f "
-                    "%8s | %s\n",
-                    qPrintable(label), f.ext, a, median(toScan) / 1000, b, b > 0 ? a / b : 0.0,
-                    qPrintable(mb(ours.size)), f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb,
-                    ours.peakKb / 1024.0, peer.peakKb / 1024.0, f.referenceName,
-                    median(reference.times), f.reference ? qPrintable(mb(reference.size)) : "-",
-                    qPrintable(quality));
+                    "%-9s %-4s %8.3f %8.3f %8.1f %8.3f %6.2f | %8s %8s | %8.1f %8.1f %8.1f | %-10s "
+                    "%8.3f %8s | %s\n",
+                    qPrintable(label), f.ext, a, median(toScan) / 1000, median(after), b,
+                    b > 0 ? a / b : 0.0, qPrintable(mb(ours.size)),
+                    f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb, ours.peakKb / 1024.0,
+                    peer.peakKb / 1024.0, f.referenceName, median(reference.times),
+                    f.reference ? qPrintable(mb(reference.size)) : "-", qPrintable(quality));
             }
             std::fflush(stdout);
         }
