@@ -110,13 +110,16 @@ int main(int argc, char** argv) {
     if (!std::getenv("SANE_CONFIG_DIR")) ::setenv("SANE_CONFIG_DIR", HOTKEY_SANE_FIXTURE, 1);
     ::unsetenv("SANE_DEFAULT_DEVICE");
 
+    // Smallest page first: a page's memory is kept for the next scan, and a
+    // smaller page after a larger one is built in (and shows the size of)
+    // the larger one's.
     const Mode modes[] = {
-        {"colour", acquisition::PixelMode::Colour, {"--mode", "Color", "--depth", "8"}, 24},
-        {"grey", acquisition::PixelMode::Grey, {"--mode", "Gray", "--depth", "8"}, 8},
         {"black and white",
          acquisition::PixelMode::BlackWhite,
          {"--mode", "Gray", "--depth", "1"},
          1},
+        {"grey", acquisition::PixelMode::Grey, {"--mode", "Gray", "--depth", "8"}, 8},
+        {"colour", acquisition::PixelMode::Colour, {"--mode", "Color", "--depth", "8"}, 24},
     };
     const long side = static_cast<long>(kSideMm / 25.4 * kDpi);
     std::printf(
