@@ -461,11 +461,11 @@ int runScan() {
     wire::send(wire::kReportFd, Msg::Ready, wire::Encoder().f64(dpi).i64(threshold).bytes());
 
     // Larger than the device's own pipe, so each read takes all it has.
-    constexpr std::uint64_t kChunk = 1u << 20;
+    constexpr std::uint64_t kChunk = 256u << 10;
     // Rows are reported in batches: each report wakes the program. A batch
     // is sent once it is this large or this old, before the worker waits
     // for room, and at the end of a frame.
-    constexpr std::uint64_t kReportBytes = 512u << 10;
+    constexpr std::uint64_t kReportBytes = 128u << 10;
     constexpr auto kReportAge = std::chrono::milliseconds(5);
     std::uint64_t offset = 0, reported = 0;
     auto lastReport = std::chrono::steady_clock::now();

@@ -21,7 +21,7 @@ struct PageHeader {
     std::atomic<std::uint32_t> waiting{0};   // the worker waits for room
 };
 inline constexpr std::uint64_t kPageHeaderBytes = 4096;
-inline constexpr std::uint64_t kRingMax = 4u << 20;
+inline constexpr std::uint64_t kRingMax = 1u << 20;
 inline constexpr std::uint64_t kRingMin = 64u << 10;
 inline constexpr std::uint64_t kPageMapBytes = kPageHeaderBytes + kRingMax;
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
