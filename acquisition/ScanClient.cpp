@@ -39,6 +39,7 @@ using Status = ScanOutcome::Status;
 
 // How long a worker told to cancel, or done, may take to end by itself.
 constexpr auto kGrace = std::chrono::seconds(2);
+constexpr int kGraceMs = 2000;
 // How often Cancel is looked for while the worker is quiet.
 constexpr int kCancelPollMs = 20;
 
@@ -74,7 +75,7 @@ class SpareWorker {
             // One being started is waited for (a process start is quick), so
             // no worker but this scan's runs while it scans.
             std::unique_lock<std::mutex> hold(lock_);
-            settled_.wait(hold, [this] { return !wanted_ && !starting_; });
+            settled_.wait(hold, [this] { return !wanted_ && !starting_ && ending_ == 0; });
             if (!spare_) return nullptr;
             w = std::move(spare_);
             if (spareEnv_ == environment() && w->running()) return w;
@@ -84,10 +85,16 @@ class SpareWorker {
 
     // Starts the next spare in the background. Started from a thread that
     // lives as long as the program: the worker ends with the thread that
-    // started it.
-    void prepare() {
+    // started it. A worker given along, whose scan is done, is let end
+    // first (it closes the device) without the scan waiting for it; the
+    // next scan waits for both.
+    void prepare(std::unique_ptr<WorkerProcess> done = nullptr) {
         {
             std::lock_guard<std::mutex> hold(lock_);
+            if (done) {
+                retiring_.push_back(std::move(done));
+                ++ending_;
+            }
             wantedEnv_ = environment();
             wanted_ = true;
             if (!thread_) {
@@ -101,34 +108,42 @@ class SpareWorker {
   private:
     void run() {
         for (;;) {
+            std::vector<std::unique_ptr<WorkerProcess>> retiring;
             std::vector<std::string> env;
             bool start = false;
             {
                 std::unique_lock<std::mutex> hold(lock_);
-                wake_.wait(hold, [this] { return wanted_; });
-                wanted_ = false;
-                env = std::move(wantedEnv_);
-                // A spare already waiting with this environment will do: a
-                // new one would only make the press wait for its start.
-                start = !(spare_ && spareEnv_ == env && spare_->running());
-                starting_ = start;
+                wake_.wait(hold, [this] { return wanted_ || !retiring_.empty(); });
+                retiring.swap(retiring_);
+                if (wanted_) {
+                    wanted_ = false;
+                    env = std::move(wantedEnv_);
+                    // A spare already waiting with this environment will do:
+                    // a new one would only make the press wait for its start.
+                    start = !(spare_ && spareEnv_ == env && spare_->running());
+                    starting_ = start;
+                }
             }
-            if (!start) {
-                settled_.notify_all();
-                continue;
-            }
-            auto w = std::make_unique<WorkerProcess>();
-            std::string why;
-            if (!w->start("scan", worker::kPageMapBytes, &why, &env)) w.reset();
-            std::unique_ptr<WorkerProcess> old;
-            {
+            if (!retiring.empty()) {
+                for (auto& w : retiring) w->finish(kGraceMs);
                 std::lock_guard<std::mutex> hold(lock_);
-                old = std::move(spare_);
-                spare_ = std::move(w);
-                spareEnv_ = std::move(env);
-                starting_ = false;
+                ending_ -= retiring.size();
             }
-            old.reset();
+            retiring.clear();
+            if (start) {
+                auto w = std::make_unique<WorkerProcess>();
+                std::string why;
+                if (!w->start("scan", worker::kPageMapBytes, &why, &env)) w.reset();
+                std::unique_ptr<WorkerProcess> old;
+                {
+                    std::lock_guard<std::mutex> hold(lock_);
+                    old = std::move(spare_);
+                    spare_ = std::move(w);
+                    spareEnv_ = std::move(env);
+                    starting_ = false;
+                }
+                old.reset();
+            }
             settled_.notify_all();
         }
     }
@@ -140,6 +155,8 @@ class SpareWorker {
     bool wanted_ = false;
     bool starting_ = false;
     std::vector<std::string> wantedEnv_;
+    std::vector<std::unique_ptr<WorkerProcess>> retiring_;
+    std::size_t ending_ = 0;  // given to prepare() and not yet ended
     std::unique_ptr<WorkerProcess> spare_;
     std::vector<std::string> spareEnv_;
 };
@@ -394,6 +411,13 @@ ScanOutcome Scan::run() {
                 break;
         }
     }
+    if (!cancelled_ && status_ == Status::Ok) {
+        // The page is all here: the worker closes the device while the page
+        // is written, and the next scan waits for it to have ended.
+        page_.reset();
+        SpareWorker::instance().prepare(std::move(worker_));
+        return outcome();
+    }
     // A worker still at work is told to stop; one that stops gets the grace
     // to close the device.
     if (!said && !exited && !cancelled_) wire::send(worker_->control(), Msg::Cancel);
@@ -402,7 +426,6 @@ ScanOutcome Scan::run() {
     worker_->finish(static_cast<int>(std::max<std::int64_t>(0, grace.count())));
     // After a failure the next press starts its worker afresh: that one
     // should not meet a device or driver the failed one left in a bad way.
-    if (!cancelled_ && status_ == Status::Ok) SpareWorker::instance().prepare();
     return outcome();
 }
 

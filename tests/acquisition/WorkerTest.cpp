@@ -209,4 +209,32 @@ TEST(ScanWorker, AControlStartingWhileAWorkerWaitsKeepsThatWorker) {
     EXPECT_EQ(scanning, std::vector<pid_t>{waiting});
 }
 
+// A scan returns once its page is in, while its worker still closes the
+// device (the carriage parks); the next scan's worker opens it only after
+// that (the device refuses a second opener).
+TEST(ScanWorker, AScanEndsWhileTheCarriageParksAndTheNextOpensTheDeviceAfterIt) {
+    testsupport::PelorixDevice device;
+    device.set("park", "1.5");
+    CLead lead;
+    lead.setSourceName("Pelorix Q9X3");
+    lead.setPixelMode(PixelMode::Grey);
+    lead.setResolution(100);
+    lead.setAreaWidth(2880);
+    lead.setAreaHeight(2880);
+    ScanMonitor quiet;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+        // Still parking: the scan did not wait for it.
+        EXPECT_EQ(device.count("close"), i);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return device.count("close") == 3; }));
+    EXPECT_EQ(device.count("busy"), 0);
+    std::vector<std::string> sequence;
+    for (const std::string& e : device.events())
+        if (e == "open" || e == "close") sequence.push_back(e);
+    const std::vector<std::string> alternating = {"open",  "close", "open",
+                                                  "close", "open",  "close"};
+    EXPECT_EQ(sequence, alternating);
+}
+
 }  // namespace

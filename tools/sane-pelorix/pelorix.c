@@ -82,6 +82,7 @@ struct settings {
     char buttons[4096];
     char log[4096];
     double pace;
+    double park; /* seconds the carriage takes home when the device is closed */
     SANE_Status status;
     int status_row; /* 0: sane_start fails; n: the read of row n fails */
 };
@@ -167,6 +168,8 @@ static void set_value(struct settings* s, const char* key, const char* value) {
         snprintf(s->log, sizeof s->log, "%s", value);
     else if (strcmp(key, "pace") == 0)
         s->pace = atof(value) > 0 ? atof(value) : 0;
+    else if (strcmp(key, "park") == 0)
+        s->park = atof(value) > 0 ? atof(value) : 0;
     else if (strcmp(key, "status") == 0)
         parse_status(value, &s->status, &s->status_row);
 }
@@ -208,9 +211,9 @@ static void load_settings(struct settings* s, char* config_path, size_t size) {
         }
         if (f) fclose(f);
     }
-    static const char* const keys[] = {"page", "buttons", "log", "pace", "status", NULL};
+    static const char* const keys[] = {"page", "buttons", "log", "pace", "park", "status", NULL};
     static const char* const vars[] = {"PELORIX_PAGE", "PELORIX_BUTTONS", "PELORIX_LOG",
-                                       "PELORIX_PACE", "PELORIX_STATUS"};
+                                       "PELORIX_PACE", "PELORIX_PARK",    "PELORIX_STATUS"};
     for (int i = 0; keys[i]; ++i) {
         const char* v = getenv(vars[i]);
         if (v) set_value(s, keys[i], v);
@@ -619,6 +622,12 @@ EXPORT void sane_pelorix_close(SANE_Handle handle) {
     Scanner* s = handle;
     if (!s) return;
     end_scan(s);
+    /* The device stays taken until the carriage is home. */
+    if (s->settings.park > 0) {
+        struct timespec home = {(time_t)s->settings.park,
+                                (long)((s->settings.park - (time_t)s->settings.park) * 1e9)};
+        nanosleep(&home, NULL);
+    }
     log_event(s->settings.log, "close");
     if (s->lock_fd >= 0) close(s->lock_fd);
     free(s);
