@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +49,35 @@ std::mutex& scanLock() {
     static std::mutex m;
     return m;
 }
+
+// The devices that answered to a description, by description and scanner
+// configuration, so a press opens its scanner without listing them all.
+class KnownDevices {
+  public:
+    static std::string find(const std::string& title) {
+        std::lock_guard<std::mutex> hold(lock());
+        const auto it = names().find(key(title));
+        return it == names().end() ? std::string() : it->second;
+    }
+    static void remember(const std::string& title, const std::string& name) {
+        std::lock_guard<std::mutex> hold(lock());
+        names()[key(title)] = name;
+    }
+
+  private:
+    static std::string key(const std::string& title) {
+        const char* config = std::getenv("SANE_CONFIG_DIR");
+        return title + '\n' + (config ? config : "");
+    }
+    static std::mutex& lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::string, std::string>& names() {
+        static std::map<std::string, std::string> n;
+        return n;
+    }
+};
 
 std::vector<std::string> environment() {
     std::vector<std::string> env;
@@ -359,7 +390,9 @@ ScanOutcome Scan::run() {
     }
     page_ = std::make_unique<PageView>(worker_->pageMap());
     if (!page_->ok()) return stop(Status::Failed, "The page cannot be shared."), outcome();
-    wire::send(worker_->control(), Msg::ScanRequest, worker::encodeRequest(request_));
+    ScanRequest request = request_;
+    if (!request.sourceName.empty()) request.knownDevice = KnownDevices::find(request.sourceName);
+    wire::send(worker_->control(), Msg::ScanRequest, worker::encodeRequest(request));
 
     wire::Inbox inbox(worker_->reports());
     const auto stall = std::chrono::seconds(std::max(1, request_.stallSeconds));
@@ -411,6 +444,10 @@ ScanOutcome Scan::run() {
                 break;
         }
     }
+    // Only a device found by its description: another one, the first of
+    // the list, may not be the one asked for next time.
+    if (status_ == Status::Ok && !request_.sourceName.empty() && title_ == request_.sourceName)
+        KnownDevices::remember(title_, name_);
     if (!cancelled_ && status_ == Status::Ok) {
         // The page is all here: the worker closes the device while the page
         // is written, and the next scan waits for it to have ended.

@@ -29,7 +29,12 @@ class ScanMonitor {
 
 struct ScanRequest {
     std::string sourceName;  // the device whose "vendor model" reads so
-    int resolution = 0;      // dpi; 0 leaves the device's own
+    // The scanner interface's name of the device that answered to
+    // sourceName before: opened first, without listing every device (which
+    // loads every backend and may search the network); listed should it
+    // fail to open.
+    std::string knownDevice;
+    int resolution = 0;  // dpi; 0 leaves the device's own
     PixelMode mode = PixelMode::None;
     double widthMm = 0;  // 0 leaves the device's own area
     double heightMm = 0;

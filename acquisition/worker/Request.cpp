@@ -22,6 +22,7 @@ void waitForWake(std::atomic<std::uint32_t>* word, std::uint32_t seen, int timeo
 std::string encodeRequest(const ScanRequest& r) {
     wire::Encoder e;
     e.str(r.sourceName)
+        .str(r.knownDevice)
         .i64(r.resolution)
         .i64(static_cast<int>(r.mode))
         .f64(r.widthMm)
@@ -35,6 +36,7 @@ ScanRequest decodeRequest(const std::string& bytes, bool* ok) {
     wire::Decoder d(bytes);
     ScanRequest r;
     r.sourceName = d.str();
+    r.knownDevice = d.str();
     r.resolution = static_cast<int>(d.i64());
     r.mode = static_cast<PixelMode>(d.i64());
     r.widthMm = d.f64();

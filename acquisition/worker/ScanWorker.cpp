@@ -400,16 +400,22 @@ int runScan() {
     if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
         done(device, Status::NoDevice, "The scanner interface could not be started.");
 
-    const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD) devices = nullptr;
     std::string name, title;
+    SANE_Handle h = nullptr;
+    if (!request.knownDevice.empty() && !request.sourceName.empty() &&
+        sane_open(request.knownDevice.c_str(), &h) == SANE_STATUS_GOOD) {
+        name = request.knownDevice;
+        title = request.sourceName;
+    }
+    const SANE_Device** devices = nullptr;
+    if (!h && sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD) devices = nullptr;
     for (const SANE_Device** d = devices; d && *d; ++d)
         if ((*d)->name && !request.sourceName.empty() && deviceTitle(*d) == request.sourceName) {
             name = (*d)->name;
             title = request.sourceName;
             break;
         }
-    if (name.empty()) {
+    if (name.empty() && !h) {
         const char* preferred = std::getenv("SANE_DEFAULT_DEVICE");
         if (preferred && *preferred) {
             name = preferred;
@@ -427,8 +433,7 @@ int runScan() {
     wire::send(wire::kReportFd, Msg::Device, wire::Encoder().str(name).str(title).bytes());
 
     // Opened outside the lock: done() takes it to close the device.
-    SANE_Handle h = nullptr;
-    if (SANE_Status st = sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
+    if (SANE_Status st = h ? SANE_STATUS_GOOD : sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
         done(device, Status::DeviceError, sane_strstatus(st));
     {
         std::lock_guard<std::mutex> hold(device.lock);

@@ -141,7 +141,8 @@ TEST(PelorixScan, DeviceFailuresAreReportedAndLeaveNoSpool) {
 
 // Another program holds the scanner, as the button monitor or scanbd may.
 TEST(PelorixScan, AScannerInUseElsewhereIsBusy) {
-    PelorixDevice device;
+    // A configuration of its own, so its log holds only this test's events.
+    PelorixDevice device("pelorix-elsewhere");
     device.setPace(50);  // the other scan lasts while we try
     const char* argv[] = {"scanimage", "-d", PelorixDevice::kName, "--resolution", "300", nullptr};
     posix_spawn_file_actions_t files;

@@ -213,7 +213,7 @@ TEST(ScanWorker, AControlStartingWhileAWorkerWaitsKeepsThatWorker) {
 // device (the carriage parks); the next scan's worker opens it only after
 // that (the device refuses a second opener).
 TEST(ScanWorker, AScanEndsWhileTheCarriageParksAndTheNextOpensTheDeviceAfterIt) {
-    testsupport::PelorixDevice device;
+    testsupport::PelorixDevice device("pelorix-parks");
     device.set("park", "1.5");
     CLead lead;
     lead.setSourceName("Pelorix Q9X3");
@@ -235,6 +235,33 @@ TEST(ScanWorker, AScanEndsWhileTheCarriageParksAndTheNextOpensTheDeviceAfterIt) 
     const std::vector<std::string> alternating = {"open",  "close", "open",
                                                   "close", "open",  "close"};
     EXPECT_EQ(sequence, alternating);
+}
+
+// A press opens the scanner that answered to its description last time
+// without listing every device (which loads every backend); plugged in
+// elsewhere, it is listed and found again.
+TEST(ScanWorker, TheScannerFoundBeforeIsOpenedWithoutListingAndFoundAgainWhenItMoves) {
+    // A configuration of its own: what other tests' scans found is not known.
+    testsupport::PelorixDevice device("pelorix-moves");
+    CLead lead;
+    lead.setSourceName("Pelorix Q9X3");
+    lead.setPixelMode(PixelMode::Grey);
+    lead.setResolution(100);
+    lead.setAreaWidth(1440);
+    lead.setAreaHeight(1440);
+    ScanMonitor quiet;
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(lead.deviceName(), testsupport::PelorixDevice::kName);
+    EXPECT_EQ(device.count("list"), 1);
+
+    device.set("port", "5");
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(lead.deviceName(), "pelorix:libusb:001:005");
+    EXPECT_EQ(lead.deviceTitle(), "Pelorix Q9X3");
+    EXPECT_EQ(device.count("list"), 2);
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(device.count("list"), 2);
 }
 
 }  // namespace

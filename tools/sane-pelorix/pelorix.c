@@ -36,7 +36,9 @@
 /* A 600 dpi flatbed moves an A4 page (7016 rows) past its sensor in ~20 s. */
 #define DEFAULT_PACE 350.0
 
-static const SANE_Device device = {"libusb:001:002", "Pelorix", "Q9X3", "flatbed scanner"};
+/* The USB address follows the port the scanner is plugged into. */
+static char device_name[32] = "libusb:001:002";
+static const SANE_Device device = {device_name, "Pelorix", "Q9X3", "flatbed scanner"};
 static const SANE_Device* device_list[] = {&device, NULL};
 
 enum {
@@ -85,6 +87,7 @@ struct settings {
     double park; /* seconds the carriage takes home when the device is closed */
     SANE_Status status;
     int status_row; /* 0: sane_start fails; n: the read of row n fails */
+    int port;       /* the USB device number */
 };
 
 typedef struct {
@@ -170,6 +173,8 @@ static void set_value(struct settings* s, const char* key, const char* value) {
         s->pace = atof(value) > 0 ? atof(value) : 0;
     else if (strcmp(key, "park") == 0)
         s->park = atof(value) > 0 ? atof(value) : 0;
+    else if (strcmp(key, "port") == 0)
+        s->port = atoi(value) > 0 && atoi(value) < 128 ? atoi(value) : 2;
     else if (strcmp(key, "status") == 0)
         parse_status(value, &s->status, &s->status_row);
 }
@@ -194,6 +199,7 @@ static void load_settings(struct settings* s, char* config_path, size_t size) {
     memset(s, 0, sizeof *s);
     s->pace = DEFAULT_PACE;
     s->status = SANE_STATUS_GOOD;
+    s->port = 2;
     if (find_config(config_path, size)) {
         FILE* f = fopen(config_path, "re");
         char line[4200];
@@ -211,9 +217,11 @@ static void load_settings(struct settings* s, char* config_path, size_t size) {
         }
         if (f) fclose(f);
     }
-    static const char* const keys[] = {"page", "buttons", "log", "pace", "park", "status", NULL};
+    static const char* const keys[] = {"page", "buttons", "log",    "pace",
+                                       "park", "port",    "status", NULL};
     static const char* const vars[] = {"PELORIX_PAGE", "PELORIX_BUTTONS", "PELORIX_LOG",
-                                       "PELORIX_PACE", "PELORIX_PARK",    "PELORIX_STATUS"};
+                                       "PELORIX_PACE", "PELORIX_PARK",    "PELORIX_PORT",
+                                       "PELORIX_STATUS"};
     for (int i = 0; keys[i]; ++i) {
         const char* v = getenv(vars[i]);
         if (v) set_value(s, keys[i], v);
@@ -572,8 +580,18 @@ EXPORT SANE_Status sane_pelorix_init(SANE_Int* version, SANE_Auth_Callback autho
 
 EXPORT void sane_pelorix_exit(void) {}
 
+/* The device's name where it is plugged in now. */
+static void locate(struct settings* settings) {
+    char config[4096];
+    load_settings(settings, config, sizeof config);
+    snprintf(device_name, sizeof device_name, "libusb:001:%03d", settings->port);
+}
+
 EXPORT SANE_Status sane_pelorix_get_devices(const SANE_Device*** list, SANE_Bool local_only) {
     (void)local_only;
+    struct settings settings;
+    locate(&settings);
+    log_event(settings.log, "list");
     *list = device_list;
     return SANE_STATUS_GOOD;
 }
@@ -601,11 +619,13 @@ static int lock_device(Scanner* s) {
 }
 
 EXPORT SANE_Status sane_pelorix_open(SANE_String_Const name, SANE_Handle* handle) {
-    if (name && *name && strcmp(name, device.name) != 0) return SANE_STATUS_INVAL;
     Scanner* s = calloc(1, sizeof *s);
     if (!s) return SANE_STATUS_NO_MEM;
-    char config[4096];
-    load_settings(&s->settings, config, sizeof config);
+    locate(&s->settings);
+    if (name && *name && strcmp(name, device.name) != 0) {
+        free(s);
+        return SANE_STATUS_INVAL;
+    }
     int locked = lock_device(s);
     if (locked <= 0) {
         log_event(s->settings.log, "busy");
