@@ -41,7 +41,7 @@ using Status = ScanOutcome::Status;
 
 // How long a worker told to cancel, or done, may take to end by itself.
 constexpr auto kGrace = std::chrono::seconds(2);
-constexpr int kGraceMs = 2000;
+constexpr int kGraceMs = static_cast<int>(std::chrono::milliseconds(kGrace).count());
 // How often Cancel is looked for while the worker is quiet.
 constexpr int kCancelPollMs = 20;
 

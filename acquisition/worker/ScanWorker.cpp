@@ -400,6 +400,9 @@ int runScan() {
     if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
         done(device, Status::NoDevice, "The scanner interface could not be started.");
 
+    // The device that answered to the description before is opened by its
+    // name: listing the devices loads every backend, some of which search
+    // the network. Only when it does not open are they listed.
     std::string name, title;
     SANE_Handle h = nullptr;
     if (!request.knownDevice.empty() && !request.sourceName.empty() &&
