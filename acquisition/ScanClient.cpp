@@ -254,6 +254,17 @@ class Scan {
     // False once the scan has an outcome.
     bool handle(Msg type, const std::string& payload);
     void beginFrame(const FrameParameters& frame);
+    // A file of this kind written while the page arrives, when a path is
+    // asked for and the file could be begun.
+    template <typename Spool, typename... More>
+    void addSpool(const std::string& path, bool ScanOutcome::*written, int width, int lines,
+                  int bits, More... more) {
+        if (path.empty()) return;
+        const int dots = static_cast<int>(std::lround(dpi_));
+        auto spool =
+            std::make_unique<SpoolOf<Spool>>(path, width, lines, bits, dots, dots, more...);
+        if (spool->ok()) spools_.emplace_back(std::move(spool), written);
+    }
     bool stop(Status status, std::string message) {
         if (!ended_) {
             ended_ = true;
@@ -290,32 +301,12 @@ void Scan::beginFrame(const FrameParameters& frame) {
         return;
     spoolsBegun_ = true;
     const int width = builder.width(), lines = frame.lines, bits = builder.bitsPerPixel();
-    const int dots = static_cast<int>(std::lround(dpi_));
-    auto add = [&](const std::string& path, bool ScanOutcome::*written, auto make) {
-        if (path.empty()) return;
-        auto spool = make();
-        if (spool->ok()) spools_.emplace_back(std::move(spool), written);
-    };
-    add(request_.spoolBitmap, &ScanOutcome::spooled, [&] {
-        return std::make_unique<SpoolOf<BmpSpool>>(request_.spoolBitmap, width, lines, bits, dots,
-                                                   dots);
-    });
-    add(request_.spoolTiff, &ScanOutcome::tiffSpooled, [&] {
-        return std::make_unique<SpoolOf<TiffSpool>>(request_.spoolTiff, width, lines, bits, dots,
-                                                    dots);
-    });
-    add(request_.spoolJpeg, &ScanOutcome::jpegSpooled, [&] {
-        return std::make_unique<SpoolOf<JpegSpool>>(request_.spoolJpeg, width, lines, bits, dots,
-                                                    dots, request_.spoolJpegQuality);
-    });
-    add(request_.spoolPng, &ScanOutcome::pngSpooled, [&] {
-        return std::make_unique<SpoolOf<PngSpool>>(request_.spoolPng, width, lines, bits, dots,
-                                                   dots);
-    });
-    add(request_.spoolBmp, &ScanOutcome::bmpSpooled, [&] {
-        return std::make_unique<SpoolOf<BmpSpool>>(request_.spoolBmp, width, lines, bits, dots,
-                                                   dots);
-    });
+    addSpool<BmpSpool>(request_.spoolBitmap, &ScanOutcome::spooled, width, lines, bits);
+    addSpool<TiffSpool>(request_.spoolTiff, &ScanOutcome::tiffSpooled, width, lines, bits);
+    addSpool<JpegSpool>(request_.spoolJpeg, &ScanOutcome::jpegSpooled, width, lines, bits,
+                        request_.spoolJpegQuality);
+    addSpool<PngSpool>(request_.spoolPng, &ScanOutcome::pngSpooled, width, lines, bits);
+    addSpool<BmpSpool>(request_.spoolBmp, &ScanOutcome::bmpSpooled, width, lines, bits);
     if (!spools_.empty())
         builder.setRowObserver([this](int y, const std::uint8_t* row) {
             for (auto& spool : spools_) spool.first->putRow(y, row);

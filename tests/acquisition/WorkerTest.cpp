@@ -40,6 +40,17 @@ CLead pageLead(int delayMicroseconds = 0) {
     return lead;
 }
 
+// A small page, 100 dpi and 2 x 2 inches, from the scanner the tests name.
+CLead smallPageLead(PixelMode mode) {
+    CLead lead;
+    lead.setSourceName("Pelorix Q9X3");
+    lead.setPixelMode(mode);
+    lead.setResolution(100);
+    lead.setAreaWidth(2880);
+    lead.setAreaHeight(2880);
+    return lead;
+}
+
 // Does something to the worker once the page has begun to arrive.
 struct AtProgress : ScanMonitor {
     int afterCalls = 1;
@@ -156,12 +167,7 @@ TEST(ScanWorker, AWorkerStartedAheadFindsTheDevicesOfThePressAndKeepsNoOldEnviro
     testsupport::PelorixDevice device;
     const std::string dll = device.configDir() + "/dll.conf";
     std::ofstream(dll) << "test\n";
-    CLead lead;
-    lead.setSourceName("Pelorix Q9X3");
-    lead.setPixelMode(PixelMode::Colour);
-    lead.setResolution(100);
-    lead.setAreaWidth(2880);  // 2 x 2 inches
-    lead.setAreaHeight(2880);
+    CLead lead = smallPageLead(PixelMode::Colour);
     ScanMonitor quiet;
     ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
     EXPECT_EQ(lead.deviceName(), "test:0");
@@ -185,22 +191,13 @@ TEST(ScanWorker, AWorkerStartedAheadFindsTheDevicesOfThePressAndKeepsNoOldEnviro
 // worker for its scan instead of making the press wait for a new one.
 TEST(ScanWorker, AControlStartingWhileAWorkerWaitsKeepsThatWorker) {
     testsupport::PelorixDevice device;
-    auto lead = [] {
-        CLead l;
-        l.setSourceName("Pelorix Q9X3");
-        l.setPixelMode(PixelMode::Colour);
-        l.setResolution(100);
-        l.setAreaWidth(2880);
-        l.setAreaHeight(2880);
-        return l;
-    };
     ScanMonitor quiet;
-    CLead first = lead();
+    CLead first = smallPageLead(PixelMode::Colour);
     ASSERT_EQ(first.acquire(quiet), kLeadOk) << first.lastError();
     ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::scanWorkers().size() == 1; }));
     const pid_t waiting = testsupport::scanWorkers()[0];
 
-    CLead next = lead();
+    CLead next = smallPageLead(PixelMode::Colour);
     next.setEnabled(true);
     AtProgress during;
     std::vector<pid_t> scanning;
@@ -215,12 +212,7 @@ TEST(ScanWorker, AControlStartingWhileAWorkerWaitsKeepsThatWorker) {
 TEST(ScanWorker, AScanEndsWhileTheCarriageParksAndTheNextOpensTheDeviceAfterIt) {
     testsupport::PelorixDevice device("pelorix-parks");
     device.set("park", "1.5");
-    CLead lead;
-    lead.setSourceName("Pelorix Q9X3");
-    lead.setPixelMode(PixelMode::Grey);
-    lead.setResolution(100);
-    lead.setAreaWidth(2880);
-    lead.setAreaHeight(2880);
+    CLead lead = smallPageLead(PixelMode::Grey);
     ScanMonitor quiet;
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
@@ -243,12 +235,7 @@ TEST(ScanWorker, AScanEndsWhileTheCarriageParksAndTheNextOpensTheDeviceAfterIt) 
 TEST(ScanWorker, TheScannerFoundBeforeIsOpenedWithoutListingAndFoundAgainWhenItMoves) {
     // A configuration of its own: what other tests' scans found is not known.
     testsupport::PelorixDevice device("pelorix-moves");
-    CLead lead;
-    lead.setSourceName("Pelorix Q9X3");
-    lead.setPixelMode(PixelMode::Grey);
-    lead.setResolution(100);
-    lead.setAreaWidth(1440);
-    lead.setAreaHeight(1440);
+    CLead lead = smallPageLead(PixelMode::Grey);
     ScanMonitor quiet;
     ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
     ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();

@@ -143,6 +143,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     QCoreApplication app(argc, argv);
+    if (!QDir().mkpath(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "screens: cannot make %s\n", argv[1]);
+        return 1;
+    }
     int failures = 0;
     for (const Set& set : kSets) {
         QProcess run;
