@@ -9,10 +9,11 @@
 // time, and PSNR for the JPEGs against the raw scan; "to scan" is the press
 // to the device opened for the scan (the hand-over and the profile's start).
 //
-//   scan_press_bench [runs] [sizes] [--paced]
+//   scan_press_bench [runs] [sizes] [types] [--paced]
 //
 // runs: default 5, medians reported; sizes: a comma-separated list of 150,
-// 300, 600 (dpi, A4 colour; the File profile offers no more), default all. --paced: the device at a
+// 300, 600 (dpi, A4 colour; the File profile offers no more), default all;
+// types: a comma-separated list of Jpg, Tif, Pdf, Png, Bmp, default all. --paced: the device at a
 // real scanner's pace (350 rows a second), and the time from its last row
 // to the file in place, for every type the program writes while the page
 // arrives.
@@ -275,6 +276,7 @@ int main(int argc, char** argv) {
         sizes = paced ? QStringList{QStringLiteral("600")}
                       : QStringList{QStringLiteral("150"), QStringLiteral("300"),
                                     QStringLiteral("600")};
+    const QStringList types = args.size() > 2 ? args[2].split(u',') : QStringList();
     for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm"})
         if (QProcess::execute(
                 QStringLiteral("sh"),
@@ -345,6 +347,8 @@ int main(int argc, char** argv) {
         }
         const QString label = QStringLiteral("%1 dpi").arg(dpi);
         for (const Format& f : kFormats) {
+            if (!types.isEmpty() && !types.contains(QLatin1String(f.ext), Qt::CaseInsensitive))
+                continue;
             Column ours, peer, reference;
             std::vector<double> after, toScan;
             const QString out = bench.output(f);
