@@ -6,7 +6,6 @@
 #include "profiles/ExchangeMessages.h"
 #include "profiles/OutputNaming.h"
 #include "profiles/ProfileControls.h"
-#include "resources/Bitmaps.h"
 #include "widgets/CSkinButton.h"
 
 #include <QComboBox>
@@ -200,7 +199,7 @@ void CProfilePage::OnInitDialog() {
         move(s.width() / 2 - kPageWidth / 2, s.height() / 2 - kPageHeight / 2);
     }
 
-    background_ = resources::bitmap(info_.background);
+    background_ = SkinPicture(info_.background);
 
     if (CSkinButton* browse = skinButton(kBrowse)) {
         browse->SetSkin(200, 199, 201, 200, 201, 0, 0, 0, 0);
@@ -582,7 +581,7 @@ void CProfilePage::onBrowse() {
 void CProfilePage::paintEvent(QPaintEvent*) {
     if (background_.isNull()) return;
     QPainter p(this);
-    p.drawPixmap(0, 0, background_);
+    p.drawPixmap(0, 0, background_.pixmap());
 }
 
 void CProfilePage::mousePressEvent(QMouseEvent* e) {

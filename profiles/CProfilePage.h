@@ -28,8 +28,8 @@
 #include "profiles/PageCaptions.h"
 #include "profiles/ProfileControls.h"
 #include "profiles/ScanSequence.h"
+#include "widgets/SkinPicture.h"
 
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -225,7 +225,7 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     CRegSettings settings_;
     acquisition::CLead lead_;
     std::map<int, QWidget*> controls_;
-    QPixmap background_;
+    SkinPicture background_;
 
     int twainUi_ = 1;
     QString fileName_;

@@ -30,12 +30,12 @@ CSkinButton::~CSkinButton() = default;
 
 void CSkinButton::SetSkin(int normal, int pressed, int hover, int disabled, int focus, int mask,
                           short drawMode, short border, short margin) {
-    normal_ = pressed_ = disabled_ = mask_ = hover_ = focus_ = QPixmap();
-    if (normal) normal_ = resources::bitmap(normal);
-    if (pressed) pressed_ = resources::bitmap(pressed);
-    if (hover) hover_ = resources::bitmap(hover);
-    if (focus) focus_ = resources::bitmap(focus);
-    disabled_ = resources::bitmap(disabled ? disabled : normal);
+    mask_ = QPixmap();
+    normal_ = SkinPicture(normal);
+    pressed_ = SkinPicture(pressed);
+    hover_ = SkinPicture(hover);
+    focus_ = SkinPicture(focus);
+    disabled_ = SkinPicture(disabled ? disabled : normal);
     drawMode_ = std::clamp<short>(drawMode, Unscaled, Tiled);
     border_ = border != 0;
     margin_ = std::max<short>(margin, 0);
@@ -123,7 +123,7 @@ void CSkinButton::paintEvent(QPaintEvent*) {
 
     if (!isEnabled()) {
         if (!disabled_.isNull())
-            drawBitmap(p, disabled_, r);
+            drawBitmap(p, disabled_.pixmap(), r);
         else
             p.fillRect(r, palette().color(QPalette::Button));
         if (border_) drawEdge(p, r, false);
@@ -143,7 +143,7 @@ void CSkinButton::paintEvent(QPaintEvent*) {
     if (isDown() || check_) {
         look = Look::Pressed;
         if (!pressed_.isNull())
-            drawBitmap(p, pressed_, r);
+            drawBitmap(p, pressed_.pixmap(), r);
         else
             p.fillRect(r, palette().color(QPalette::Button));
         textRect.translate(1, 1);
@@ -152,11 +152,11 @@ void CSkinButton::paintEvent(QPaintEvent*) {
         if (!normal_.isNull()) {
             if (hovering_ && !hover_.isNull()) {
                 look = Look::Hover;
-                drawBitmap(p, hover_, r);
+                drawBitmap(p, hover_.pixmap(), r);
             } else if (hasFocus() && !focus_.isNull()) {
-                drawBitmap(p, focus_, r);
+                drawBitmap(p, focus_.pixmap(), r);
             } else {
-                drawBitmap(p, normal_, r);
+                drawBitmap(p, normal_.pixmap(), r);
             }
         } else {
             p.fillRect(r, palette().color(QPalette::Button));

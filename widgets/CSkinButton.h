@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/SkinPicture.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
@@ -117,7 +119,8 @@ class CSkinButton : public QAbstractButton {
     Kind kind_;
     bool hovering_ = false;
     bool buttonDown_ = false;
-    QPixmap normal_, pressed_, disabled_, mask_, hover_, focus_;
+    SkinPicture normal_, pressed_, disabled_, hover_, focus_;
+    QPixmap mask_;
     short margin_ = 0;
     QColor textColor_;
     QRegion maskRegion_;
