@@ -4,6 +4,7 @@
 #include "platform/Prompt.h"
 #include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
+#include "resources/PanelLayout.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
@@ -26,23 +27,13 @@ using namespace resources;
 
 namespace {
 
-struct ButtonSkin {
-    int id;
-    int normal, pressed, hover;
-    QPoint at;
-};
+using panel_layout::kCaptionBar;
+using panel_layout::kFunctionTiles;
 
-// Function buttons, in the order they are skinned; disabled shows the normal picture.
-constexpr std::array<ButtonSkin, 8> kFunctionButtons{{
-    {panel::File, bmp::FileNormal, bmp::FilePressed, bmp::FileHover, {3, 27}},
-    {panel::Application1, bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, {78, 27}},
-    {panel::Application2, bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, {153, 27}},
-    {panel::Fax, bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, {228, 27}},
-    {panel::Email, bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, {303, 27}},
-    {panel::Ocr, bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, {378, 27}},
-    {panel::Copy, bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, {453, 27}},
-    {panel::Settings, bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, {528, 29}},
-}};
+// The function buttons' control IDs, in the order of the tiles.
+constexpr std::array<int, kFunctionTiles.size()> kFunctionButtons{
+    panel::File,  panel::Application1, panel::Application2, panel::Fax,
+    panel::Email, panel::Ocr,          panel::Copy,         panel::Settings};
 
 struct Caption {
     int id;
@@ -66,7 +57,6 @@ constexpr std::array kEnableOrder{panel::Application1, panel::Application2, pane
                                   panel::Ocr,          panel::Settings,     panel::Close};
 
 constexpr QSize kPanelSize(600, 114);
-constexpr QRectF kCaptionBar(2, 93, 596, 19);
 
 // A function tile's name under its picture, in the ink of each look.
 SkinCaption tileCaption() {
@@ -151,25 +141,29 @@ void CJSmartPanel::createControls() {
     close->setFocusFrame({QRectF(0.5, 2, 15, 15), 4, {}, 1.5});
     controls_[panel::Close] = close;
 
-    for (const auto& b : kFunctionButtons) {
-        auto* button = new CSkinButton(b.id, body_);
-        button->SetSkin(b.normal, b.pressed, b.hover, b.normal, 0, bmp::FunctionMask, 0, 0, 0);
-        button->setGeometry(QRect(b.at, QSize(64, 64)));
+    // Disabled shows the normal picture.
+    for (std::size_t i = 0; i < kFunctionTiles.size(); ++i) {
+        const int id = kFunctionButtons[i];
+        const auto& tile = kFunctionTiles[i];
+        auto* button = new CSkinButton(id, body_);
+        button->SetSkin(tile.normal, tile.pressed, tile.hover, tile.normal, 0, bmp::FunctionMask, 0,
+                        0, 0);
+        button->setGeometry(QRect(tile.at, QSize(64, 64)));
         button->setCaption(tileCaption());
         button->setFocusFrame({QRectF(4.5, 4.5, 55, 55), 9.5, skin::colour::onNavy, 2});
-        if (const auto function = functionForPanelCommand(b.id)) {
+        if (const auto function = functionForPanelCommand(id)) {
             button->setText(functionName(*function));
             button->setAccessibleName(functionName(*function));
             button->setAccessibleDescription(hoverText(*function));
         }
-        controls_[b.id] = button;
+        controls_[id] = button;
     }
     // Tab walks the buttons as they read: the close button at the top, then
     // the tiles from left to right.
     QWidget* previous = close;
-    for (const auto& b : kFunctionButtons) {
-        setTabOrder(previous, controls_[b.id]);
-        previous = controls_[b.id];
+    for (int id : kFunctionButtons) {
+        setTabOrder(previous, controls_[id]);
+        previous = controls_[id];
     }
     for (const auto& c : kCaptions) {
         auto* caption = new CSkinButton(c.id, body_);

@@ -6,6 +6,7 @@
 #include "Skins.h"
 #include "Style.h"
 
+#include "resources/PanelLayout.h"
 #include "resources/ResourceIds.h"
 
 #include <QLinearGradient>
@@ -19,7 +20,7 @@ namespace {
 
 using namespace resources;
 
-constexpr QRectF kCaptionBar(2, 93, 596, 19);
+using panel_layout::kCaptionBar;
 
 void drawCaptionBar(QPainter& p, const QRectF& bar) {
     QPainterPath path;
@@ -129,12 +130,6 @@ QImage appIcon() {
     return image;
 }
 
-struct Tile {
-    int normal, pressed, hover;
-    Glyph glyph;
-    QPoint at;
-};
-
 }  // namespace
 
 void addPanelSkins(SkinSet& set) {
@@ -145,20 +140,16 @@ void addPanelSkins(SkinSet& set) {
     set[bmp::CloseHover] = [] { return closeButton(State::Hover); };
     set[bmp::ClosePressed] = [] { return closeButton(State::Pressed); };
 
-    static const std::array<Tile, 8> tiles{{
-        {bmp::FileNormal, bmp::FilePressed, bmp::FileHover, Glyph::File, {3, 27}},
-        {bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, Glyph::App1, {78, 27}},
-        {bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, Glyph::App2, {153, 27}},
-        {bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, Glyph::Fax, {228, 27}},
-        {bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, Glyph::Email, {303, 27}},
-        {bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, Glyph::Ocr, {378, 27}},
-        {bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, Glyph::Copy, {453, 27}},
-        {bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, Glyph::Settings, {528, 29}},
-    }};
-    for (const Tile& t : tiles) {
-        set[t.normal] = [t] { return functionTile(t.glyph, t.at, State::Normal); };
-        set[t.hover] = [t] { return functionTile(t.glyph, t.at, State::Hover); };
-        set[t.pressed] = [t] { return functionTile(t.glyph, t.at, State::Pressed); };
+    // The glyph of each tile, in the order of the tiles.
+    constexpr std::array<Glyph, panel_layout::kFunctionTiles.size()> glyphs{
+        Glyph::File,  Glyph::App1, Glyph::App2, Glyph::Fax,
+        Glyph::Email, Glyph::Ocr,  Glyph::Copy, Glyph::Settings};
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const auto& t = panel_layout::kFunctionTiles[i];
+        const Glyph glyph = glyphs[i];
+        set[t.normal] = [t, glyph] { return functionTile(glyph, t.at, State::Normal); };
+        set[t.hover] = [t, glyph] { return functionTile(glyph, t.at, State::Hover); };
+        set[t.pressed] = [t, glyph] { return functionTile(glyph, t.at, State::Pressed); };
     }
     // One empty strip per function: the panel writes the line on it.
     for (int id : {bmp::CaptionFile, bmp::CaptionApp1, bmp::CaptionApp2, bmp::CaptionFax,

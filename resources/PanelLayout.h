@@ -1,0 +1,36 @@
+#pragma once
+
+// Where the panel's pictures sit on it: the skin generator paints each tile
+// from the background at its place, and the panel puts its button there.
+
+#include "resources/ResourceIds.h"
+
+#include <QPoint>
+#include <QRectF>
+
+#include <array>
+
+namespace resources::panel_layout {
+
+struct FunctionTile {
+    int normal, pressed, hover;  // bitmap IDs
+    QPoint at;                   // top left on the panel; 64 x 64
+};
+
+// The function tiles from left to right: File, Application 1, Application 2,
+// Fax, E-mail, OCR, Copy, Settings.
+inline constexpr std::array<FunctionTile, 8> kFunctionTiles{{
+    {bmp::FileNormal, bmp::FilePressed, bmp::FileHover, {3, 27}},
+    {bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, {78, 27}},
+    {bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, {153, 27}},
+    {bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, {228, 27}},
+    {bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, {303, 27}},
+    {bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, {378, 27}},
+    {bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, {453, 27}},
+    {bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, {528, 29}},
+}};
+
+// The strip under the tiles where the pointed-at function is described.
+inline constexpr QRectF kCaptionBar(2, 93, 596, 19);
+
+}  // namespace resources::panel_layout
