@@ -1,9 +1,11 @@
 #pragma once
 
-// What the benchmarks share: the median of a set of runs, and the memory of
-// a process as the kernel counts it.
+// What the benchmarks share: the median of a set of runs, the memory of a
+// process as the kernel counts it, and starting a peer program.
 
+#include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +49,18 @@ inline bool resetPeak(pid_t pid) {
     if (!out) return false;
     const bool ok = std::fputs("5", out) >= 0;
     return std::fclose(out) == 0 && ok;
+}
+
+// Starts argv (searched in PATH) without forking this process: a fork
+// would make every page this process holds copy-on-write, and its next write
+// to a kept page buffer would fault on each page, a cost the program never
+// pays (it spawns its own helpers the same way). -1 when it cannot start.
+inline pid_t spawn(const char* const* argv) {
+    pid_t pid = -1;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) ==
+                   0
+               ? pid
+               : -1;
 }
 
 inline std::string loadAverage() {

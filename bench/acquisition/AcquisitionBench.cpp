@@ -76,14 +76,10 @@ Run scanimage(const Mode& m, const std::string& out) {
     argv.insert(argv.end(), m.scanimageArgs.begin(), m.scanimageArgs.end());
     argv.push_back(nullptr);
     const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execvp(argv[0], const_cast<char* const*>(argv.data()));
-        std::_Exit(127);
-    }
+    const pid_t pid = bench::spawn(argv.data());
     int status = 0;
     rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) status = -1;
     Run r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.peakKb = usage.ru_maxrss;

@@ -103,11 +103,8 @@ double timeShell(const QString& command, const QString& out, long* peakKb = null
     const QByteArray line = command.toLocal8Bit();
     QElapsedTimer t;
     t.start();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execl("/bin/sh", "sh", "-c", line.constData(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
+    const char* const argv[] = {"/bin/sh", "-c", line.constData(), nullptr};
+    const pid_t pid = bench::spawn(argv);
     int status = 0;
     rusage usage{};
     if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
