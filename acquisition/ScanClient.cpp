@@ -44,6 +44,9 @@ constexpr auto kGrace = std::chrono::seconds(2);
 constexpr int kGraceMs = static_cast<int>(std::chrono::milliseconds(kGrace).count());
 // How often Cancel is looked for while the worker is quiet.
 constexpr int kCancelPollMs = 20;
+// How long a driver that has delivered the whole page may take to say that
+// the page is over.
+constexpr auto kEndOfPageLimit = std::chrono::seconds(5);
 
 std::mutex& scanLock() {
     static std::mutex m;
@@ -273,6 +276,11 @@ class Scan {
         }
         return false;
     }
+    // Every byte of the page's last frame is here.
+    bool pageIsIn() const {
+        return builder_ && lastFrame_ && builder_->expectedBytes() > 0 &&
+               builder_->receivedBytes() >= builder_->expectedBytes();
+    }
     ScanOutcome outcome();
 
     const ScanRequest& request_;
@@ -287,6 +295,8 @@ class Scan {
     double dpi_ = 0;
     bool threshold_ = false;
     std::uint64_t consumed_ = 0;
+    bool lastFrame_ = false;
+    bool frameOpen_ = false;
     bool cancelled_ = false;
     bool ended_ = false;
     Status status_ = Status::Failed;
@@ -339,6 +349,8 @@ bool Scan::handle(Msg type, const std::string& payload) {
             if (!builder_ || !d.ok() || !page_->setRing(ring))
                 return stop(Status::Failed, "The scanner program sent a report out of order.");
             if (!builder_->beginFrame(f)) return stop(Status::Failed, builder_->error());
+            lastFrame_ = f.lastFrame;
+            frameOpen_ = true;
             beginFrame(f);
             return true;
         }
@@ -356,6 +368,7 @@ bool Scan::handle(Msg type, const std::string& payload) {
             return true;
         }
         case Msg::FrameEnd:
+            frameOpen_ = false;
             if (!builder_ || !builder_->endFrame())
                 return stop(Status::Failed, builder_ ? builder_->error() : std::string());
             return true;
@@ -414,6 +427,17 @@ ScanOutcome Scan::run() {
         } else if (exited) {
             stop(Status::DeviceError, "The scanner's driver ended unexpectedly (" +
                                           describeEnd(worker_->finish(0)) + ").");
+            break;
+        } else if (pageIsIn() && Clock::now() - lastReport >= kEndOfPageLimit) {
+            // The driver wedged after the page's last row: the page is
+            // whole, so it is kept, and the worker goes.
+            worker_->kill();
+            if (frameOpen_ && !builder_->endFrame())
+                stop(Status::Failed, builder_->error());
+            else if (!builder_->complete())
+                stop(Status::Failed, "the scanner sent no image data");
+            else
+                stop(Status::Ok, {});
             break;
         } else if (Clock::now() - lastReport >= stall) {
             worker_->kill();

@@ -521,8 +521,13 @@ int runScan() {
                 return device.cancelled.load();
             }));
             if (want == 0) done(device, Status::Cancelled, {});
-            if (frameBytes > 0 && offset - frameStart == frameBytes)
+            if (frameBytes > 0 && offset - frameStart == frameBytes) {
+                // The frame is all here: the program has it before the
+                // driver is asked for its end, which is where a driver
+                // wedges if it wedges at all.
+                if (!report()) end(device);
                 awaitThreads(threadsBeforeScan);
+            }
             SANE_Int len = 0;
             st = sane_read(handle, page.at(offset), static_cast<SANE_Int>(want), &len);
             if (device.cancelled) done(device, Status::Cancelled, {});

@@ -229,6 +229,27 @@ TEST(ScanWorker, AScanEndsWhileTheCarriageParksAndTheNextOpensTheDeviceAfterIt) 
     EXPECT_EQ(sequence, alternating);
 }
 
+// A driver that wedges once the page is out (its reader thread died holding
+// a lock) costs neither the page nor the next scan: the page is kept, the
+// worker ended, and the device is free again.
+TEST(ScanWorker, ADriverThatWedgesAfterThePageKeepsThePage) {
+    testsupport::PelorixDevice device("pelorix-wedges");
+    device.set("hang", "end");
+    CLead lead = smallPageLead(PixelMode::Colour);
+    ScanMonitor quiet;
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(device.count("hang"), 1);
+    const imaging::Raster wedged = lead.image();
+
+    device.unset("hang");
+    ASSERT_EQ(lead.acquire(quiet), kLeadOk) << lead.lastError();
+    EXPECT_EQ(device.count("busy"), 0);
+    EXPECT_EQ(device.count("end"), 1);
+    EXPECT_EQ(lead.image().width, wedged.width);
+    EXPECT_EQ(lead.image().height, wedged.height);
+    EXPECT_EQ(lead.image().pixels, wedged.pixels);
+}
+
 // A press opens the scanner that answered to its description last time
 // without listing every device (which loads every backend); plugged in
 // elsewhere, it is listed and found again.

@@ -88,6 +88,7 @@ struct settings {
     SANE_Status status;
     int status_row; /* 0: sane_start fails; n: the read of row n fails */
     int port;       /* the USB device number */
+    int hang;       /* the read after the page's last row never returns */
 };
 
 typedef struct {
@@ -177,6 +178,8 @@ static void set_value(struct settings* s, const char* key, const char* value) {
         s->port = atoi(value) > 0 && atoi(value) < 128 ? atoi(value) : 2;
     else if (strcmp(key, "status") == 0)
         parse_status(value, &s->status, &s->status_row);
+    else if (strcmp(key, "hang") == 0)
+        s->hang = strcmp(value, "end") == 0;
 }
 
 /* pelorix.conf in the first folder of SANE_CONFIG_DIR that has one. */
@@ -218,10 +221,10 @@ static void load_settings(struct settings* s, char* config_path, size_t size) {
         if (f) fclose(f);
     }
     static const char* const keys[] = {"page", "buttons", "log",    "pace",
-                                       "park", "port",    "status", NULL};
+                                       "park", "port",    "status", "hang", NULL};
     static const char* const vars[] = {"PELORIX_PAGE", "PELORIX_BUTTONS", "PELORIX_LOG",
                                        "PELORIX_PACE", "PELORIX_PARK",    "PELORIX_PORT",
-                                       "PELORIX_STATUS"};
+                                       "PELORIX_STATUS", "PELORIX_HANG"};
     for (int i = 0; keys[i]; ++i) {
         const char* v = getenv(vars[i]);
         if (v) set_value(s, keys[i], v);
@@ -842,6 +845,12 @@ EXPORT SANE_Status sane_pelorix_read(SANE_Handle handle, SANE_Byte* data, SANE_I
         *length += n;
     }
     if (*length == 0) {
+        if (s->settings.hang) {
+            /* A driver wedged after the page, as one whose reader thread
+             * died holding a lock: nothing ends it but the process's end. */
+            log_event(s->settings.log, "hang");
+            for (;;) pause();
+        }
         log_event(s->settings.log, "end");
         end_scan(s);
         return SANE_STATUS_EOF;
