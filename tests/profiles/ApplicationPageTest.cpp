@@ -23,11 +23,13 @@ const QString kOpenFailed = QStringLiteral("对不起，打开文件错误!");
 using testsupport::qt::sandboxPath;
 
 // A copy of the recording stub under another name or folder.
-QString copyStub(const QString& path) {
+// A link rather than a copy: a program file just written can fail to start
+// ("text file busy") while a process started meanwhile (the control's scan
+// worker) still holds a copy of the descriptor it was written through.
+QString stubAt(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
-    EXPECT_TRUE(QFile::copy(stubcalls::fixturesBin() + "/linked-app", path));
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    EXPECT_TRUE(QFile::link(stubcalls::fixturesBin() + "/linked-app", path));
     return path;
 }
 
@@ -101,7 +103,7 @@ TEST_F(ApplicationPageTest, DeleteLinkAsksOnlyWhenThereIsOne) {
 
 TEST_F(ApplicationPageTest, SetLinkTakesOnlyExistingFilesAndKeepsEntriesAsTheyAre) {
     CJApplication page;
-    const QString app = copyStub(sandboxPath("apps/viewer"));
+    const QString app = stubAt(sandboxPath("apps/viewer"));
     prompt.chooseNext(app);
     QTest::mouseClick(page.control(1030), Qt::LeftButton);
     ASSERT_EQ(prompt.records().size(), 1u);
@@ -190,12 +192,12 @@ TEST_F(ApplicationPageTest, LaunchPassesTheOutputNameAsOneArgument) {
 
     // A program whose path has spaces.
     stubcalls::clear("linked app");
-    const QString app = copyStub(sandboxPath("my apps/linked app"));
+    const QString app = stubAt(sandboxPath("my apps/linked app"));
     prompt.chooseNext(app);
     page.OnSetLink();
     page.LaunchLinkedApplication(output);
     auto calls = stubcalls::waitForCalls("linked app", 1);
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 1u) << prompt.messages().join(u'|').toStdString();
     EXPECT_EQ(calls[0].arguments, QStringList({output}));
 
     // A desktop entry runs its Exec line in its own folder.
@@ -220,7 +222,7 @@ TEST_F(ApplicationPageTest, ViewerNamedInTheDescriptionStartsFromItsFolder) {
     const QString folder = sandboxPath("ACDSee");
     stubcalls::clear("acdsee.exe");
     stubcalls::clear("linked-app");
-    copyStub(folder + "/acdsee.exe");
+    stubAt(folder + "/acdsee.exe");
     const QString entry =
         writeEntry(sandboxPath("apps/acd.desktop"),
                    "[Desktop Entry]\nComment=The aCdSeE viewer\nPath=" + folder + "\nExec=\"" +
@@ -243,7 +245,7 @@ TEST_F(ApplicationPageTest, ViewerNamedInTheDescriptionStartsFromItsFolder) {
 
 TEST_F(ApplicationPageTest, ALinkThatCannotStartIsReported) {
     CJApplication page;
-    const QString app = copyStub(sandboxPath("apps/gone"));
+    const QString app = stubAt(sandboxPath("apps/gone"));
     prompt.chooseNext(app);
     page.OnSetLink();
     QFile::remove(app);

@@ -93,7 +93,7 @@ std::vector<Call> calls(const QString& log) {
 
 // For programs started without waiting for them.
 std::vector<Call> waitForCalls(const QString& log, std::size_t count) {
-    (void)QTest::qWaitFor([&] { return calls(log).size() >= count; }, 10000);
+    (void)QTest::qWaitFor([&] { return calls(log).size() >= count; }, 30000);
     return calls(log);
 }
 

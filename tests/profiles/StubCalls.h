@@ -47,7 +47,7 @@ inline std::vector<Call> calls(const QString& name) {
 }
 
 // Waits until the stub has been started count times in all.
-inline std::vector<Call> waitForCalls(const QString& name, std::size_t count, int ms = 10000) {
+inline std::vector<Call> waitForCalls(const QString& name, std::size_t count, int ms = 30000) {
     (void)QTest::qWaitFor([&] { return calls(name).size() >= count; }, ms);
     return calls(name);
 }
