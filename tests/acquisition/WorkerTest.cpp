@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -191,11 +192,20 @@ TEST(ScanWorker, AWorkerStartedAheadFindsTheDevicesOfThePressAndKeepsNoOldEnviro
 // worker for its scan instead of making the press wait for a new one.
 TEST(ScanWorker, AControlStartingWhileAWorkerWaitsKeepsThatWorker) {
     testsupport::PelorixDevice device;
-    ScanMonitor quiet;
     CLead first = smallPageLead(PixelMode::Colour);
-    ASSERT_EQ(first.acquire(quiet), kLeadOk) << first.lastError();
-    ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::scanWorkers().size() == 1; }));
-    const pid_t waiting = testsupport::scanWorkers()[0];
+    AtProgress firstScan;
+    std::vector<pid_t> scanned;
+    firstScan.action = [&] { scanned = testsupport::scanWorkers(); };
+    ASSERT_EQ(first.acquire(firstScan), kLeadOk) << first.lastError();
+    // The first scan's worker ends (it closes the device) before the spare
+    // for the next scan starts: the one left is the spare.
+    std::vector<pid_t> workers;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        workers = testsupport::scanWorkers();
+        return workers.size() == 1 &&
+               std::find(scanned.begin(), scanned.end(), workers[0]) == scanned.end();
+    }));
+    const pid_t waiting = workers[0];
 
     CLead next = smallPageLead(PixelMode::Colour);
     next.setEnabled(true);
