@@ -276,9 +276,10 @@ class Scan {
         }
         return false;
     }
-    // Every byte of the page's last frame is here.
+    // Every byte of the page is here (of its last frame, for a page in
+    // several frames).
     bool pageIsIn() const {
-        return builder_ && lastFrame_ && builder_->expectedBytes() > 0 &&
+        return builder_ && builder_->expectedBytes() > 0 &&
                builder_->receivedBytes() >= builder_->expectedBytes();
     }
     ScanOutcome outcome();
@@ -295,8 +296,6 @@ class Scan {
     double dpi_ = 0;
     bool threshold_ = false;
     std::uint64_t consumed_ = 0;
-    bool lastFrame_ = false;
-    bool frameOpen_ = false;
     bool cancelled_ = false;
     bool ended_ = false;
     Status status_ = Status::Failed;
@@ -349,8 +348,6 @@ bool Scan::handle(Msg type, const std::string& payload) {
             if (!builder_ || !d.ok() || !page_->setRing(ring))
                 return stop(Status::Failed, "The scanner program sent a report out of order.");
             if (!builder_->beginFrame(f)) return stop(Status::Failed, builder_->error());
-            lastFrame_ = f.lastFrame;
-            frameOpen_ = true;
             beginFrame(f);
             return true;
         }
@@ -368,7 +365,6 @@ bool Scan::handle(Msg type, const std::string& payload) {
             return true;
         }
         case Msg::FrameEnd:
-            frameOpen_ = false;
             if (!builder_ || !builder_->endFrame())
                 return stop(Status::Failed, builder_ ? builder_->error() : std::string());
             return true;
@@ -432,12 +428,10 @@ ScanOutcome Scan::run() {
             // The driver wedged after the page's last row: the page is
             // whole, so it is kept, and the worker goes.
             worker_->kill();
-            if (frameOpen_ && !builder_->endFrame())
-                stop(Status::Failed, builder_->error());
-            else if (!builder_->complete())
-                stop(Status::Failed, "the scanner sent no image data");
-            else
+            if (builder_->complete() || builder_->endFrame())
                 stop(Status::Ok, {});
+            else
+                stop(Status::Failed, builder_->error());
             break;
         } else if (Clock::now() - lastReport >= stall) {
             worker_->kill();

@@ -30,11 +30,6 @@ namespace {
 using panel_layout::kCaptionBar;
 using panel_layout::kFunctionTiles;
 
-// The function buttons' control IDs, in the order of the tiles.
-constexpr std::array<int, kFunctionTiles.size()> kFunctionButtons{
-    panel::File,  panel::Application1, panel::Application2, panel::Fax,
-    panel::Email, panel::Ocr,          panel::Copy,         panel::Settings};
-
 struct Caption {
     int id;
     int bitmap;
@@ -142,9 +137,8 @@ void CJSmartPanel::createControls() {
     controls_[panel::Close] = close;
 
     // Disabled shows the normal picture.
-    for (std::size_t i = 0; i < kFunctionTiles.size(); ++i) {
-        const int id = kFunctionButtons[i];
-        const auto& tile = kFunctionTiles[i];
+    for (const auto& tile : kFunctionTiles) {
+        const int id = tile.button;
         auto* button = new CSkinButton(id, body_);
         button->SetSkin(tile.normal, tile.pressed, tile.hover, tile.normal, 0, bmp::FunctionMask, 0,
                         0, 0);
@@ -161,9 +155,9 @@ void CJSmartPanel::createControls() {
     // Tab walks the buttons as they read: the close button at the top, then
     // the tiles from left to right.
     QWidget* previous = close;
-    for (int id : kFunctionButtons) {
-        setTabOrder(previous, controls_[id]);
-        previous = controls_[id];
+    for (const auto& tile : kFunctionTiles) {
+        setTabOrder(previous, controls_[tile.button]);
+        previous = controls_[tile.button];
     }
     for (const auto& c : kCaptions) {
         auto* caption = new CSkinButton(c.id, body_);

@@ -13,6 +13,7 @@
 namespace resources::panel_layout {
 
 struct FunctionTile {
+    int button;                  // the panel's control ID
     int normal, pressed, hover;  // bitmap IDs
     QPoint at;                   // top left on the panel; 64 x 64
 };
@@ -20,14 +21,14 @@ struct FunctionTile {
 // The function tiles from left to right: File, Application 1, Application 2,
 // Fax, E-mail, OCR, Copy, Settings.
 inline constexpr std::array<FunctionTile, 8> kFunctionTiles{{
-    {bmp::FileNormal, bmp::FilePressed, bmp::FileHover, {3, 27}},
-    {bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, {78, 27}},
-    {bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, {153, 27}},
-    {bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, {228, 27}},
-    {bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, {303, 27}},
-    {bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, {378, 27}},
-    {bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, {453, 27}},
-    {bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, {528, 29}},
+    {panel::File, bmp::FileNormal, bmp::FilePressed, bmp::FileHover, {3, 27}},
+    {panel::Application1, bmp::App1Normal, bmp::App1Pressed, bmp::App1Hover, {78, 27}},
+    {panel::Application2, bmp::App2Normal, bmp::App2Pressed, bmp::App2Hover, {153, 27}},
+    {panel::Fax, bmp::FaxNormal, bmp::FaxPressed, bmp::FaxHover, {228, 27}},
+    {panel::Email, bmp::EmailNormal, bmp::EmailPressed, bmp::EmailHover, {303, 27}},
+    {panel::Ocr, bmp::OcrNormal, bmp::OcrPressed, bmp::OcrHover, {378, 27}},
+    {panel::Copy, bmp::CopyNormal, bmp::CopyPressed, bmp::CopyHover, {453, 27}},
+    {panel::Settings, bmp::SettingsNormal, bmp::SettingsPressed, bmp::SettingsHover, {528, 29}},
 }};
 
 // The strip under the tiles where the pointed-at function is described.
