@@ -31,9 +31,15 @@ bool send(int fd, Msg type, std::string_view payload) {
 
 bool Inbox::next(Msg* type, std::string* payload) {
     const std::size_t have = buf_.size() - start_;
-    if (have < sizeof(Header)) return false;
+    if (oversized_ || have < sizeof(Header)) return false;
     Header h;
     std::memcpy(&h, buf_.data() + start_, sizeof h);
+    if (h.length > max_) {
+        oversized_ = true;
+        buf_.clear();
+        start_ = 0;
+        return false;
+    }
     if (have < sizeof h + h.length) return false;
     *type = static_cast<Msg>(h.type);
     payload->assign(buf_, start_ + sizeof h, h.length);
@@ -45,18 +51,24 @@ bool Inbox::next(Msg* type, std::string* payload) {
     return true;
 }
 
-Inbox::Fill Inbox::fill() {
+void Inbox::feed(std::string_view bytes) {
+    // Nothing after an oversized message is kept.
+    if (oversized_) return;
     if (start_ > 0) {
         buf_.erase(0, start_);
         start_ = 0;
     }
+    buf_.append(bytes);
+}
+
+Inbox::Fill Inbox::fill() {
     char chunk[16384];
     for (;;) {
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Fill::Empty;
         if (n <= 0) return Fill::Closed;
-        buf_.append(chunk, static_cast<std::size_t>(n));
+        feed({chunk, static_cast<std::size_t>(n)});
         return Fill::Data;
     }
 }

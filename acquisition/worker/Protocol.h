@@ -33,6 +33,12 @@ enum class Msg : std::uint32_t {
     SensorValues,  // 0 for failure, else 1, count, values
 };
 
+// The largest message and string either end accepts: the other end may be a
+// driver gone mad, and what it says goes into the program's memory and
+// message boxes.
+inline constexpr std::size_t kMaxMessageBytes = 64u << 10;
+inline constexpr std::size_t kMaxStringBytes = 4u << 10;
+
 // Fixed little pieces, in the machine's own order (both ends are one machine).
 class Encoder {
   public:
@@ -68,9 +74,11 @@ class Decoder {
         take(&v, sizeof v);
         return v;
     }
-    std::string str() {
+    // A string of at most max bytes; a longer one fails the decoder.
+    std::string str(std::size_t max = kMaxStringBytes) {
         const std::int64_t n = i64();
-        if (n < 0 || static_cast<std::uint64_t>(n) > rest_.size()) {
+        if (n < 0 || static_cast<std::uint64_t>(n) > rest_.size() ||
+            static_cast<std::uint64_t>(n) > max) {
             ok_ = false;
             return {};
         }
@@ -79,6 +87,8 @@ class Decoder {
         return s;
     }
     bool ok() const { return ok_; }
+    // Everything read, nothing left over.
+    bool finished() const { return ok_ && rest_.empty(); }
 
   private:
     void take(void* out, std::size_t n) {
@@ -99,17 +109,24 @@ bool send(int fd, Msg type, std::string_view payload = {});
 // Collects messages from a descriptor.
 class Inbox {
   public:
-    explicit Inbox(int fd) : fd_(fd) {}
-    // A complete message already read, if any.
+    explicit Inbox(int fd, std::size_t maxMessage = kMaxMessageBytes) : fd_(fd), max_(maxMessage) {}
+    // A complete message already read, if any; none once one announced is
+    // larger than the limit (see oversized()).
     bool next(Msg* type, std::string* payload);
     // Reads what is there (blocking unless the descriptor is not).
     enum class Fill { Data, Empty, Closed };
     Fill fill();
+    // Bytes as read from the descriptor (fill() calls it; so may a test).
+    void feed(std::string_view bytes);
+    // A message over the limit was announced: nothing more can be read.
+    bool oversized() const { return oversized_; }
 
   private:
     int fd_;
+    std::size_t max_;
     std::string buf_;
     std::size_t start_ = 0;
+    bool oversized_ = false;
 };
 
 }  // namespace acquisition::wire

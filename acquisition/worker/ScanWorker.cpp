@@ -296,7 +296,8 @@ struct Device {
 
 [[noreturn]] void done(Device& device, ScanOutcome::Status status, const std::string& message) {
     wire::Encoder e;
-    e.i64(static_cast<int>(status)).str(message);
+    // The program refuses a longer one.
+    e.i64(static_cast<int>(status)).str(std::string_view(message).substr(0, wire::kMaxStringBytes));
     wire::send(wire::kReportFd, Msg::Done, e.bytes());
     end(device);
 }
