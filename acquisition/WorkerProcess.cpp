@@ -82,10 +82,13 @@ bool WorkerProcess::start(const char* mode, std::size_t pageBytes, std::string* 
     }
     int page = -1;
     if (pageBytes > 0) {
-        page = ::memfd_create("hotkey-page", MFD_CLOEXEC);
+        page = ::memfd_create("hotkey-page", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         void* map = MAP_FAILED;
+        // Sealed at its size before the worker has it: a worker that could
+        // shrink the file would kill the program with SIGBUS as it reads.
         if (page >= 0 && ::ftruncate(page, static_cast<off_t>(pageBytes)) == 0 &&
-            ::fallocate(page, 0, 0, static_cast<off_t>(pageBytes)) == 0)
+            ::fallocate(page, 0, 0, static_cast<off_t>(pageBytes)) == 0 &&
+            ::fcntl(page, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0)
             map = ::mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
                          page, 0);
         if (map == MAP_FAILED) {
