@@ -35,6 +35,8 @@ bool FrameBuilder::fail(std::string why) {
 
 bool FrameBuilder::beginFrame(const FrameParameters& p) {
     if (complete_) return fail("the page has already ended");
+    if (p.format != FrameFormat::Gray && p.format != FrameFormat::Rgb && !singleColour(p.format))
+        return fail("the scanner sent a kind of image this program cannot read");
     if (p.depth != 1 && p.depth != 8 && p.depth != 16)
         return fail("the scanner sent " + std::to_string(p.depth) + "-bit samples");
     if (p.pixelsPerLine <= 0 || p.bytesPerLine <= 0 || p.lines == 0 || p.lines < -1)
@@ -139,9 +141,12 @@ void FrameBuilder::storeLine(const std::uint8_t* line) {
     }
     if (rowObserver_ && frame_.lastFrame) rowObserver_(row, out);
     ++linesInFrame_;
+    ++linesStored_;
 }
 
 void FrameBuilder::add(const std::uint8_t* data, std::size_t size) {
+    // Only within a frame: without one there is no line length to cut by.
+    if (!started_ || frame_.bytesPerLine <= 0) return;
     received_ += size;
     const std::size_t bpl = static_cast<std::size_t>(frame_.bytesPerLine);
     const int limit = frame_.lines > 0 ? frame_.lines : maxLines_ > 0 ? maxLines_ : INT_MAX;

@@ -51,6 +51,8 @@ class FrameBuilder {
     std::uint64_t expectedBytes() const { return expected_; }
     std::uint64_t receivedBytes() const { return received_; }
     bool complete() const { return complete_; }
+    // Lines stored so far, of every frame: the page's progress.
+    std::uint64_t linesStored() const { return linesStored_; }
 
     // The image, once the last frame has ended; the builder is empty after.
     imaging::Raster take(int xDpi, int yDpi);
@@ -88,6 +90,7 @@ class FrameBuilder {
     std::vector<std::uint8_t> reuse_;
     std::uint64_t expected_ = 0;
     std::uint64_t received_ = 0;
+    std::uint64_t linesStored_ = 0;
     imaging::Raster image_;
     std::string error_;
     std::function<void(int, const std::uint8_t*)> rowObserver_;

@@ -5,6 +5,7 @@
 #include "acquisition/FrameBuilder.h"
 #include "acquisition/PageMemory.h"
 #include "acquisition/RasterOps.h"
+#include "acquisition/ScanReports.h"
 #include "acquisition/ScanTypes.h"
 #include "acquisition/WorkerProcess.h"
 #include "acquisition/worker/Protocol.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -195,38 +197,6 @@ class SpareWorker {
     std::vector<std::string> spareEnv_;
 };
 
-// The page file's ring, as the reading side.
-class PageView {
-  public:
-    explicit PageView(std::uint8_t* base) : base_(base) {}
-    PageView(const PageView&) = delete;
-    PageView& operator=(const PageView&) = delete;
-    bool ok() const { return base_ != nullptr; }
-    bool setRing(std::uint64_t ring) {
-        if (ring_ == 0 && ring >= worker::kRingMin && ring <= worker::kRingMax) ring_ = ring;
-        return ring_ != 0 && ring == ring_;
-    }
-    // Hands the bytes from..to to take, in one or two pieces, and gives
-    // their room back to the worker.
-    template <typename Take>
-    void read(std::uint64_t from, std::uint64_t to, Take take) {
-        while (from < to) {
-            const std::uint64_t at = from % ring_;
-            const std::uint64_t n = std::min(to - from, ring_ - at);
-            take(base_ + worker::kPageHeaderBytes + at, static_cast<std::size_t>(n));
-            from += n;
-        }
-        auto* header = reinterpret_cast<worker::PageHeader*>(base_);
-        header->consumed.store(to);
-        header->wakes.fetch_add(1);
-        if (header->waiting.load()) worker::wakeWaiter(&header->wakes);
-    }
-
-  private:
-    std::uint8_t* base_ = nullptr;
-    std::uint64_t ring_ = 0;
-};
-
 // A file written while the page arrives, whichever its type.
 class PageSpool {
   public:
@@ -254,8 +224,6 @@ class Scan {
     ScanOutcome run();
 
   private:
-    // False once the scan has an outcome.
-    bool handle(Msg type, const std::string& payload);
     void beginFrame(const FrameParameters& frame);
     // A file of this kind written while the page arrives, when a path is
     // asked for and the file could be begun.
@@ -263,47 +231,35 @@ class Scan {
     void addSpool(const std::string& path, bool ScanOutcome::*written, int width, int lines,
                   int bits, More... more) {
         if (path.empty()) return;
-        const int dots = static_cast<int>(std::lround(dpi_));
+        const int dots = static_cast<int>(std::lround(reports_->dpi()));
         auto spool =
             std::make_unique<SpoolOf<Spool>>(path, width, lines, bits, dots, dots, more...);
         if (spool->ok()) spools_.emplace_back(std::move(spool), written);
     }
     bool stop(Status status, std::string message) {
-        if (!ended_) {
-            ended_ = true;
-            status_ = status;
-            message_ = std::move(message);
-        }
+        if (reports_) return reports_->stop(status, std::move(message));
+        status_ = status;
+        message_ = std::move(message);
         return false;
     }
-    // Every byte of the page is here (of its last frame, for a page in
-    // several frames).
-    bool pageIsIn() const {
-        return builder_ && builder_->expectedBytes() > 0 &&
-               builder_->receivedBytes() >= builder_->expectedBytes();
-    }
+    bool ended() const { return reports_ && reports_->ended(); }
     ScanOutcome outcome();
 
     const ScanRequest& request_;
     ScanMonitor& monitor_;
     std::unique_ptr<WorkerProcess> worker_;
-    std::unique_ptr<PageView> page_;
-    std::optional<FrameBuilder> builder_;
+    std::optional<ScanReports> reports_;
     // With the outcome's word for each that was written whole.
     std::vector<std::pair<std::unique_ptr<PageSpool>, bool ScanOutcome::*>> spools_;
     bool spoolsBegun_ = false;
-    std::string name_, title_;
-    double dpi_ = 0;
-    bool threshold_ = false;
-    std::uint64_t consumed_ = 0;
     bool cancelled_ = false;
-    bool ended_ = false;
+    // Of a scan that ended before its worker could report.
     Status status_ = Status::Failed;
     std::string message_;
 };
 
 void Scan::beginFrame(const FrameParameters& frame) {
-    FrameBuilder& builder = *builder_;
+    FrameBuilder& builder = *reports_->builder();
     // Only a single-pass page of known height whose depth is final.
     if (spoolsBegun_ || !frame.lastFrame || frame.lines <= 0 ||
         (request_.mode == PixelMode::BlackWhite && builder.bitsPerPixel() != 1))
@@ -322,64 +278,6 @@ void Scan::beginFrame(const FrameParameters& frame) {
         });
 }
 
-bool Scan::handle(Msg type, const std::string& payload) {
-    wire::Decoder d(payload);
-    switch (type) {
-        case Msg::Device:
-            name_ = d.str();
-            title_ = d.str();
-            return true;
-        case Msg::Ready:
-            dpi_ = d.f64();
-            threshold_ = d.i64() != 0;
-            builder_.emplace(threshold_);
-            builder_->reuse(pagememory::take());
-            return true;
-        case Msg::Frame: {
-            FrameParameters f;
-            f.format = static_cast<FrameFormat>(d.i64());
-            f.lastFrame = d.i64() != 0;
-            f.bytesPerLine = static_cast<int>(d.i64());
-            f.pixelsPerLine = static_cast<int>(d.i64());
-            f.lines = static_cast<int>(d.i64());
-            f.depth = static_cast<int>(d.i64());
-            consumed_ = static_cast<std::uint64_t>(d.i64());
-            const auto ring = static_cast<std::uint64_t>(d.i64());
-            if (!builder_ || !d.ok() || !page_->setRing(ring))
-                return stop(Status::Failed, "The scanner program sent a report out of order.");
-            if (!builder_->beginFrame(f)) return stop(Status::Failed, builder_->error());
-            beginFrame(f);
-            return true;
-        }
-        case Msg::Data: {
-            const auto end = static_cast<std::uint64_t>(d.i64());
-            if (!builder_ || end < consumed_)
-                return stop(Status::Failed, "The scanner program sent a report out of order.");
-            if (end - consumed_ > worker::kRingMax)
-                return stop(Status::Failed, "The scanner program sent a report out of order.");
-            page_->read(consumed_, end, [this](const std::uint8_t* data, std::size_t n) {
-                builder_->add(data, n);
-            });
-            consumed_ = end;
-            monitor_.progress(builder_->receivedBytes(), builder_->expectedBytes());
-            return true;
-        }
-        case Msg::FrameEnd:
-            if (!builder_ || !builder_->endFrame())
-                return stop(Status::Failed, builder_ ? builder_->error() : std::string());
-            return true;
-        case Msg::Done: {
-            const auto status = static_cast<Status>(d.i64());
-            std::string message = d.str();
-            if (status == Status::Ok && (!builder_ || !builder_->complete()))
-                return stop(Status::Failed, "the scanner sent no image data");
-            return stop(status, std::move(message));
-        }
-        default:
-            return true;
-    }
-}
-
 ScanOutcome Scan::run() {
     std::string why;
     worker_ = SpareWorker::instance().take();
@@ -388,30 +286,38 @@ ScanOutcome Scan::run() {
         if (!worker_->start("scan", worker::kPageMapBytes, &why))
             return stop(Status::Failed, why), outcome();
     }
-    page_ = std::make_unique<PageView>(worker_->pageMap());
-    if (!page_->ok()) return stop(Status::Failed, "The page cannot be shared."), outcome();
+    if (!worker_->pageMap()) return stop(Status::Failed, "The page cannot be shared."), outcome();
+    reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
+    reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
     ScanRequest request = request_;
     if (!request.sourceName.empty()) request.knownDevice = KnownDevices::find(request.sourceName);
     wire::send(worker_->control(), Msg::ScanRequest, worker::encodeRequest(request));
 
     wire::Inbox inbox(worker_->reports());
     const auto stall = std::chrono::seconds(std::max(1, request_.stallSeconds));
-    auto lastReport = Clock::now();
+    // Only progress counts against the stall limit: a worker that talks
+    // without bringing rows has hung as much as a silent one.
+    auto lastProgress = Clock::now();
+    std::uint64_t progress = reports_->progress();
     std::optional<Clock::time_point> deadline;  // of a worker told to cancel
     bool said = false;                          // the worker's Done came
     bool exited = false;
     for (;;) {
         Msg type{};
         std::string payload;
-        while (!ended_ && inbox.next(&type, &payload)) {
-            lastReport = Clock::now();
+        while (!ended() && inbox.next(&type, &payload)) {
             if (type == Msg::Done) said = true;
             // Reports after Cancel no longer count.
             if (cancelled_) continue;
-            handle(type, payload);
+            reports_->handle(type, payload);
             if (type == Msg::Data && monitor_.cancelRequested()) cancelled_ = true;
         }
-        if (ended_) break;
+        if (!ended() && !cancelled_ && inbox.oversized()) reports_->broken("a report too long");
+        if (ended()) break;
+        if (reports_->progress() != progress) {
+            progress = reports_->progress();
+            lastProgress = Clock::now();
+        }
         if (!cancelled_ && monitor_.cancelRequested()) cancelled_ = true;
         if (cancelled_) {
             if (!deadline) {
@@ -424,16 +330,13 @@ ScanOutcome Scan::run() {
             stop(Status::DeviceError, "The scanner's driver ended unexpectedly (" +
                                           describeEnd(worker_->finish(0)) + ").");
             break;
-        } else if (pageIsIn() && Clock::now() - lastReport >= kEndOfPageLimit) {
+        } else if (reports_->pageIsIn() && Clock::now() - lastProgress >= kEndOfPageLimit) {
             // The driver wedged after the page's last row: the page is
             // whole, so it is kept, and the worker goes.
             worker_->kill();
-            if (builder_->complete() || builder_->endFrame())
-                stop(Status::Ok, {});
-            else
-                stop(Status::Failed, builder_->error());
+            reports_->endPageHere();
             break;
-        } else if (Clock::now() - lastReport >= stall) {
+        } else if (Clock::now() - lastProgress >= stall) {
             worker_->kill();
             stop(Status::DeviceError, "The scanner stopped responding: nothing came from it for " +
                                           std::to_string(stall.count()) + " seconds.");
@@ -453,14 +356,17 @@ ScanOutcome Scan::run() {
                 break;
         }
     }
+    if (reports_->refusal())
+        std::fprintf(stderr, "hotkey: the scan worker's report was refused: %s\n",
+                     reports_->refusal());
+    const bool ok = reports_->status() == Status::Ok;
     // Only a device found by its description: another one, the first of
     // the list, may not be the one asked for next time.
-    if (status_ == Status::Ok && !request_.sourceName.empty() && title_ == request_.sourceName)
-        KnownDevices::remember(title_, name_);
-    if (!cancelled_ && status_ == Status::Ok) {
+    if (ok && !request_.sourceName.empty() && reports_->deviceTitle() == request_.sourceName)
+        KnownDevices::remember(reports_->deviceTitle(), reports_->deviceName());
+    if (!cancelled_ && ok) {
         // The page is all here: the worker closes the device while the page
         // is written, and the next scan waits for it to have ended.
-        page_.reset();
         SpareWorker::instance().prepare(std::move(worker_));
         return outcome();
     }
@@ -477,14 +383,20 @@ ScanOutcome Scan::run() {
 
 ScanOutcome Scan::outcome() {
     ScanOutcome out;
-    out.deviceTitle = title_;
-    out.deviceName = name_;
-    out.status = cancelled_ ? Status::Cancelled : status_;
-    if (out.status != Status::Cancelled) out.message = message_;
-    if (builder_) pagememory::keep(builder_->unused());
+    if (!reports_) {
+        out.status = status_;
+        out.message = message_;
+        return out;
+    }
+    out.deviceTitle = reports_->deviceTitle();
+    out.deviceName = reports_->deviceName();
+    out.status = cancelled_ ? Status::Cancelled : reports_->status();
+    if (out.status != Status::Cancelled) out.message = reports_->message();
+    FrameBuilder* builder = reports_->builder();
+    if (builder) pagememory::keep(builder->unused());
     if (out.status != Status::Ok) return out;
-    const int dots = static_cast<int>(std::lround(dpi_));
-    out.image = builder_->take(dots, dots);
+    const int dots = static_cast<int>(std::lround(reports_->dpi()));
+    out.image = builder->take(dots, dots);
     for (auto& [spool, written] : spools_) out.*written = spool->commit();
     if (request_.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
