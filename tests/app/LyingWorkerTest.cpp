@@ -99,7 +99,20 @@ class LyingWorker : public ::testing::TestWithParam<Lie> {
         if (!p.waitForStarted() ||
             !QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
             return false;
-        return QTest::qWaitFor([&] { return trace().count("dispatch 1 ended") >= n; }, 60000);
+        // A panel that dies is no end of the press.
+        QTest::qWaitFor(
+            [&] {
+                return trace().count("dispatch 1 ended") >= n ||
+                       panel_.state() == QProcess::NotRunning;
+            },
+            60000);
+        return trace().count("dispatch 1 ended") >= n;
+    }
+    std::string panelEnd() {
+        panel_.waitForFinished(1000);
+        return panel_.exitStatus() == QProcess::CrashExit
+                   ? "by signal " + std::to_string(panel_.exitCode())
+                   : "exit code " + std::to_string(panel_.exitCode());
     }
     QString trace() const {
         QFile f(trace_);
@@ -119,7 +132,11 @@ class LyingWorker : public ::testing::TestWithParam<Lie> {
 TEST_P(LyingWorker, IsADeviceFailureAndTheNextPressScans) {
     const Lie& lie = GetParam();
     startPanel();
-    ASSERT_TRUE(press(1)) << "the lie was never ended:\n" << qPrintable(trace());
+    ASSERT_TRUE(press(1)) << "the lie was never ended; the panel "
+                          << (panel_.state() == QProcess::Running ? std::string("still runs")
+                                                                  : "ended, " + panelEnd())
+                          << ":\n"
+                          << qPrintable(trace().left(2000));
     ASSERT_TRUE(QFile::exists(marker_)) << "the lying worker never ran";
     ASSERT_EQ(panel_.state(), QProcess::Running);
     const QStringList shown = messages();
