@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seeds of the scan reports fuzzer (corpus/scan_reports/): whole
-pages as a worker reports them, and the lies of a worker gone mad. Input
-layout as ScanReportsFuzzer.cpp reads it."""
+pages as a worker reports them, and the lies of a worker gone mad. The lies
+that crashed or hung the program before its reports were checked are also
+kept as crashers (crashers/scan_reports/). Input layout as
+ScanReportsFuzzer.cpp reads it."""
 import os
+import re
 import struct
 import sys
 
@@ -89,11 +92,14 @@ seeds = {
     + frame(RED, 0, 8, 8, 4, 8, 32) + data(64) + msg(FRAME_END),
 }
 
-folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "corpus", "scan_reports")
-os.makedirs(folder, exist_ok=True)
+here = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+corpus = os.path.join(here, "corpus", "scan_reports")
+crashers = os.path.join(here, "crashers", "scan_reports")
+os.makedirs(corpus, exist_ok=True)
+os.makedirs(crashers, exist_ok=True)
 # The stream arrives in pieces of this many bytes (0: at once).
 pieces = {"in-pieces": 7, "g2-second-ready": 5}
 for name, stream in seeds.items():
-    with open(os.path.join(folder, name), "wb") as f:
-        f.write(seed(stream, piece=pieces.get(name, 0)))
+    for folder in [corpus] + ([crashers] if re.match(r"g[0-9]-", name) else []):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(seed(stream, piece=pieces.get(name, 0)))
