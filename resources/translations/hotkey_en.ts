@@ -81,6 +81,10 @@
         <source>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</source>
         <translation>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</translation>
     </message>
+    <message>
+        <source>The printer %1 chosen for copies is no longer installed, so nothing was scanned. Choose a printer on the Copy page of the settings window.</source>
+        <translation>The printer %1 chosen for copies is no longer installed, so nothing was scanned. Choose a printer on the Copy page of the settings window.</translation>
+    </message>
 </context>
 <context>
     <name>CJEmail</name>

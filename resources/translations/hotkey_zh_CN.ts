@@ -81,6 +81,10 @@
         <source>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</source>
         <translation>打印机 %1 现在不接受作业：副本没有打印。请让它重新接受作业（cupsenable %1，cupsaccept %1），或选择其他打印机。</translation>
     </message>
+    <message>
+        <source>The printer %1 chosen for copies is no longer installed, so nothing was scanned. Choose a printer on the Copy page of the settings window.</source>
+        <translation>复印所选的打印机 %1 已不存在，因此没有扫描。请在设置窗口的“复印”页上选择打印机。</translation>
+    </message>
 </context>
 <context>
     <name>CJEmail</name>
