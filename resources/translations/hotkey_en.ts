@@ -395,6 +395,30 @@ The button program of the Pelorix Q9X3 scanner</translation>
     </message>
 </context>
 <context>
+    <name>DroppedPress</name>
+    <message>
+        <source>Another function was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>Another function was still running. A press while a function runs is not kept for later; press again when it has finished.</translation>
+    </message>
+    <message>
+        <source>%1 was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>%1 was still running. A press while a function runs is not kept for later; press again when it has finished.</translation>
+    </message>
+    <message>
+        <source>The settings window is open; close it and press again.</source>
+        <translation>The settings window is open; close it and press again.</translation>
+    </message>
+    <message>
+        <source>%1 was not run</source>
+        <translation>%1 was not run</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>the function that was not run: why</comment>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeMessages</name>
     <message>
         <source>Please enter no more than %1 characters.</source>

@@ -395,6 +395,30 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     </message>
 </context>
 <context>
+    <name>DroppedPress</name>
+    <message>
+        <source>Another function was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>另一个功能仍在运行。功能运行时的按键不会留到以后执行；请在它结束后再按一次。</translation>
+    </message>
+    <message>
+        <source>%1 was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>%1 仍在运行。功能运行时的按键不会留到以后执行；请在它结束后再按一次。</translation>
+    </message>
+    <message>
+        <source>The settings window is open; close it and press again.</source>
+        <translation>设置窗口已打开；请关闭它后再按一次。</translation>
+    </message>
+    <message>
+        <source>%1 was not run</source>
+        <translation>%1 没有运行</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>the function that was not run: why</comment>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
     <name>ExchangeMessages</name>
     <message>
         <source>Please enter no more than %1 characters.</source>
