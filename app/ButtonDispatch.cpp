@@ -1,5 +1,6 @@
 #include "app/ButtonDispatch.h"
 
+#include "app/DroppedPress.h"
 #include "panel/FunctionHost.h"
 #include "platform/CRegSettings.h"
 #include "platform/ScanActivity.h"
@@ -61,26 +62,44 @@ std::optional<resources::Function> ButtonDispatch::functionFor(int button, std::
     return resources::functionAt(*assignment, index);
 }
 
+std::optional<resources::Function> ButtonDispatch::assignedTo(int button) {
+    return functionFor(button, readAssignment().forButton(button));
+}
+
 void ButtonDispatch::OnScannerButton(int button) {
-    const StoredAssignment stored = readAssignment();
-    dispatch(QString::number(button), functionFor(button, stored.forButton(button)));
+    dispatch(QString::number(button), assignedTo(button));
 }
 
-void ButtonDispatch::OnRunRequest(resources::Function function) {
-    dispatch(QStringLiteral("run"), function);
+void ButtonDispatch::OnRunRequest(resources::Function function, const Answer& answer) {
+    dispatch(QStringLiteral("run"), function, answer);
 }
 
-void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Function> function) {
+void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Function> function,
+                              const Answer& answer) {
     if (dispatchBusy_ || host_.isFunctionRunning()) {
         platform::trace(QStringLiteral("dispatch %1: dropped, a function runs").arg(what));
+        // A press that would have run nothing drops nothing worth a word.
+        if (!function) {
+            if (answer) answer("DROPPED");
+            return;
+        }
+        const DroppedPress dropped = DroppedPress::whileRunning(
+            *function, dispatchBusy_ ? running_ : host_.runningFunction());
+        dropped.notify();
+        if (answer) answer(dropped.reply());
         return;
     }
+    if (answer) answer("OK");
     dispatchBusy_ = true;
+    running_ = function;
     // Cleared however the function ends.
     struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{dispatchBusy_};
+        ButtonDispatch& dispatch;
+        ~Clear() {
+            dispatch.dispatchBusy_ = false;
+            dispatch.running_.reset();
+        }
+    } clear{*this};
 
     if (!function) {
         platform::trace(QStringLiteral("dispatch %1: nothing").arg(what));

@@ -2,6 +2,7 @@
 
 #include "resources/FunctionTable.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,7 +13,9 @@ class FunctionHost;
 // Runs the function assigned to a hardware button (WM_SCANNER_BUTTON).
 // The assignment is read from the "Setting" section for every event, so a
 // change applies to the next press. An event that arrives while a
-// dispatched function, or one started from the panel, still runs is dropped.
+// dispatched function, or one started from the panel, still runs is dropped,
+// not queued, and the user is told which function was not run and why
+// (app/DroppedPress.h).
 // Every scan it runs is announced to the session's button monitor
 // (platform/ScanActivity.h).
 class ButtonDispatch {
@@ -20,20 +23,28 @@ class ButtonDispatch {
     explicit ButtonDispatch(FunctionHost& host);
 
     void OnScannerButton(int button);
-    // A function asked for by name (--run), run as a button set to it would.
-    void OnRunRequest(resources::Function function);
+    // The reply to a request: "OK" when its function runs, else a
+    // DroppedPress::reply().
+    using Answer = std::function<void(const QByteArray& reply)>;
+    // A function asked for by name (--run), run as a button set to it would;
+    // answer, when given, is called before the function runs.
+    void OnRunRequest(resources::Function function, const Answer& answer = {});
 
     // True while a dispatched function runs.
     bool dispatchBusy() const { return dispatchBusy_; }
 
     // The function button runs for the stored index, if any.
     static std::optional<resources::Function> functionFor(int button, std::uint32_t index);
+    // The function the button runs as the settings stand now, if any.
+    static std::optional<resources::Function> assignedTo(int button);
 
   private:
     // Runs function for the event named what, unless one runs already.
-    void dispatch(const QString& what, std::optional<resources::Function> function);
+    void dispatch(const QString& what, std::optional<resources::Function> function,
+                  const Answer& answer = {});
     void run(resources::Function function);
 
     FunctionHost& host_;
     bool dispatchBusy_ = false;
+    std::optional<resources::Function> running_;  // the dispatched function
 };

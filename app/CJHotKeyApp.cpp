@@ -4,6 +4,7 @@
 #include "app/LaunchButtons.h"
 #include "app/PanelRequests.h"
 #include "platform/Folders.h"
+#include "platform/InstanceClient.h"
 #include "platform/LaunchSource.h"
 #include "platform/Prompt.h"
 #include "platform/SingleInstance.h"
@@ -111,17 +112,22 @@ void CJHotKeyApp::forwardToRunningInstance() {
     if (replies.size() < lines.size()) {
         std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
         exitCode_ = 1;
+    } else if (runFunction && replies.back().startsWith("DROPPED")) {
+        // The running panel did not run it and says why.
+        const std::string why = platform::instance::droppedWords(replies.back().toStdString());
+        std::fprintf(stderr, "HotKey_Q9X3: %s\n", why.c_str());
+        exitCode_ = 1;
     }
 }
 
 void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton,
-                             std::function<void(resources::Function)> postRun) {
+                             std::function<void(resources::Function, Reply)> postRun) {
     if (!instance_) return;  // Start() did not make this the first instance
     auto requests =
         std::make_shared<PanelRequests>(panel, std::move(postButton), std::move(postRun));
     if (!instance_->listen([requests](const QByteArray& verb, const QList<QByteArray>& arguments,
                                       const platform::SingleInstance::Replier& reply) {
-            reply(requests->handle(verb, arguments));
+            requests->handle(verb, arguments, reply);
         }))
         std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(instance_->errorString()));
     else

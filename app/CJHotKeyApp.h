@@ -53,10 +53,11 @@ class CJHotKeyApp {
     int exitCode() const { return exitCode_; }
 
     // First instance: answers later instances for panel (postButton delivers
-    // their buttons, postRun their functions) and closes it on SIGTERM /
-    // SIGINT.
+    // their buttons, postRun their functions with the reply to give once the
+    // function runs or is dropped) and closes it on SIGTERM / SIGINT.
+    using Reply = std::function<void(const QByteArray& line)>;
     void ServePanel(QWidget& panel, std::function<void(int button)> postButton,
-                    std::function<void(resources::Function)> postRun = {});
+                    std::function<void(resources::Function, Reply)> postRun = {});
 
   private:
     // Sets launchButton; returns the messages to show, in order.

@@ -62,6 +62,12 @@ std::optional<int> handOver(int argc, char** argv) {
         std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
         return 1;
     }
+    // A function asked for by --run that the running panel did not run: why.
+    if (request->starts_with("RUN ") && replies.back().starts_with("DROPPED")) {
+        std::fprintf(stderr, "HotKey_Q9X3: %s\n",
+                     platform::instance::droppedWords(replies.back()).c_str());
+        return 1;
+    }
     return 0;
 }
 

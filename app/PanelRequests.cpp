@@ -1,6 +1,8 @@
 #include "app/PanelRequests.h"
 
+#include "app/ButtonDispatch.h"
 #include "app/CommandLine.h"
+#include "app/DroppedPress.h"
 #include "platform/Trace.h"
 #include "platform/WindowFinder.h"
 
@@ -13,7 +15,7 @@ const QStringList& PanelRequests::blockingWindowTitles() {
 }
 
 PanelRequests::PanelRequests(QWidget& panel, std::function<void(int)> postButton,
-                             std::function<void(resources::Function)> postRun)
+                             std::function<void(resources::Function, Reply)> postRun)
     : panel_(panel), postButton_(std::move(postButton)), postRun_(std::move(postRun)) {}
 
 namespace {
@@ -25,40 +27,45 @@ QString blockingWindow() {
 }
 }  // namespace
 
-QByteArray PanelRequests::handle(const QByteArray& verb, const QList<QByteArray>& arguments) {
+void PanelRequests::handle(const QByteArray& verb, const QList<QByteArray>& arguments,
+                           const Reply& reply) {
     if (verb == "RESTORE" && arguments.isEmpty()) {
         panel_.setWindowState(panel_.windowState() & ~Qt::WindowMinimized);
         panel_.show();
         panel_.raise();
         panel_.activateWindow();
         platform::trace(QStringLiteral("request RESTORE: OK"));
-        return "OK";
+        return reply("OK");
     }
     if (verb == "BUTTON") {
         bool ok = false;
         const int button = arguments.size() == 1 ? arguments[0].toInt(&ok) : 0;
         if (!ok || button < 1 || button > 5 || arguments[0] != QByteArray::number(button))
-            return "ERR button";
+            return reply("ERR button");
         if (const QString title = blockingWindow(); !title.isEmpty()) {
             platform::trace(
                 QStringLiteral("request BUTTON %1: DROPPED (%2 open)").arg(button).arg(title));
-            return "DROPPED";
+            if (const auto function = ButtonDispatch::assignedTo(button))
+                DroppedPress::whileSettingsOpen(*function).notify();
+            return reply("DROPPED");
         }
         platform::trace(QStringLiteral("request BUTTON %1: OK").arg(button));
         postButton_(button);
-        return "OK";
+        return reply("OK");
     }
     if (verb == "RUN" && postRun_) {
         const auto function = arguments.size() == 1 ? functionNamed(arguments[0]) : std::nullopt;
-        if (!function) return "ERR function";
+        if (!function) return reply("ERR function");
         const QString name = QString::fromLatin1(arguments[0]);
         if (const QString title = blockingWindow(); !title.isEmpty()) {
             platform::trace(QStringLiteral("request RUN %1: DROPPED (%2 open)").arg(name, title));
-            return "DROPPED";
+            const DroppedPress dropped = DroppedPress::whileSettingsOpen(*function);
+            dropped.notify();
+            return reply(dropped.reply());
         }
-        platform::trace(QStringLiteral("request RUN %1: OK").arg(name));
-        postRun_(*function);
-        return "OK";
+        platform::trace(QStringLiteral("request RUN %1: accepted").arg(name));
+        postRun_(*function, reply);
+        return;
     }
-    return "ERR unknown request";
+    reply("ERR unknown request");
 }

@@ -33,15 +33,16 @@ int main(int argc, char** argv) {
     CJSmartPanel panel(app.runFunction ? 0 : app.launchButton);
     ButtonDispatch dispatch(panel);
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });
-    auto postRun = [&panel, &dispatch](resources::Function function) {
+    auto postRun = [&panel, &dispatch](resources::Function function,
+                                       const CJHotKeyApp::Reply& reply) {
         QMetaObject::invokeMethod(
-            &panel, [&dispatch, function] { dispatch.OnRunRequest(function); },
+            &panel, [&dispatch, function, reply] { dispatch.OnRunRequest(function, reply); },
             Qt::QueuedConnection);
     };
     app.ServePanel(
         panel, [&panel](int button) { panel.postScannerButton(button); }, postRun);
     // The panel comes up first, then runs the function asked for.
-    if (app.runFunction) postRun(*app.runFunction);
+    if (app.runFunction) postRun(*app.runFunction, {});
     panel.exec();
     return 0;
 }

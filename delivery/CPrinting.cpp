@@ -58,6 +58,19 @@ int CPrinting::colorFor(int modeIndex) {
     return modeIndex == 1 ? delivery::DMCOLOR_MONOCHROME : delivery::DMCOLOR_COLOR;
 }
 
+CPrinting::StoredPrinter CPrinting::storedPrinter(const QStringList& printers, const QString& queue,
+                                                  std::optional<int> position, int defaultIndex) {
+    StoredPrinter chosen;
+    if (!queue.isEmpty()) {
+        chosen.index = static_cast<int>(printers.indexOf(queue));
+        if (chosen.index < 0) chosen.missing = queue;
+        return chosen;
+    }
+    const int index = position.value_or(defaultIndex);
+    chosen.index = index >= 0 && index < printers.size() ? index : -1;
+    return chosen;
+}
+
 bool CPrinting::FillPrinterList(Choices& printers) {
     const delivery::PrinterEnumeration found = system_.enumerate();
     if (found.error == delivery::PrinterEnumeration::kNoPrintSystem) {

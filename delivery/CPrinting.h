@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The printing side of the Copy page: its printer and paper lists and the
@@ -55,6 +56,18 @@ class CPrinting {
 
     // The printer whose papers were listed last (shared by the whole process).
     static QString currentPrinterName();
+
+    // The printer a stored choice names in a printer list. The queue's name
+    // wins when that queue is listed; a stored name that is not listed any
+    // more chooses nothing and is kept as missing, so that nothing prints on
+    // another printer. Without a name the stored position counts (settings
+    // written before names were kept); without either, the default printer.
+    struct StoredPrinter {
+        int index = -1;   // in the list; -1: none
+        QString missing;  // the stored queue that is not listed
+    };
+    static StoredPrinter storedPrinter(const QStringList& printers, const QString& queue,
+                                       std::optional<int> position, int defaultIndex);
 
     // The quality and colour tables of the Copy page's lists.
     static int printQualityFor(int qualityIndex);

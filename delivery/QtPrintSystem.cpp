@@ -156,6 +156,18 @@ class QtPrintTarget final : public PrintTarget {
 
 PrintSystem* installed = nullptr;
 
+// The system's default destination as `lpstat -d` shows it: the user's
+// choice (LPDEST, PRINTER, lpoptions) first, else the server's; empty when
+// there is none.
+QString defaultDestination() {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests);
+    const QString name = chosen ? QString::fromUtf8(chosen->name) : QString();
+    cupsFreeDests(count, dests);
+    return name;
+}
+
 }  // namespace
 
 PrintState QtPrintSystem::state(const QString& printer) {
@@ -183,7 +195,7 @@ PrintState QtPrintSystem::state(const QString& printer) {
 PrinterEnumeration QtPrintSystem::enumerate() {
     PrinterEnumeration e;
     e.names = QPrinterInfo::availablePrinterNames();
-    e.defaultName = QPrinterInfo::defaultPrinterName();
+    e.defaultName = defaultDestination();
     return e;
 }
 

@@ -69,12 +69,16 @@ void SensorPoller::poll() {
         retryLater();
         return;
     }
-    const ButtonSet fresh = *now & ~last_;
-    last_ = *now;
     if (baseline_) {
         baseline_ = false;
+        kept_ = *now & ~last_;
+        last_ = *now;
         return;
     }
+    // Up again: a short press the device kept, not a button held since before.
+    const ButtonSet fresh = (*now & ~last_) | (kept_ & ~*now);
+    kept_.reset();
+    last_ = *now;
     for (int b = 1; b <= 4; ++b) {
         if (fresh.test(b)) {
             emit pressed(b, sensor_.description());

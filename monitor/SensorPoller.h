@@ -16,8 +16,10 @@ namespace monitor {
 // Polls the button sensors while nothing else needs the scanner. The device
 // is opened only under the scanner claim and closed whenever the session is
 // busy; a button counts when it goes from released to pressed, so a held
-// button starts nothing more, and neither does a press the device kept
-// while it was closed.
+// button starts nothing more. A button found down when the device is opened
+// again, that was up before it was closed, counts once it is up at the next
+// read: the device kept a short press (one made just after the function
+// ended, say), while a button still down then has been held since before.
 class SensorPoller : public QObject {
     Q_OBJECT
   public:
@@ -54,6 +56,7 @@ class SensorPoller : public QObject {
     bool baseline_ = true;
     bool announced_ = false;
     ButtonSet last_;
+    ButtonSet kept_;  // down at the first read after opening, up before
     QDeadlineTimer retryAt_{0};
     std::chrono::milliseconds backoff_;
     const std::chrono::milliseconds interval_;

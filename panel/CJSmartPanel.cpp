@@ -216,6 +216,7 @@ void CJSmartPanel::RunFunction(Function function) {
         }
     };
     running_ = true;
+    runningFunction_ = function;
     EnablePanelButtons(false);
     Guard guard{this};
     if (runner) runner(this);

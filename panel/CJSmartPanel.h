@@ -34,6 +34,9 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     void RunFunction(resources::Function function) override;
     void OpenSettingsHub() override;
     bool isFunctionRunning() const override { return running_; }
+    std::optional<resources::Function> runningFunction() const override {
+        return running_ ? std::optional(runningFunction_) : std::nullopt;
+    }
 
     // Enables or disables the nine buttons, in the order the panel uses.
     void EnablePanelButtons(bool enable);
@@ -61,6 +64,7 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     int launchButton_;
     bool launchPosted_ = false;
     bool running_ = false;
+    resources::Function runningFunction_ = resources::Function::File;
     std::function<void(int)> scannerButtonHandler_;
     QPixmap background_;
     QWidget* body_ = nullptr;  // the skin and every control, scrolled on a small screen

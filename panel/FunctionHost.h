@@ -2,6 +2,8 @@
 
 #include "resources/FunctionTable.h"
 
+#include <optional>
+
 // What the button dispatch asks of the main panel.
 class FunctionHost {
   public:
@@ -12,4 +14,6 @@ class FunctionHost {
     virtual void OpenSettingsHub() = 0;
     // True while a function started by a click on the panel runs.
     virtual bool isFunctionRunning() const = 0;
+    // That function, when known.
+    virtual std::optional<resources::Function> runningFunction() const { return std::nullopt; }
 };

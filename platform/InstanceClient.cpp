@@ -68,6 +68,31 @@ std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
     return replies;
 }
 
+std::string droppedWords(const std::string& reply) {
+    const std::size_t space = reply.find(' ');
+    if (space == std::string::npos) return "the running program did not run it";
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string words;
+    for (std::size_t i = space + 1; i < reply.size(); ++i) {
+        const int high = i + 2 < reply.size() && reply[i] == '%' ? hex(reply[i + 1]) : -1;
+        const int low = high >= 0 ? hex(reply[i + 2]) : -1;
+        if (low >= 0) {
+            const char byte = static_cast<char>(high * 16 + low);
+            // Control characters have no place on the terminal.
+            if (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7F) words += byte;
+            i += 2;
+        } else {
+            words += reply[i];
+        }
+    }
+    return words;
+}
+
 std::vector<std::string> forward(int fd, const std::vector<std::string>& lines,
                                  std::chrono::milliseconds timeout) {
     const auto replies = exchange(fd, lines, timeout);

@@ -23,6 +23,10 @@ int connect(const std::string& socketPath);
 std::vector<std::string> exchange(int fd, const std::vector<std::string>& lines,
                                   std::chrono::milliseconds timeout);
 
+// The words of a reply "DROPPED WORDS" (percent-encoded UTF-8), decoded;
+// a reply without words gets a sentence of its own.
+std::string droppedWords(const std::string& reply);
+
 // exchange(), traced (platform/TraceFile.h) as
 // "forwarded: LINE, LINE -> REPLY, REPLY": how a later process hands over.
 std::vector<std::string> forward(int fd, const std::vector<std::string>& lines,

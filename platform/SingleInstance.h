@@ -22,7 +22,8 @@ namespace platform {
 //
 // Protocol: ASCII lines ending in '\n', at most kMaxLine bytes each:
 //   request  = VERB *(' ' ARGUMENT)       VERB in capitals
-//   reply    = "OK" | "DROPPED" | "ERR " reason
+//   reply    = "OK" | "DROPPED" [' ' WORDS] | "ERR " reason
+// where WORDS say why, in UTF-8, percent-encoded (instance::droppedWords()).
 // Every request gets exactly one reply line, in order. Requests the program
 // knows are listed where they are handled (app/PanelRequests.h). An unknown
 // verb, or a line with bytes outside printable ASCII or with empty words, is

@@ -43,6 +43,12 @@ QString kCopiesMessage() {
 QString kNoPrinterMessage() {
     return QCoreApplication::translate("CJCopy", "Please install a printer driver...");
 }
+QString kPrinterGoneMessage() {
+    return QCoreApplication::translate(
+        "CJCopy",
+        "The printer %1 chosen for copies is no longer installed, so nothing was scanned. "
+        "Choose a printer on the Copy page of the settings window.");
+}
 QString kPrintFailedMessage() {
     return QCoreApplication::translate("CJCopy", "Printing did not succeed...");
 }
@@ -50,6 +56,11 @@ using profiles::kNotIntegerMessage;
 using profiles::kRangeMessage;
 using profiles::kTooLongMessage;
 const QString kAcrobatDistiller = QStringLiteral("Acrobat Distiller");
+// Beside the printer's list position ("Print Name"), its queue's name, which
+// follows the printer when others are added or removed.
+const QString kPrintQueue = QStringLiteral("Print Queue");
+// Read as "Print Name" when the value is missing; no list has this position.
+constexpr int kNoStoredPosition = INT_MIN;
 
 constexpr std::array<int, 7> kCopyResolutions = {50, 100, 150, 200, 300, 400, 600};
 
@@ -85,11 +96,17 @@ ProfileInfo copyInfo() {
     info.defaults.resolution = 4;  // "300 dpi"
     info.layout.saveBlock = false;
     info.layout.compression = false;
-    info.saveOrder = {QStringLiteral("Scanmode"),     QStringLiteral("Papersize"),
-                      QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
-                      QStringLiteral("Fit to paper"), QStringLiteral("Print paper size"),
-                      QStringLiteral("Print Number"), QStringLiteral("Print Quality"),
-                      QStringLiteral("Print Mode"),   QStringLiteral("Print Name"),
+    info.saveOrder = {QStringLiteral("Scanmode"),
+                      QStringLiteral("Papersize"),
+                      QStringLiteral("Imagequality"),
+                      QStringLiteral("TwainUI"),
+                      QStringLiteral("Fit to paper"),
+                      QStringLiteral("Print paper size"),
+                      QStringLiteral("Print Number"),
+                      QStringLiteral("Print Quality"),
+                      QStringLiteral("Print Mode"),
+                      QStringLiteral("Print Name"),
+                      kPrintQueue,
                       QStringLiteral("Brightness")};
     info.extraControls = {
         {kBrightness, K::Edit, QRect(268, 162, 36, 18), {}},
@@ -212,14 +229,25 @@ void CJCopy::OnInitDialog() {
     delivery::Choices printers;
     if (!printing_.FillPrinterList(printers)) return;
     delivery::fillComboBox(*list(kPrinter), printers);
-    int printer = 0;
-    settings_.ReadDword(QStringLiteral("Print Name"), printer, 0);
-    selectIndex(kPrinter, printer);
+    selectStoredPrinter();
     fillPaperList();
     // Without a stored choice, the printer's own paper rather than its first.
     int paper = printing_.defaultPaperIndex();
     settings_.ReadDword(QStringLiteral("Print paper size"), paper, paper);
     selectIndex(kPaper, paper);
+}
+
+void CJCopy::selectStoredPrinter() {
+    QString queue;
+    settings_.ReadString(kPrintQueue, queue, QString());
+    int position = kNoStoredPosition;
+    settings_.ReadDword(QStringLiteral("Print Name"), position, kNoStoredPosition);
+    const CPrinting::StoredPrinter chosen = CPrinting::storedPrinter(
+        delivery::choicesOf(*list(kPrinter)).entries, queue,
+        position == kNoStoredPosition ? std::nullopt : std::optional<int>(position),
+        printing_.defaultPrinterIndex());
+    missingQueue_ = chosen.missing;
+    selectIndex(kPrinter, chosen.index);
 }
 
 void CJCopy::nameOwnControls() {
@@ -257,7 +285,7 @@ void CJCopy::LoadSettings() {
     selectIndex(kScanMode, read("Scanmode", d.scanMode));
     selectIndex(kResolution, read("Imagequality", d.resolution));
     selectIndex(kScanArea, read("Papersize", d.scanArea));
-    selectIndex(kPrinter, read("Print Name", 0));
+    selectStoredPrinter();
     // The papers must be the stored printer's, whichever printer the user
     // looked at since.
     matchPaperListToPrinter();
@@ -291,6 +319,11 @@ void CJCopy::saveOwnValue(const QString& name) {
         dword(mode_);
     else if (name == QLatin1String("Print Name"))
         dword(printer_);
+    else if (name == kPrintQueue)
+        // A printer that is gone stays the choice until another is chosen.
+        settings_.WriteString(name, printer_ >= 0 && printer_ < list(kPrinter)->count()
+                                        ? list(kPrinter)->itemText(printer_)
+                                        : missingQueue_);
     else if (name == QLatin1String("Brightness"))
         dword(brightness_);
 }
@@ -337,6 +370,7 @@ void CJCopy::OnDefaults() {
     twainUi_ = 1;
     fitToPaper_ = 0;
     showFitChoice(true);
+    missingQueue_.clear();
     selectIndex(kPrinter, printing_.defaultPrinterIndex());
     matchPaperListToPrinter();
     selectIndex(kPaper, printing_.defaultPaperIndex());
@@ -369,6 +403,8 @@ void CJCopy::OnScan() {
         const QString message = printing_.state({}) == delivery::PrintState::NoServer
                                     ? tr("No print service is running, so no printer can be "
                                          "used. Install the package cups and start it.")
+                                : !missingQueue_.isEmpty()
+                                    ? kPrinterGoneMessage().arg(missingQueue_)
                                     : kNoPrinterMessage();
         platform::showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);

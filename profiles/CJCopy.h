@@ -74,12 +74,16 @@ class CJCopy final : public CProfilePage {
     void onBrightnessTimer();
     void onSliderScroll(int code);
     void fillPaperList();
+    // Selects the stored printer: by its queue's name, else by its position,
+    // else the system's default.
+    void selectStoredPrinter();
     void nameOwnControls();
     // Refills the paper list when it does not hold the selected printer's papers.
     void matchPaperListToPrinter();
 
     CPrinting printing_;
     QString papersOf_;        // the printer whose papers the paper list holds
+    QString missingQueue_;    // the stored printer, when it is not installed any more
     QTimer copiesTimer_;      // timer 1
     QTimer brightnessTimer_;  // timer 0
     QString copies_;

@@ -81,6 +81,10 @@
         <source>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</source>
         <translation>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</translation>
     </message>
+    <message>
+        <source>The printer %1 chosen for copies is no longer installed, so nothing was scanned. Choose a printer on the Copy page of the settings window.</source>
+        <translation>The printer %1 chosen for copies is no longer installed, so nothing was scanned. Choose a printer on the Copy page of the settings window.</translation>
+    </message>
 </context>
 <context>
     <name>CJEmail</name>
@@ -388,6 +392,30 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
         <translation>Try &apos;HotKey_Q9X3 --help&apos; for more information.</translation>
+    </message>
+</context>
+<context>
+    <name>DroppedPress</name>
+    <message>
+        <source>Another function was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>Another function was still running. A press while a function runs is not kept for later; press again when it has finished.</translation>
+    </message>
+    <message>
+        <source>%1 was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>%1 was still running. A press while a function runs is not kept for later; press again when it has finished.</translation>
+    </message>
+    <message>
+        <source>The settings window is open; close it and press again.</source>
+        <translation>The settings window is open; close it and press again.</translation>
+    </message>
+    <message>
+        <source>%1 was not run</source>
+        <translation>%1 was not run</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>the function that was not run: why</comment>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,10 @@
         <source>The printer %1 does not accept jobs now: the copy was not printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) or choose another printer.</source>
         <translation>打印机 %1 现在不接受作业：副本没有打印。请让它重新接受作业（cupsenable %1，cupsaccept %1），或选择其他打印机。</translation>
     </message>
+    <message>
+        <source>The printer %1 chosen for copies is no longer installed, so nothing was scanned. Choose a printer on the Copy page of the settings window.</source>
+        <translation>复印所选的打印机 %1 已不存在，因此没有扫描。请在设置窗口的“复印”页上选择打印机。</translation>
+    </message>
 </context>
 <context>
     <name>CJEmail</name>
@@ -388,6 +392,30 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
         <translation>请尝试“HotKey_Q9X3 --help”以获得更多信息。</translation>
+    </message>
+</context>
+<context>
+    <name>DroppedPress</name>
+    <message>
+        <source>Another function was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>另一个功能仍在运行。功能运行时的按键不会留到以后执行；请在它结束后再按一次。</translation>
+    </message>
+    <message>
+        <source>%1 was still running. A press while a function runs is not kept for later; press again when it has finished.</source>
+        <translation>%1 仍在运行。功能运行时的按键不会留到以后执行；请在它结束后再按一次。</translation>
+    </message>
+    <message>
+        <source>The settings window is open; close it and press again.</source>
+        <translation>设置窗口已打开；请关闭它后再按一次。</translation>
+    </message>
+    <message>
+        <source>%1 was not run</source>
+        <translation>%1 没有运行</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>the function that was not run: why</comment>
+        <translation>%1：%2</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "panel/FunctionHost.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
+#include "platform/InstanceClient.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/ScanActivity.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 using resources::Function;
@@ -135,6 +137,39 @@ TEST(Dispatch, AnEventDuringARunningFunctionIsDropped) {
     EXPECT_THROW(dispatch.OnScannerButton(1), std::runtime_error);
     EXPECT_FALSE(dispatch.dispatchBusy());
     EXPECT_FALSE(platform::ScanActivity::forSession()->state().busy);
+}
+
+// A run asked for by a later instance is answered before its function
+// runs, or with why it was dropped: the words the later instance prints.
+TEST(Dispatch, ARunIsAnsweredOrDroppedWithWhy) {
+    resetSettings();
+    RecordingHost host;
+    ButtonDispatch dispatch(host);
+    QList<QByteArray> replies;
+    auto answer = [&](const QByteArray& reply) { replies << reply; };
+    bool asked = false;
+    host.during = [&] {
+        if (std::exchange(asked, true)) return;
+        dispatch.OnRunRequest(Copy, answer);
+    };
+    dispatch.OnRunRequest(File, answer);
+    host.during = nullptr;
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_EQ(replies[0], "OK");
+    EXPECT_TRUE(replies[1].startsWith("DROPPED "));
+    EXPECT_EQ(
+        platform::instance::droppedWords(replies[1].toStdString()),
+        "复印 没有运行：文件 仍在运行。功能运行时的按键不会留到以后执行；请在它结束后再按一次。");
+    EXPECT_EQ(host.calls, std::vector<Function>{File});
+
+    // Started from the panel, the running function is not named.
+    host.panelRunning = true;
+    dispatch.OnRunRequest(Ocr, answer);
+    ASSERT_EQ(replies.size(), 3);
+    EXPECT_EQ(platform::instance::droppedWords(replies[2].toStdString()),
+              "文字识别 没有运行：另一个功能仍在运行。功能运行时的按键不会留到以后执行；"
+              "请在它结束后再按一次。");
+    EXPECT_EQ(host.calls.size(), 1u);
 }
 
 TEST(Dispatch, SettingsDoesNothingWhileTheHubIsOpen) {

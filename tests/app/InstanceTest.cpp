@@ -1,4 +1,5 @@
 // The single instance with real HotKey_Q9X3 processes.
+#include "PelorixDevice.h"
 #include "Sandbox.h"
 #include "app/PanelRequests.h"
 #include "platform/CRegSettings.h"
@@ -89,12 +90,15 @@ struct InProcessFirst {
         : instance(*platform::folders::runtime()),
           requests(
               panel, [this](int b) { buttons.push_back(b); },
-              [this](resources::Function f) { runs.push_back(f); }) {}
+              [this](resources::Function f, const PanelRequests::Reply& reply) {
+                  runs.push_back(f);
+                  reply("OK");
+              }) {}
     bool claim() { return instance.claim(0ms) == platform::SingleInstance::Role::First; }
     bool listen() {
         return instance.listen([this](const QByteArray& verb, const QList<QByteArray>& args,
                                       const platform::SingleInstance::Replier& reply) {
-            reply(requests.handle(verb, args));
+            requests.handle(verb, args, reply);
         });
     }
     QWidget panel;
@@ -306,6 +310,40 @@ TEST_F(Instances, RunHandsItsFunctionToTheFirstWithoutStartingAGui) {
     ASSERT_TRUE(ended(start(nullptr, env, {"--run", "settings"})));
     EXPECT_TRUE(trace().contains("forwarded: RESTORE, RUN settings -> OK, DROPPED"));
     EXPECT_EQ(first.runs.size(), 1u);
+}
+
+// A function asked for while another runs is dropped, not queued, and never
+// silently: the desktop is told, and --run fails with the same words.
+TEST_F(Instances, ARunDuringAScanFailsAndSaysWhy) {
+    testsupport::PelorixDevice device;
+    device.setPace(60);  // a 50 dpi page takes about ten seconds
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
+    reg.WriteDword("Filetype", 0);
+    reg.WriteDword("Imagequality", 0);
+    QProcess* first = start(nullptr, {}, {"--run", "file"});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return device.count("start ") == 1; }));
+
+    QProcess copy;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOTKEY_TRACE_FILE", trace_);
+    copy.setProcessEnvironment(env);
+    copy.start(HOTKEY_EXECUTABLE, {"--run", "copy"});
+    ASSERT_TRUE(copy.waitForFinished(30000));
+    const QString said = QString::fromUtf8(copy.readAllStandardError());
+    EXPECT_EQ(copy.exitCode(), 1);
+    const QString words =
+        "复印 没有运行：文件 仍在运行。功能运行时的按键不会留到以后执行；"
+        "请在它结束后再按一次。";
+    EXPECT_EQ(said, "HotKey_Q9X3: " + words + "\n");
+    EXPECT_TRUE(trace().contains("notification: 复印 没有运行 | 文件 仍在运行。"))
+        << qPrintable(trace());
+
+    ASSERT_TRUE(traceShows("dispatch run ended", 60000));
+    EXPECT_FALSE(trace().contains("CJCopy")) << qPrintable(trace());
+    EXPECT_EQ(device.count("start "), 1);
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(first));
 }
 
 TEST_F(Instances, AFirstStartedWithRunRunsTheFunctionOnItsPanel) {

@@ -1,6 +1,8 @@
 // tools/hotkey-press and the scanbd action script, with a stub program that
-// records the launch variables it was started with.
+// records the launch variables it was started with; the start of the panel
+// beside the real button monitor (scripts/with-monitor.sh).
 #include "Sandbox.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -107,4 +111,80 @@ TEST_F(Scripts, TheScanbdActionStartsTheButtonsLaunchWithoutRunningItsValues) {
     }
     for (const char* f : {"pwned", "pwned2", "pwned3", "pwned4", "pwned5"})
         EXPECT_FALSE(QFile::exists(dir_ + "/" + f)) << f;
+}
+
+namespace {
+
+// The session's button monitor holds this lock while it runs.
+bool monitorRuns() {
+    const QString lock = *platform::folders::runtime() + "/monitor.lock";
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+class WithMonitor : public Scripts {
+  protected:
+    void SetUp() override {
+        Scripts::SetUp();
+        ASSERT_TRUE(platform::folders::runtime());
+        // A panel that waits until the session's monitor runs, says whether
+        // it saw one and ends with status 3.
+        QFile f(stub_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(
+            "#!/bin/sh\n"
+            "for i in $(seq 600); do\n"
+            "  flock -n \"$MONITOR_LOCK\" true || { echo monitor >\"$0.out\"; exit 3; }\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "echo none >\"$0.out\"; exit 3\n");
+        f.close();
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("MONITOR_LOCK", *platform::folders::runtime() + "/monitor.lock");
+        // No system bus: the monitor reads the sensors only.
+        env_.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + dir_ + "/no-bus");
+    }
+    void TearDown() override {
+        if (first_.state() != QProcess::NotRunning) {
+            first_.terminate();
+            first_.waitForFinished(10000);
+        }
+    }
+    QString monitor() const {
+        return QString::fromStdString(testsupport::binaryDir()) + "/hotkey-monitor";
+    }
+    int runWithMonitor() {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QString::fromStdString(testsupport::sourceDir()) + "/scripts/with-monitor.sh",
+                {monitor(), stub_});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return p.exitCode();
+    }
+    QProcessEnvironment env_;
+    QProcess first_;
+};
+
+}  // namespace
+
+TEST_F(WithMonitor, ThePanelStartsWithTheMonitorWhichEndsWithIt) {
+    ASSERT_FALSE(monitorRuns());
+    EXPECT_EQ(runWithMonitor(), 3);
+    EXPECT_EQ(launched(), QStringList{"monitor"});
+    EXPECT_FALSE(monitorRuns());
+}
+
+TEST_F(WithMonitor, AMonitorThatRanBeforeIsLeftRunning) {
+    first_.setProcessEnvironment(env_);
+    first_.setProcessChannelMode(QProcess::ForwardedChannels);
+    first_.start(monitor());
+    ASSERT_TRUE(QTest::qWaitFor([] { return monitorRuns(); }, 60000));
+    EXPECT_EQ(runWithMonitor(), 3);
+    EXPECT_EQ(launched(), QStringList{"monitor"});
+    EXPECT_EQ(first_.state(), QProcess::Running);
+    EXPECT_TRUE(monitorRuns());
 }

@@ -166,4 +166,24 @@ TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
               QStringList());
 }
 
+// The default printer is the default destination that `lpstat -d` names,
+// the user's own choice (the PRINTER variable here) included.
+TEST(CupsPrinting, TheDefaultPrinterIsTheDestinationLpstatNames) {
+    if (!testsupport::cupsServerReachable())
+        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
+    if (queues.size() < 2) GTEST_SKIP() << "fewer than two queues";
+    const QByteArray saved = qgetenv("PRINTER");
+    for (const QString& chosen : {queues.last(), queues.first()}) {
+        SCOPED_TRACE(chosen.toStdString());
+        qputenv("PRINTER", chosen.toUtf8());
+        EXPECT_EQ(delivery::QtPrintSystem().enumerate().defaultName, chosen);
+        EXPECT_EQ(run("lpstat", {"-d"}).trimmed(), "system default destination: " + chosen);
+    }
+    if (saved.isNull())
+        qunsetenv("PRINTER");
+    else
+        qputenv("PRINTER", saved);
+}
+
 }  // namespace

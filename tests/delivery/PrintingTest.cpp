@@ -182,6 +182,27 @@ TEST_F(Printing, DefaultPrinterIsPreselected) {
     EXPECT_EQ(CPrinting::currentPrinterName(), "Laser");
 }
 
+TEST(StoredPrinter, TheQueuesNameWinsThenThePositionThenTheDefault) {
+    const QStringList listed{"FAX", "PDF", "Laser"};
+    struct Case {
+        QString queue;
+        std::optional<int> position;
+        int index;
+        QString missing;
+    } cases[] = {
+        {"Laser", 0, 2, ""},       {"Gone", 1, -1, "Gone"}, {"", 1, 1, ""},
+        {"", std::nullopt, 1, ""}, {"", 3, -1, ""},         {"", -1, -1, ""},
+        {"pdf", 1, -1, "pdf"},  // queue names compare exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue.toStdString() + " " + std::to_string(c.position.value_or(-99)));
+        const CPrinting::StoredPrinter chosen =
+            CPrinting::storedPrinter(listed, c.queue, c.position, 1);
+        EXPECT_EQ(chosen.index, c.index);
+        EXPECT_EQ(chosen.missing, c.missing);
+    }
+}
+
 TEST_F(Printing, NoPrinterLeavesTheListEmptyAndSilent) {
     system.printers.clear();
     system.defaultName.clear();

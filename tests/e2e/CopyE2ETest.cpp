@@ -112,6 +112,50 @@ double darkShare(const QString& pdf) {
     return double(dark) / (page.width() * page.height());
 }
 
+// Every job of every queue of the server.
+std::vector<int> allJobs() {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The queue of a job.
+QString queueOf(int id) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    QString queue;
+    for (int i = 0; i < n; ++i)
+        if (jobs[i].id == id) queue = QString::fromUtf8(jobs[i].dest);
+    cupsFreeJobs(n, jobs);
+    return queue;
+}
+
+// The jobs that came after those before.
+std::vector<int> newJobs(const std::vector<int>& before) {
+    std::vector<int> added;
+    for (int job : allJobs())
+        if (!std::binary_search(before.begin(), before.end(), job)) added.push_back(job);
+    return added;
+}
+
+QString storedText(const char* name) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
+    QString value;
+    reg.ReadString(QString::fromLatin1(name), value, QStringLiteral("<none>"));
+    return value;
+}
+
+void storeQueue(const QString& queue) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
+    reg.WriteString("Print Queue", queue);
+}
+
 void store(std::initializer_list<std::pair<const char*, int>> values, const QString& copies) {
     CRegSettings reg;
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
@@ -305,6 +349,57 @@ TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     QFile f(platform::folders::settingsFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);  // nothing saved
+    EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
+}
+
+// A fresh Copy profile prints on the system's default destination, as
+// `lpstat -d` names it, not on the queue that sorts first.
+TEST_F(CopyE2E, AFreshProfilePrintsOnTheSystemsDefaultDestination) {
+    std::string why;
+    if (!testQueue(kQueue, why)) GTEST_SKIP() << why;
+    const QString said = run("lpstat", {"-d"});
+    const QString prefix = QStringLiteral("system default destination: ");
+    ASSERT_TRUE(said.startsWith(prefix)) << said.toStdString();
+    const QString expected = said.mid(prefix.size()).trimmed();
+    // Without a test queue as the default this would print on a real printer.
+    if (expected != kQueue) GTEST_SKIP() << "the default printer is not the test queue PDF";
+
+    store({{"Imagequality", 0}}, "2");
+    const std::vector<int> before = allJobs();
+    pressCopy();
+    EXPECT_TRUE(prompt.records().empty()) << prompt.messages().join('|').toStdString();
+    const std::vector<int> added = newJobs(before);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(queueOf(added[0]), expected);
+    EXPECT_EQ(testsupport::cupsJob(added[0]).copies, 2);
+    EXPECT_EQ(storedText("Print Queue"), expected);
+}
+
+// The stored queue's name wins over its stored position, which other
+// queues may have moved; a stored queue that is gone stops the press
+// before it scans, with the queue's name, and nothing prints elsewhere.
+TEST_F(CopyE2E, TheStoredQueueFollowsItsNameAndAGoneOneStopsThePress) {
+    std::string why;
+    const std::optional<int> refusing = testQueue(QStringLiteral("PDF-refusing"), why);
+    if (!refusing || !testQueue(kQueue, why)) GTEST_SKIP() << why;
+
+    store({{"Print Name", *refusing}, {"Imagequality", 0}}, "1");
+    storeQueue(kQueue);
+    std::vector<int> before = allJobs();
+    pressCopy();
+    EXPECT_TRUE(prompt.records().empty()) << prompt.messages().join('|').toStdString();
+    std::vector<int> added = newJobs(before);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(queueOf(added[0]), kQueue);
+
+    storeQueue(QStringLiteral("Removed-queue"));
+    before = allJobs();
+    pressCopy();
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].contains("Removed-queue"))
+        << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(newJobs(before).empty());
+    EXPECT_EQ(storedText("Print Queue"), "Removed-queue");
     EXPECT_TRUE(panel->control(kPanelCopy)->isEnabled());
 }
 

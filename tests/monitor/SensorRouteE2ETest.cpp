@@ -167,4 +167,19 @@ TEST_F(SensorRoute, APressDuringAScanStartsNothing) {
     }
 }
 
+// A function ends once its file is written: a press right after that runs,
+// though the monitor takes the scanner back only after the function.
+TEST_F(SensorRoute, APressJustAfterTheFileAppearsRuns) {
+    device_.press("scan");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outputs().size() == 1; }))
+        << trace().join('\n').toStdString();
+    device_.press("email");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended() == 2; }))
+        << trace().join('\n').toStdString();
+    EXPECT_EQ(outputs().size(), 2) << outputs().join(' ').toStdString();
+    EXPECT_EQ(program_.dispatched(), QStringList({"dispatch 1: CJFile", "dispatch 4: CJFile"}));
+    EXPECT_FALSE(device_.pressPending("email"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+}
+
 }  // namespace

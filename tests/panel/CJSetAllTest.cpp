@@ -340,7 +340,9 @@ TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
         dispatch.OnScannerButton(4);  // a second press while the hub is open
         // A later instance's press is dropped on the hub's title.
         PanelRequests requests(panel, [](int) { ADD_FAILURE() << "button handed over"; });
-        EXPECT_EQ(requests.handle("BUTTON", {"1"}), "DROPPED");
+        QByteArray reply;
+        requests.handle("BUTTON", {"1"}, [&](const QByteArray& line) { reply = line; });
+        EXPECT_EQ(reply, "DROPPED");
         for (QWidget* w : QApplication::topLevelWidgets())
             hubs += w->isVisible() && w->objectName() == "CJSetAll";
         click(hub, ids::Close);

@@ -214,9 +214,10 @@ TEST_F(CopyPageTest, ApplyStoresTheCopyValuesInTheirOrderAndNothingOfTheFileBloc
         if (line.startsWith('[')) break;
         if (line.startsWith('"')) names << QString::fromUtf8(line.mid(1, line.indexOf('"', 1) - 1));
     }
-    EXPECT_EQ(names, QStringList({"Scanmode", "Papersize", "Imagequality", "TwainUI",
-                                  "Fit to paper", "Print paper size", "Print Number",
-                                  "Print Quality", "Print Mode", "Print Name", "Brightness"}));
+    EXPECT_EQ(names,
+              QStringList({"Scanmode", "Papersize", "Imagequality", "TwainUI", "Fit to paper",
+                           "Print paper size", "Print Number", "Print Quality", "Print Mode",
+                           "Print Name", "Print Queue", "Brightness"}));
     EXPECT_EQ(storedInt("Scanmode"), 1);
     EXPECT_EQ(storedInt("Imagequality"), 4);
     EXPECT_EQ(storedInt("Fit to paper"), 1);
@@ -225,6 +226,7 @@ TEST_F(CopyPageTest, ApplyStoresTheCopyValuesInTheirOrderAndNothingOfTheFileBloc
     EXPECT_EQ(storedInt("Print Quality"), 3);
     EXPECT_EQ(storedInt("Print Mode"), 1);
     EXPECT_EQ(storedInt("Print Name"), 0);
+    EXPECT_EQ(storedText("Print Queue"), "Office");
     EXPECT_EQ(storedInt("Brightness"), -40);
     EXPECT_EQ(page.printListField(kPaper), 2);
     EXPECT_EQ(page.printListField(kMode), 1);
@@ -265,6 +267,71 @@ TEST_F(CopyPageTest, DefaultsChooseTheSystemPrinterActualSizeOneCopyAndStoreAtOn
     EXPECT_EQ(storedInt("Brightness"), 0);
     EXPECT_EQ(storedInt("Imagequality"), 4);
     EXPECT_EQ(storedText("Print Number"), "1");
+}
+
+// The printer a page shows and a press prints on: the stored queue's name
+// wherever the printer now sits in the list, else the position that older
+// settings hold, else the system's default printer (not the first listed).
+TEST_F(CopyPageTest, TheStoredPrinterIsFoundByItsQueueElseByPositionElseTheDefault) {
+    struct Case {
+        const char* what;
+        QString queue;  // "Print Queue"; null: not stored
+        int position;   // "Print Name"; -2: not stored
+        QString shown;  // empty: no printer selected
+    } cases[] = {
+        {"nothing stored", {}, -2, "PDF"},
+        {"a position only", {}, 2, "Acrobat Distiller"},
+        {"a position beyond the list", {}, 3, ""},
+        {"the name where the position is another's", "PDF", 0, "PDF"},
+        {"the name alone", "Acrobat Distiller", -2, "Acrobat Distiller"},
+        {"an empty name", "", 0, "Office"},
+        {"a printer that is gone", "Gone", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(platform::folders::settingsFile());
+        if (!c.queue.isNull()) storeText("Print Queue", c.queue);
+        if (c.position != -2) store("Print Name", c.position);
+        CJCopy page;
+        EXPECT_EQ(page.list(kPrinter)->currentText(), c.shown);
+        page.LoadSettings();  // as the hub shows it again
+        EXPECT_EQ(page.list(kPrinter)->currentText(), c.shown);
+    }
+}
+
+// A stored printer that is no longer installed: the press says so and scans
+// nothing rather than print elsewhere; the choice stays until another is made.
+TEST_F(CopyPageTest, AStoredPrinterThatIsGoneStopsTheScanWithItsName) {
+    storeText("Print Queue", "Old Laser");
+    store("Print Name", 1);
+    CJCopy page;
+    EXPECT_EQ(page.list(kPrinter)->currentIndex(), -1);
+    quickScan(page);
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages()[0],
+              QStringLiteral("复印所选的打印机 Old Laser 已不存在，因此没有扫描。"
+                             "请在设置窗口的“复印”页上选择打印机。"));
+    EXPECT_FALSE(page.imagingControl().hasImage());
+    EXPECT_TRUE(printers.jobs.empty());
+
+    page.OnApply();  // nothing chosen yet: the gone printer stays the choice
+    EXPECT_EQ(storedText("Print Queue"), "Old Laser");
+    choose(page.list(kPrinter), 2);
+    page.OnApply();
+    EXPECT_EQ(storedText("Print Queue"), "Acrobat Distiller");
+    EXPECT_EQ(storedInt("Print Name"), 2);
+
+    // Printers added before it move its position; the name still finds it.
+    printers.printers.prepend(printers.printers[0]);
+    printers.printers[0].name = "A New Printer";
+    prompt.clear();
+    CJCopy later;
+    EXPECT_EQ(later.list(kPrinter)->currentText(), "Acrobat Distiller");
+    quickScan(later);
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('|').toStdString();
+    ASSERT_EQ(printers.jobs.size(), 1u);
+    EXPECT_EQ(printers.jobs[0].printer, "Acrobat Distiller");
+    EXPECT_EQ(storedInt("Print Name"), 3);  // the number older programs read follows it
 }
 
 TEST_F(CopyPageTest, LoadSettingsShowsTheStoredPrinterWithItsOwnPapers) {
