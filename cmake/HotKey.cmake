@@ -5,12 +5,19 @@ function(hotkey_qt_target target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()
 
-# hotkey_add_test(name SOURCES ... LIBS ... [QT])
+# hotkey_add_test(name SOURCES ... LIBS ... [QT] [PRIVATE_CUPS])
 # One GoogleTest executable, registered with CTest. Every test process gets
 # its own temporary HOME and XDG folders from the test main (tests/support).
+# PRIVATE_CUPS: each test runs beside a CUPS server of its own
+# (tests/support/private-cups.sh), never the machine's.
 function(hotkey_add_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;PRIVATE_CUPS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(T_PRIVATE_CUPS)
+    # Read by gtest_discover_tests below, for every test's command.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/private-cups.sh)
+  endif()
   if(T_QT)
     hotkey_qt_target(${name})
     target_link_libraries(${name} PRIVATE hotkey_test_main_qt)

@@ -20,7 +20,10 @@ test_packages=(
   xvfb xauth dbus xdotool x11-utils openbox dunst claws-mail
   at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
-  cups printer-driver-cups-pdf libreoffice-writer-nogui
+  # The print tests' own CUPS server: cupsd and its filters, the PDF
+  # printer's description (cups-pdf) and Ghostscript for its PDF files.
+  cups printer-driver-cups-pdf ghostscript
+  libreoffice-writer-nogui
   file
   scanbd
   desktop-file-utils appstream man-db lintian

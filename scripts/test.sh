@@ -8,6 +8,7 @@ scripts/deps.sh --test
 # program as users get it in build-release/.
 HOTKEY_BUILD_DIR=build scripts/build.sh \
   -DHOTKEY_TEST_HOOKS=ON -DHOTKEY_BUILD_TESTS=ON -DHOTKEY_BUILD_BENCH=ON
-scripts/cups-test-setup.sh
+# The print tests start CUPS servers of their own (tests/support/private-cups.sh);
+# the machine's printers are left alone.
 cd build
 ctest --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,5 +1,6 @@
-// Prints through the real CUPS server to its PDF queue (made by
-// scripts/cups-test-setup.sh) and reads back what the server received.
+// Prints through a real CUPS server of the test's own
+// (tests/support/private-cups.sh) to its PDF queue and reads back what the
+// server received.
 
 #include "CupsJobs.h"
 #include "Sandbox.h"
@@ -63,12 +64,12 @@ PdfImage documentImage(int job, const QString& path) {
 }
 
 TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
-    if (!testsupport::cupsServerReachable())
-        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer()
-                     << " (scripts/cups-test-setup.sh starts one as root)";
-    if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
-        GTEST_SKIP() << "the CUPS server has no queue named PDF (scripts/cups-test-setup.sh "
-                        "adds it as root); real printers are never used";
+    ASSERT_TRUE(testsupport::cupsServerReachable())
+        << "no CUPS server reachable at " << cupsServer()
+        << " (ctest runs this test beside its own, tests/support/private-cups.sh)";
+    // Real printers are never used.
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(kQueue))
+        << "the CUPS server has no queue named PDF";
 
     platform::RecordingPrompt prompt;
     delivery::QtPrintSystem system;
@@ -139,11 +140,10 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
 }
 
 TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
-    if (!testsupport::cupsServerReachable())
-        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
+    ASSERT_TRUE(testsupport::cupsServerReachable())
+        << "no CUPS server reachable at " << cupsServer();
     const QString queue = "PDF-refusing";
-    if (!QPrinterInfo::availablePrinterNames().contains(queue))
-        GTEST_SKIP() << "no queue PDF-refusing (scripts/cups-test-setup.sh adds it as root)";
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue)) << "no queue PDF-refusing";
 
     platform::RecordingPrompt prompt;
     delivery::QtPrintSystem system;

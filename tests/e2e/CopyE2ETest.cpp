@@ -1,6 +1,7 @@
 // A press on the panel's Copy button scans from the SANE test device through
-// a hidden Copy page and prints on the real CUPS server's PDF queue (made by
-// scripts/cups-test-setup.sh); what the server received is read back.
+// a hidden Copy page and prints on the PDF queue of a real CUPS server of the
+// test's own (tests/support/private-cups.sh); what the server received and
+// what the queue printed are read back.
 
 #include "CupsJobs.h"
 #include "Sandbox.h"
@@ -21,14 +22,12 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,21 +50,14 @@ std::vector<int> queueJobs() {
     return ids;
 }
 
-// What cups-pdf wrote for the job: "<title>-job_<id>.pdf" in its output
-// folder (${HOME} is the home of the user the job ran for). Empty when this
-// machine's cups-pdf writes elsewhere or the file cannot be read.
-QString cupsPdfOutput(int id) {
-    QFile conf("/etc/cups/cups-pdf.conf");
-    QString out = "${HOME}/PDF";
-    if (conf.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : conf.readAll().split('\n'))
-            if (line.startsWith("Out ")) out = QString::fromUtf8(line.mid(4).trimmed());
-    }
-    if (const passwd* pw = ::getpwnam(cupsUser()))
-        out.replace("${HOME}", QString::fromLocal8Bit(pw->pw_dir));
+// What the queue printed for the job: "<title>-job_<id>.pdf" in the folder
+// the test's own server prints to. Empty when there is none.
+QString printedOutput(int id) {
+    const QDir out(qEnvironmentVariable("HOTKEY_CUPS_OUT"));
+    if (out.path().isEmpty() || out.path() == ".") return {};
     const QStringList found =
-        QDir(out).entryList({QStringLiteral("*-job_%1.pdf").arg(id)}, QDir::Files | QDir::Readable);
-    return found.isEmpty() ? QString() : QDir(out).filePath(found.first());
+        out.entryList({QStringLiteral("*-job_%1.pdf").arg(id)}, QDir::Files | QDir::Readable);
+    return found.isEmpty() ? QString() : out.filePath(found.first());
 }
 
 QString run(const QString& program, const QStringList& args) {
@@ -182,12 +174,12 @@ class CopyE2E : public ::testing::Test {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
-    // The index of a test queue of the running CUPS server; empty, with why,
-    // when there is none (scripts/cups-test-setup.sh adds them as root).
-    // Real printers are never used.
+    // The index of a test queue of the test's own CUPS server; empty, with
+    // why, when there is none. Real printers are never used.
     static std::optional<int> testQueue(const QString& name, std::string& why) {
         if (!testsupport::cupsServerReachable()) {
-            why = "no CUPS server reachable at " + std::string(cupsServer());
+            why = "no CUPS server reachable at " + std::string(cupsServer()) +
+                  " (ctest runs this test beside its own, tests/support/private-cups.sh)";
             return std::nullopt;
         }
         const int queue = QPrinterInfo::availablePrinterNames().indexOf(name);
@@ -205,7 +197,7 @@ class CopyE2E : public ::testing::Test {
 TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     std::string why;
     const std::optional<int> queue = testQueue(kQueue, why);
-    if (!queue) GTEST_SKIP() << why;
+    ASSERT_TRUE(queue) << why;
 
     // Grey at 50 dpi, actual size, seven copies in black and white, on the PDF queue.
     store({{"Print Name", *queue},
@@ -255,11 +247,8 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
 
     // What the queue made of it shows the same picture (the test device
     // scans solid black), filling the page up to its margins.
-    const QString output = cupsPdfOutput(id);
-    if (output.isEmpty()) {
-        std::cout << "note: cups-pdf output of job " << id << " not readable here\n";
-        return;
-    }
+    const QString output = printedOutput(id);
+    ASSERT_FALSE(output.isEmpty()) << "the queue printed nothing for job " << id;
     const PdfPage printed = pdfPage(output);
     EXPECT_EQ(printed.paper, "A4");
     EXPECT_EQ(printed.width, 413);
@@ -270,12 +259,12 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
 }
 
 // A fresh Copy profile that fits the scan to the paper prints on the queue's
-// own default paper (A4 on the cups-pdf queue), not on the first it lists,
+// own default paper (A4 on the PDF queue), not on the first it lists,
 // even where the locale would print on Letter.
 TEST_F(CopyE2E, AFreshProfilePrintsOnThePrintersOwnPaper) {
     std::string why;
     const std::optional<int> queue = testQueue(kQueue, why);
-    if (!queue) GTEST_SKIP() << why;
+    ASSERT_TRUE(queue) << why;
     struct Env {
         QByteArray paper = qgetenv("LC_PAPER");
         Env() { qputenv("LC_PAPER", "en_US.UTF-8"); }
@@ -302,7 +291,7 @@ TEST_F(CopyE2E, AFreshProfilePrintsOnThePrintersOwnPaper) {
 TEST_F(CopyE2E, AQueueThatRefusesJobsIsNamedAsTheCause) {
     std::string why;
     const std::optional<int> queue = testQueue(QStringLiteral("PDF-refusing"), why);
-    if (!queue) GTEST_SKIP() << why;
+    ASSERT_TRUE(queue) << why;
     store({{"Print Name", *queue}, {"Imagequality", 0}}, "1");
     pressCopy();
     ASSERT_EQ(prompt.messages().size(), 1);

@@ -6,12 +6,18 @@
 #
 #   tests/panel/hub-round.sh [BUILD_DIR]      (default: build)
 #
-# Runs in a private HOME; leaves its screenshots and trace in the folder it
-# prints. Needs xdotool (scripts/deps.sh --test) and ImageMagick's import.
+# Runs in a private HOME and prints on a CUPS server of its own
+# (tests/support/private-cups.sh); leaves its screenshots and trace in the
+# folder it prints. Needs xdotool (scripts/deps.sh --test) and ImageMagick's
+# import.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+# Copy prints on a CUPS server of the round's own, never the machine's.
+if [[ -z "${HOTKEY_CUPS_OUT:-}" ]]; then
+  exec "$root/tests/support/private-cups.sh" "$0" "$build"
+fi
 if [[ -z "${DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
 fi

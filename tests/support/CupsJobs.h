@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests read back from the local CUPS server about a print job.
+// What the tests read back from their CUPS server about a print job.
 
 #include <QString>
 
