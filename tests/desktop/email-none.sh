@@ -3,9 +3,11 @@
 # scans, and nothing is saved.
 source "$(dirname "$0")/session.sh"
 
-# No installed program handles mailto: links.
+# No installed program handles mailto: links, and no mail program is on the
+# panel's PATH, whatever the machine has.
 export XDG_DATA_DIRS=$R/no-applications
 mkdir -p "$XDG_DATA_DIRS"
+confine_path
 start_panel
 press 4
 waitfor 120 "the E-mail function" intrace "dispatch 4: CJEmail"

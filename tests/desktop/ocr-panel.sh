@@ -4,9 +4,11 @@
 # it, and the desktop's PDF viewer is asked to open the PDF.
 source "$(dirname "$0")/session.sh"
 
-# The desktop's PDF viewer: records what it is asked to open.
+# No recognition program on the panel's PATH, whatever the machine has, and
+# the desktop's PDF viewer is this one: it records what it is asked to open.
 export XDG_DATA_DIRS=$R/no-applications
 mkdir -p "$XDG_DATA_DIRS"
+confine_path
 cat >"$R/viewer.sh" <<SH
 #!/bin/sh
 printf '%s\n' "\$1" >>"$R/viewed.txt"

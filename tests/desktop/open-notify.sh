@@ -5,8 +5,12 @@
 # notification daemon, and the setting that turns notifications off.
 source "$(dirname "$0")/session.sh"
 
+# No program for folders on this desktop, whatever the machine has: no
+# installed applications, no web browser or other opener on the panel's PATH
+# (session.sh gives no BROWSER, a private mimeapps.list and XDG folders).
 export XDG_DATA_DIRS=$R/no-applications
 mkdir -p "$XDG_DATA_DIRS" "$XDG_CONFIG_HOME/Q9X3"
+confine_path
 settings=$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg
 cat >"$settings" <<'REG'
 Windows Registry Editor Version 5.00

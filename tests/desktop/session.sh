@@ -97,9 +97,25 @@ notifications_owned() {
 }
 waitfor 60 "the notification daemon" notifications_owned
 
+# confine_path [COMMAND...]: from now on the panel (and all it starts) finds
+# on PATH only the named commands, the desktop's xdg-utils and the shell
+# tools they use, whatever else the machine has: xdg-open hands whatever it
+# has no program for to any web browser it finds, mimeopen or run-mailcap.
+confine_path() {
+  local bin=$R/bin name path
+  mkdir -p "$bin"
+  for name in xdg-open xdg-mime xdg-email sh bash dash cat cut sed grep awk tr head tail \
+    basename dirname readlink realpath mktemp rm mkdir ls env which uname id sort uniq wc \
+    expr sleep touch stat file xprop dbus-send "$@"; do
+    path=$(type -P "$name") || continue
+    ln -sf "$path" "$bin/$name"
+  done
+  panel_path=$bin
+}
+
 # start_panel: the program, started by hand, listening for presses.
 start_panel() {
-  "$HOTKEY_PROGRAM" >"$R/panel.out" 2>&1 &
+  PATH=${panel_path:-$PATH} "$HOTKEY_PROGRAM" >"$R/panel.out" 2>&1 &
   pids+=($!)
   waitfor 60 "the panel" intrace listening
 }
