@@ -1,6 +1,7 @@
 #include "panel/CJSetAll.h"
 
 #include "HubTestSupport.h"
+#include "Pictures.h"
 #include "Sandbox.h"
 #include "app/ButtonDispatch.h"
 #include "app/PanelRequests.h"
@@ -18,6 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -444,17 +446,18 @@ TEST_F(Hub, EveryButtonHasAnAccessibleName) {
 TEST_F(Hub, WordsAreDrawnInChineseAsBeforeAndTabReadsColumnPageRow) {
     CJSetAll hub;
     show(hub);
-    const QImage was = QImage(QString::fromStdString(testsupport::sourceDir()) +
-                              "/tests/fixtures/looks/hub-zh_CN.png")
-                           .convertToFormat(QImage::Format_RGB32);
-    const QImage shot = hub.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage was = QImage(QString::fromStdString(testsupport::sourceDir()) +
+                        "/tests/fixtures/looks/hub-zh_CN.png")
+                     .convertToFormat(QImage::Format_RGB32);
+    QImage shot = hub.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), was.size());
-    int differ = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (!CJSetAll::kPageRect.contains(x, y) && shot.pixel(x, y) != was.pixel(x, y))
-                ++differ;
-    EXPECT_EQ(differ, 0);
+    // The page is left out of both; the screenshot was painted on another
+    // CPU, so edges may differ a little.
+    for (QImage* image : {&was, &shot}) {
+        QPainter blank(image);
+        blank.fillRect(CJSetAll::kPageRect, Qt::black);
+    }
+    EXPECT_TRUE(testsupport::samePicture(shot, was));
 
     const std::vector<std::pair<int, const char*>> words{{ids::PageFile, "扫描到文件"},
                                                          {ids::PageApplication1, "扫描到程序1"},

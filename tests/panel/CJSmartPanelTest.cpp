@@ -1,3 +1,4 @@
+#include "Pictures.h"
 #include "Sandbox.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/RecordingPrompt.h"
@@ -87,19 +88,22 @@ TEST_F(PanelTest, ShowsTheSkinAsAPersonSeesIt) {
     const auto tile = [this](int id) { return rgb(panel.control(id)->grab()).copy(0, 0, 64, 39); };
     const auto picture = [](int id) { return rgb(bitmapImage(id)).copy(0, 0, 64, 39); };
     QImage shot = rgb(panel.grab());
-    EXPECT_EQ(shot.copy(0, 0, 30, 20), rgb(bitmapImage(bmp::PanelBackground)).copy(0, 0, 30, 20));
-    EXPECT_EQ(tile(ids::File), picture(bmp::FileNormal));
-    EXPECT_EQ(tile(ids::Settings), picture(bmp::SettingsNormal));
-    EXPECT_EQ(shot.copy(576, 5, 16, 19), rgb(bitmapImage(bmp::CloseNormal)));
+    using testsupport::samePicture;
+    EXPECT_TRUE(samePicture(shot.copy(0, 0, 30, 20),
+                            rgb(bitmapImage(bmp::PanelBackground)).copy(0, 0, 30, 20)));
+    EXPECT_TRUE(samePicture(tile(ids::File), picture(bmp::FileNormal)));
+    EXPECT_TRUE(samePicture(tile(ids::Settings), picture(bmp::SettingsNormal)));
+    EXPECT_TRUE(samePicture(shot.copy(576, 5, 16, 19), rgb(bitmapImage(bmp::CloseNormal))));
 
     QTest::mouseMove(&panel, {300, 10});
     QTest::mouseMove(&panel, centreOf(ids::Email));
-    EXPECT_EQ(tile(ids::Email), picture(bmp::EmailHover));
-    EXPECT_EQ(rgb(panel.grab()).copy(2, 93, 18, 19),
-              rgb(bitmapImage(bmp::CaptionEmail)).copy(0, 0, 18, 19));
+    EXPECT_TRUE(samePicture(tile(ids::Email), picture(bmp::EmailHover)));
+    EXPECT_TRUE(samePicture(rgb(panel.grab()).copy(2, 93, 18, 19),
+                            rgb(bitmapImage(bmp::CaptionEmail)).copy(0, 0, 18, 19)));
 
     panel.EnablePanelButtons(false);
-    EXPECT_EQ(tile(ids::Email), picture(bmp::EmailNormal));  // disabled: the normal one
+    // Disabled: the normal one.
+    EXPECT_TRUE(samePicture(tile(ids::Email), picture(bmp::EmailNormal)));
 }
 
 // The pictures carry no words; the panel writes them over the pictures. In
@@ -107,11 +111,12 @@ TEST_F(PanelTest, ShowsTheSkinAsAPersonSeesIt) {
 // screenshots kept from then), and in English only the words change.
 TEST_F(PanelTest, WordsAreDrawnOverThePicturesInTheDesktopsLanguage) {
     showPanel();
-    const QImage chinese = fixture("panel-zh_CN.png");
-    EXPECT_EQ(rgb(panel.grab()), chinese);
+    // The screenshots were painted on another CPU: edges may differ a little.
+    const QImage chinese = rgb(panel.grab());
+    EXPECT_TRUE(testsupport::samePicture(chinese, fixture("panel-zh_CN.png")));
     QTest::mouseMove(&panel, {300, 10});
     QTest::mouseMove(&panel, centreOf(ids::File));
-    EXPECT_EQ(rgb(panel.grab()), fixture("panel-hover-zh_CN.png"));
+    EXPECT_TRUE(testsupport::samePicture(rgb(panel.grab()), fixture("panel-hover-zh_CN.png")));
     QTest::mouseMove(&panel, {300, 10});
 
     const struct {

@@ -3,6 +3,7 @@
 // from its dense picture, the layout in points is the layout at scale 1, and
 // every window stays on the screen with its controls reachable.
 
+#include "Pictures.h"
 #include "Sandbox.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
@@ -152,9 +153,8 @@ TEST(AtScale2, EveryBitmapLoadsFromItsDenseFile) {
         EXPECT_EQ(pixmap.devicePixelRatio(), 2.0) << b.id;
         EXPECT_EQ(pixmap.size(), QSize(b.width, b.height) * 2) << b.id;
         EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(b.width, b.height)) << b.id;
-        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
-                  QImage(QStringLiteral(":/bitmaps/%1@2x.png").arg(b.id))
-                      .convertToFormat(QImage::Format_ARGB32))
+        EXPECT_TRUE(testsupport::samePicture(
+            pixmap.toImage(), QImage(QStringLiteral(":/bitmaps/%1@2x.png").arg(b.id))))
             << b.id;
     }
     // Pixel work such as mask regions stays at one pixel per point.

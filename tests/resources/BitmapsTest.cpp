@@ -1,6 +1,7 @@
 #include "resources/BitmapTable.h"
 #include "resources/Bitmaps.h"
 
+#include "Pictures.h"
 #include "Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,8 @@ TEST(Bitmaps, ShippedPicturesAreWhatTheSkinGeneratorPaints) {
             const QString name = QStringLiteral("/%1%2.png").arg(b.id).arg(QLatin1String(suffix));
             const QImage painted(out + name), committed(shipped + name);
             ASSERT_FALSE(painted.isNull()) << b.id << suffix;
-            EXPECT_EQ(painted.convertToFormat(QImage::Format_ARGB32),
-                      committed.convertToFormat(QImage::Format_ARGB32))
+            // Painted here, on this CPU: edges may differ by a few levels.
+            EXPECT_TRUE(testsupport::samePicture(painted, committed))
                 << "bitmap " << b.id << suffix << " differs from the generator's output";
         }
     EXPECT_FALSE(QFile::exists(out + "/134.png"));
