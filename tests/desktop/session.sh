@@ -27,8 +27,10 @@ export OMP_THREAD_LIMIT=1
 # The program speaks the Chinese the scripts look for.
 export LANGUAGE=zh_CN
 unset QT_QPA_PLATFORM MAILER BROWSER SANE_DEFAULT_DEVICE HOTKEY_LAUNCH_DEVICE HOTKEY_LAUNCH_EVENT
-# A plain desktop: xdg-utils take their generic paths.
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
+# A plain desktop: xdg-utils take their generic paths, without probing the
+# session for a desktop of their own at each call.
+export XDG_CURRENT_DESKTOP=X-Generic
+unset DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
 pelorix=$HOME/Documents/Pelorix
 echo "session folder: $R"
 
@@ -105,7 +107,7 @@ confine_path() {
   local bin=$R/bin name path
   mkdir -p "$bin"
   for name in xdg-open xdg-mime xdg-email sh bash dash cat cut sed grep awk tr head tail \
-    basename dirname readlink realpath mktemp rm mkdir ls env which uname id sort uniq wc \
+    basename dirname readlink realpath mktemp rm mkdir ls env which uname id sort uniq wc egrep fgrep \
     expr sleep touch stat file xprop dbus-send "$@"; do
     path=$(type -P "$name") || continue
     ln -sf "$path" "$bin/$name"
