@@ -67,6 +67,12 @@ void enterSandbox() {
     ::unsetenv("SANE_DEFAULT_DEVICE");
     // No notification reaches the desktop the tests run on.
     setVar("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // Nor does a test reach the machine's printers: a print test runs beside
+    // a CUPS server of its own (private-cups.sh sets CUPS_SERVER); any other
+    // test finds no print service, whatever the machine has.
+    if (!std::getenv("CUPS_SERVER")) setVar("CUPS_SERVER", root + "/no-cups.sock");
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
     if (!std::getenv("QT_QPA_PLATFORM")) setVar("QT_QPA_PLATFORM", "offscreen");
     // Tests, and the programs they start, speak the original program's
     // Chinese unless a test picks another language itself.
