@@ -24,7 +24,7 @@ done
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 say() { echo "private-cups: $*" >&2; }
-for program in cupsd lpadmin lpstat cupsaccept cupsreject gs; do
+for program in cupsd lpadmin lpstat cupsreject gs setpriv; do
   command -v "$program" >/dev/null || PATH=$PATH:/usr/sbin:/sbin
   command -v "$program" >/dev/null ||
     { say "$program is missing (scripts/deps.sh --test installs it)"; exit 1; }
