@@ -169,10 +169,10 @@ TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
 // The default printer is the default destination that `lpstat -d` names,
 // the user's own choice (the PRINTER variable here) included.
 TEST(CupsPrinting, TheDefaultPrinterIsTheDestinationLpstatNames) {
-    if (!testsupport::cupsServerReachable())
-        GTEST_SKIP() << "no CUPS server reachable at " << cupsServer();
+    ASSERT_TRUE(testsupport::cupsServerReachable())
+        << "no CUPS server reachable at " << cupsServer();
     const QStringList queues = QPrinterInfo::availablePrinterNames();
-    if (queues.size() < 2) GTEST_SKIP() << "fewer than two queues";
+    ASSERT_GE(queues.size(), 2) << "fewer than two queues";
     const QByteArray saved = qgetenv("PRINTER");
     for (const QString& chosen : {queues.last(), queues.first()}) {
         SCOPED_TRACE(chosen.toStdString());

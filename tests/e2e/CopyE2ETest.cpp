@@ -345,13 +345,13 @@ TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
 // `lpstat -d` names it, not on the queue that sorts first.
 TEST_F(CopyE2E, AFreshProfilePrintsOnTheSystemsDefaultDestination) {
     std::string why;
-    if (!testQueue(kQueue, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(testQueue(kQueue, why)) << why;
     const QString said = run("lpstat", {"-d"});
     const QString prefix = QStringLiteral("system default destination: ");
     ASSERT_TRUE(said.startsWith(prefix)) << said.toStdString();
     const QString expected = said.mid(prefix.size()).trimmed();
-    // Without a test queue as the default this would print on a real printer.
-    if (expected != kQueue) GTEST_SKIP() << "the default printer is not the test queue PDF";
+    // The test's own server makes its PDF queue the default printer.
+    ASSERT_EQ(expected, kQueue);
 
     store({{"Imagequality", 0}}, "2");
     const std::vector<int> before = allJobs();
@@ -370,7 +370,8 @@ TEST_F(CopyE2E, AFreshProfilePrintsOnTheSystemsDefaultDestination) {
 TEST_F(CopyE2E, TheStoredQueueFollowsItsNameAndAGoneOneStopsThePress) {
     std::string why;
     const std::optional<int> refusing = testQueue(QStringLiteral("PDF-refusing"), why);
-    if (!refusing || !testQueue(kQueue, why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(refusing) << why;
+    ASSERT_TRUE(testQueue(kQueue, why)) << why;
 
     store({{"Print Name", *refusing}, {"Imagequality", 0}}, "1");
     storeQueue(kQueue);
