@@ -30,9 +30,9 @@ QStringList CJHotKeyApp::readLaunchInformation() {
 
     const platform::LaunchText device = platform::convertLaunchText(information->deviceDescription);
     if (device.result == LaunchTextResult::Failed)
-        messages << QStringLiteral(" uNICODE ERROR");
+        messages << QCoreApplication::translate("CJHotKeyApp", " uNICODE ERROR");
     else if (device.result == LaunchTextResult::Replaced)
-        messages << QStringLiteral("* UNICODE translation error");
+        messages << QCoreApplication::translate("CJHotKeyApp", "* UNICODE translation error");
     if (device.text != QLatin1String(launch::kSupportedDevice.data(),
                                      qsizetype(launch::kSupportedDevice.size()))) {
         messages << QCoreApplication::translate(
@@ -43,9 +43,9 @@ QStringList CJHotKeyApp::readLaunchInformation() {
 
     const platform::LaunchText event = platform::convertLaunchText(information->eventName);
     if (event.result == LaunchTextResult::Failed)
-        messages << QStringLiteral("uNICODE ERROR");
+        messages << QCoreApplication::translate("CJHotKeyApp", "uNICODE ERROR");
     else if (event.result == LaunchTextResult::Replaced)
-        messages << QStringLiteral("* UNICODE translation error");
+        messages << QCoreApplication::translate("CJHotKeyApp", "* UNICODE translation error");
     if (const int button = launch::buttonOf(event.text.toUtf8().toStdString()))
         launchButton = button;
     return messages;
@@ -110,7 +110,9 @@ void CJHotKeyApp::forwardToRunningInstance() {
         lines << "BUTTON " + QByteArray::number(launchButton);
     const QList<QByteArray> replies = instance_->request(lines, launch::kReplyTimeout);
     if (replies.size() < lines.size()) {
-        std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
+        std::fprintf(stderr, "HotKey_Q9X3: %s\n",
+                     qPrintable(QCoreApplication::translate(
+                         "platform::SingleInstance", "the running instance did not answer")));
         exitCode_ = 1;
     } else if (runFunction && replies.back().startsWith("DROPPED")) {
         // The running panel did not run it and says why.

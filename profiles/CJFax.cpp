@@ -1,5 +1,6 @@
 #include "profiles/CJFax.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/HandOff.h"
 #include "platform/Prompt.h"
@@ -122,8 +123,7 @@ void CJFax::OnScan() {
             break;
         case Write::Failed:
             output.reportWriteFailure(
-                {false, QString::fromStdString(lead_.lastError()), profiles::pageBytes(lead_)},
-                this);
+                {false, platform::userText(lead_.lastProblem()), profiles::pageBytes(lead_)}, this);
             break;
         case Write::Raised:
             tell(kWriteRaised(), this);

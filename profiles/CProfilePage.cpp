@@ -325,6 +325,8 @@ void CProfilePage::LoadSettings() {
         // The default folder is made whether or not the section holds one.
         const QString defaultFolder = profiles::DefaultFolder();
         settings_.ReadString(QStringLiteral("Filepath"), folder_, defaultFolder);
+        // No folder is the default folder, not the root of the file system.
+        if (folder_.isEmpty()) folder_ = defaultFolder;
     }
     loadOwnValues();
     UpdateData(false);

@@ -1,6 +1,7 @@
 #include "profiles/ScanProgress.h"
 
 #include "platform/CRegSettings.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompt.h"
 
 #include <QLabel>
@@ -90,10 +91,10 @@ std::int16_t runAcquisition(acquisition::CLead& lead, QWidget* owner) {
     reader.join();
 
     if (result != acquisition::kLeadOk && result != acquisition::kLeadCancelled &&
-        !lead.lastError().empty()) {
+        !lead.lastProblem().empty()) {
         const std::string& title =
             lead.deviceTitle().empty() ? lead.sourceName() : lead.deviceTitle();
-        platform::showMessage(QString::fromStdString(lead.lastError()), platform::PromptIcon::Stop,
+        platform::showMessage(platform::userText(lead.lastProblem()), platform::PromptIcon::Stop,
                               platform::PromptButtons::Ok, owner, QString::fromStdString(title));
     }
     return result;

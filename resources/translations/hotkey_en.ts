@@ -153,6 +153,18 @@
         <source>HotKey_Q9X3 cannot start: its private folder cannot be used (%1). The folder must belong to you and be closed to other users.</source>
         <translation>HotKey_Q9X3 cannot start: its private folder cannot be used (%1). The folder must belong to you and be closed to other users.</translation>
     </message>
+    <message>
+        <source> uNICODE ERROR</source>
+        <translation> uNICODE ERROR</translation>
+    </message>
+    <message>
+        <source>* UNICODE translation error</source>
+        <translation>* UNICODE translation error</translation>
+    </message>
+    <message>
+        <source>uNICODE ERROR</source>
+        <translation>uNICODE ERROR</translation>
+    </message>
 </context>
 <context>
     <name>CJOcr</name>
@@ -375,8 +387,14 @@ The button program of the Pelorix Q9X3 scanner</translation>
 <context>
     <name>CRegSettings</name>
     <message>
-        <source>System Error</source>
-        <translation>System Error</translation>
+        <source>the cause is unknown</source>
+        <translation>the cause is unknown</translation>
+    </message>
+    <message>
+        <source>HotKey_Q9X3 cannot read or create its settings file %1 (%2). It uses the built-in settings, and changes are not saved.
+Make sure that the folder %3 is a folder you can write to and that the settings file in it is yours and readable.</source>
+        <translation>HotKey_Q9X3 cannot read or create its settings file %1 (%2). It uses the built-in settings, and changes are not saved.
+Make sure that the folder %3 is a folder you can write to and that the settings file in it is yours and readable.</translation>
     </message>
 </context>
 <context>
@@ -711,6 +729,342 @@ The button program of the Pelorix Q9X3 scanner</translation>
     </message>
 </context>
 <context>
+    <name>UserText</name>
+    <message>
+        <source>There is no image.</source>
+        <translation>There is no image.</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>There is no image to save.</source>
+        <translation>There is no image to save.</translation>
+    </message>
+    <message>
+        <source>Unsupported bits per pixel: %1</source>
+        <translation>Unsupported bits per pixel: %1</translation>
+    </message>
+    <message>
+        <source>Unknown file type code %1</source>
+        <translation>Unknown file type code %1</translation>
+    </message>
+    <message>
+        <source>the page has already ended</source>
+        <translation>the page has already ended</translation>
+    </message>
+    <message>
+        <source>the scanner sent %1-bit samples</source>
+        <translation>the scanner sent %1-bit samples</translation>
+    </message>
+    <message>
+        <source>the scanner sent an empty page</source>
+        <translation>the scanner sent an empty page</translation>
+    </message>
+    <message>
+        <source>the scanner&apos;s line length does not fit its width</source>
+        <translation>the scanner&apos;s line length does not fit its width</translation>
+    </message>
+    <message>
+        <source>the page is too large to hold in memory</source>
+        <translation>the page is too large to hold in memory</translation>
+    </message>
+    <message>
+        <source>the scanner&apos;s frames do not belong to one page</source>
+        <translation>the scanner&apos;s frames do not belong to one page</translation>
+    </message>
+    <message>
+        <source>the scanner sent no image data</source>
+        <translation>the scanner sent no image data</translation>
+    </message>
+    <message>
+        <source>The scanner program sent a report out of order.</source>
+        <translation>The scanner program sent a report out of order.</translation>
+    </message>
+    <message>
+        <source>The page cannot be shared.</source>
+        <translation>The page cannot be shared.</translation>
+    </message>
+    <message>
+        <source>The scanner stopped responding: nothing came from it for %1 seconds.</source>
+        <translation>The scanner stopped responding: nothing came from it for %1 seconds.</translation>
+    </message>
+    <message>
+        <source>The scanner program cannot be started (error %1 of the system).</source>
+        <translation>The scanner program cannot be started (error %1 of the system).</translation>
+    </message>
+    <message>
+        <source>The page cannot be shared (error %1 of the system).</source>
+        <translation>The page cannot be shared (error %1 of the system).</translation>
+    </message>
+    <message>
+        <source>The scanner program %1 could not be started (error %2 of the system).</source>
+        <translation>The scanner program %1 could not be started (error %2 of the system).</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver ended unexpectedly (signal %1).</source>
+        <translation>The scanner&apos;s driver ended unexpectedly (signal %1).</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver ended unexpectedly (exit code %1).</source>
+        <translation>The scanner&apos;s driver ended unexpectedly (exit code %1).</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver ended unexpectedly (status %1).</source>
+        <translation>The scanner&apos;s driver ended unexpectedly (status %1).</translation>
+    </message>
+    <message>
+        <source>Device busy</source>
+        <translation>Device busy</translation>
+    </message>
+    <message>
+        <source>Document feeder jammed</source>
+        <translation>Document feeder jammed</translation>
+    </message>
+    <message>
+        <source>Document feeder out of documents</source>
+        <translation>Document feeder out of documents</translation>
+    </message>
+    <message>
+        <source>Scanner cover is open</source>
+        <translation>Scanner cover is open</translation>
+    </message>
+    <message>
+        <source>Error during device I/O</source>
+        <translation>Error during device I/O</translation>
+    </message>
+    <message>
+        <source>The scanner reported status %1.</source>
+        <translation>The scanner reported status %1.</translation>
+    </message>
+    <message>
+        <source>The scanner has no setting %1.</source>
+        <translation>The scanner has no setting %1.</translation>
+    </message>
+    <message>
+        <source>The scanner refused the setting %1.</source>
+        <translation>The scanner refused the setting %1.</translation>
+    </message>
+    <message>
+        <source>The scanner interface could not be started.</source>
+        <translation>The scanner interface could not be started.</translation>
+    </message>
+    <message>
+        <source>No scanner was found. Check that the scanner is connected and switched on.</source>
+        <translation>No scanner was found. Check that the scanner is connected and switched on.</translation>
+    </message>
+    <message>
+        <source>The scanner sent a kind of image this program cannot read.</source>
+        <translation>The scanner sent a kind of image this program cannot read.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: not a directory</source>
+        <translation>%1: not a directory</translation>
+    </message>
+    <message>
+        <source>%1: owned by another user</source>
+        <translation>%1: owned by another user</translation>
+    </message>
+    <message>
+        <source>%1: open to other users</source>
+        <translation>%1: open to other users</translation>
+    </message>
+    <message>
+        <source>%1: its parent folder cannot be made</source>
+        <translation>%1: its parent folder cannot be made</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Operation not supported</translation>
+    </message>
+    <message>
+        <source>Operation was cancelled</source>
+        <translation>Operation was cancelled</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Invalid argument</translation>
+    </message>
+    <message>
+        <source>End of file reached</source>
+        <translation>End of file reached</translation>
+    </message>
+    <message>
+        <source>Access to resource has been denied</source>
+        <translation>Access to resource has been denied</translation>
+    </message>
+</context>
+<context>
+    <name>hotkey-monitor</name>
+    <message>
+        <source>hotkey-monitor: cannot start %1</source>
+        <translation>hotkey-monitor: cannot start %1</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the system bus refuses the name %1 (%2). Install %1.conf in the bus&apos;s policy folder (/usr/share/dbus-1/system.d).</source>
+        <translation>hotkey-monitor: the system bus refuses the name %1 (%2). Install %1.conf in the bus&apos;s policy folder (/usr/share/dbus-1/system.d).</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: press from uid %1 ignored</source>
+        <translation>hotkey-monitor: press from uid %1 ignored</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: no desktop session&apos;s monitor is on the system bus</source>
+        <translation>hotkey-monitor: no desktop session&apos;s monitor is on the system bus</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the monitor %1 of uid %2 is not the seat&apos;s; not asked</source>
+        <translation>hotkey-monitor: the monitor %1 of uid %2 is not the seat&apos;s; not asked</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the system bus lets only root and the users named in %1.conf hand presses over (%2)</source>
+        <translation>hotkey-monitor: the system bus lets only root and the users named in %1.conf hand presses over (%2)</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the monitor %1 did not take the press: %2</source>
+        <translation>hotkey-monitor: the monitor %1 did not take the press: %2</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the monitor left before the end of the scan (%1)</source>
+        <translation>hotkey-monitor: the monitor left before the end of the scan (%1)</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the function of %1 has not ended in time</source>
+        <translation>hotkey-monitor: the function of %1 has not ended in time</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: reading the buttons of %1</source>
+        <translation>hotkey-monitor: reading the buttons of %1</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: no private runtime folder</source>
+        <translation>hotkey-monitor: no private runtime folder</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: watching the buttons (scanbd hand-over %1, sensors %2)</source>
+        <translation>hotkey-monitor: watching the buttons (scanbd hand-over %1, sensors %2)</translation>
+    </message>
+    <message>
+        <source>Starts HotKey_Q9X3 when a button of the scanner is pressed.</source>
+        <translation>Starts HotKey_Q9X3 when a button of the scanner is pressed.</translation>
+    </message>
+    <message>
+        <source>From a scanbd action script: hand SCANBD_ACTION to the desktop session and wait for the scan.</source>
+        <translation>From a scanbd action script: hand SCANBD_ACTION to the desktop session and wait for the scan.</translation>
+    </message>
+    <message>
+        <source>Longest wait for the scan, in seconds.</source>
+        <translation>Longest wait for the scan, in seconds.</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>Longest wait for a desktop session to take the press, in seconds.</source>
+        <translation>Longest wait for a desktop session to take the press, in seconds.</translation>
+    </message>
+    <message>
+        <source>The program to start (default: HotKey_Q9X3 beside the monitor, else on PATH).</source>
+        <translation>The program to start (default: HotKey_Q9X3 beside the monitor, else on PATH).</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>path</translation>
+    </message>
+</context>
+<context>
+    <name>hotkey-ocr</name>
+    <message>
+        <source>usage: hotkey-ocr IMAGE [--no-open]</source>
+        <translation>usage: hotkey-ocr IMAGE [--no-open]</translation>
+    </message>
+    <message>
+        <source>There is no image %1.</source>
+        <translation>There is no image %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not an image.</source>
+        <translation>%1 is not an image.</translation>
+    </message>
+    <message>
+        <source>There is no recognition data for %1. Install the packages tesseract-ocr-eng and tesseract-ocr-chi-sim.</source>
+        <translation>There is no recognition data for %1. Install the packages tesseract-ocr-eng and tesseract-ocr-chi-sim.</translation>
+    </message>
+    <message>
+        <source>The text of %1 could not be recognised.</source>
+        <translation>The text of %1 could not be recognised.</translation>
+    </message>
+</context>
+<context>
+    <name>platform::ErrorText</name>
+    <message>
+        <source>permission denied</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>it does not exist</translation>
+    </message>
+    <message>
+        <source>a part of its path is a file, not a folder</source>
+        <translation>a part of its path is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>its path holds a loop of symbolic links</source>
+        <translation>its path holds a loop of symbolic links</translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>the disk reported an error</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>it is locked by another program</source>
+        <translation>it is locked by another program</translation>
+    </message>
+    <message>
+        <source>error %1 of the system</source>
+        <translation>error %1 of the system</translation>
+    </message>
+</context>
+<context>
     <name>platform::Notifications</name>
     <message>
         <source>Open</source>
@@ -719,6 +1073,24 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>Show in folder</source>
         <translation>Show in folder</translation>
+    </message>
+</context>
+<context>
+    <name>platform::RegistryFile</name>
+    <message>
+        <source>The settings file %1 cannot be read, and it cannot be moved aside. The built-in settings are used, and changes are not saved. Move or remove the file to make a new one.</source>
+        <translation>The settings file %1 cannot be read, and it cannot be moved aside. The built-in settings are used, and changes are not saved. Move or remove the file to make a new one.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read, so it was kept as %2 and the built-in settings are used. Choose your settings again in the settings window.</source>
+        <translation>The settings file %1 cannot be read, so it was kept as %2 and the built-in settings are used. Choose your settings again in the settings window.</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SingleInstance</name>
+    <message>
+        <source>the running instance did not answer</source>
+        <translation>the running instance did not answer</translation>
     </message>
 </context>
 <context>

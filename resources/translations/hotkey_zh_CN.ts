@@ -153,6 +153,18 @@
         <source>HotKey_Q9X3 cannot start: its private folder cannot be used (%1). The folder must belong to you and be closed to other users.</source>
         <translation>HotKey_Q9X3 无法启动：它的私有文件夹不能使用（%1）。该文件夹必须属于您，并且不对其他用户开放。</translation>
     </message>
+    <message>
+        <source> uNICODE ERROR</source>
+        <translation> uNICODE ERROR</translation>
+    </message>
+    <message>
+        <source>* UNICODE translation error</source>
+        <translation>* UNICODE translation error</translation>
+    </message>
+    <message>
+        <source>uNICODE ERROR</source>
+        <translation>uNICODE ERROR</translation>
+    </message>
 </context>
 <context>
     <name>CJOcr</name>
@@ -375,8 +387,14 @@ Pelorix Q9X3 扫描仪按键程序</translation>
 <context>
     <name>CRegSettings</name>
     <message>
-        <source>System Error</source>
-        <translation>System Error</translation>
+        <source>the cause is unknown</source>
+        <translation>原因不明</translation>
+    </message>
+    <message>
+        <source>HotKey_Q9X3 cannot read or create its settings file %1 (%2). It uses the built-in settings, and changes are not saved.
+Make sure that the folder %3 is a folder you can write to and that the settings file in it is yours and readable.</source>
+        <translation>HotKey_Q9X3 无法读取或创建其设置文件 %1（%2）。程序将使用内置设置，所做的更改不会被保存。
+请确保 %3 是您可以写入的文件夹，并且其中的设置文件归您所有且可以读取。</translation>
     </message>
 </context>
 <context>
@@ -711,6 +729,342 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     </message>
 </context>
 <context>
+    <name>UserText</name>
+    <message>
+        <source>There is no image.</source>
+        <translation>没有图像。</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>There is no image to save.</source>
+        <translation>没有要保存的图像。</translation>
+    </message>
+    <message>
+        <source>Unsupported bits per pixel: %1</source>
+        <translation>不支持的像素位数：%1</translation>
+    </message>
+    <message>
+        <source>Unknown file type code %1</source>
+        <translation>未知的文件类型代码 %1</translation>
+    </message>
+    <message>
+        <source>the page has already ended</source>
+        <translation>页面已经结束</translation>
+    </message>
+    <message>
+        <source>the scanner sent %1-bit samples</source>
+        <translation>扫描仪发送了 %1 位的采样</translation>
+    </message>
+    <message>
+        <source>the scanner sent an empty page</source>
+        <translation>扫描仪发送了空白页面</translation>
+    </message>
+    <message>
+        <source>the scanner&apos;s line length does not fit its width</source>
+        <translation>扫描仪的行长度与页面宽度不符</translation>
+    </message>
+    <message>
+        <source>the page is too large to hold in memory</source>
+        <translation>页面太大，内存中放不下</translation>
+    </message>
+    <message>
+        <source>the scanner&apos;s frames do not belong to one page</source>
+        <translation>扫描仪发送的各帧不属于同一页面</translation>
+    </message>
+    <message>
+        <source>the scanner sent no image data</source>
+        <translation>扫描仪没有发送图像数据</translation>
+    </message>
+    <message>
+        <source>The scanner program sent a report out of order.</source>
+        <translation>扫描程序发送的报告顺序错误。</translation>
+    </message>
+    <message>
+        <source>The page cannot be shared.</source>
+        <translation>无法共享页面内存。</translation>
+    </message>
+    <message>
+        <source>The scanner stopped responding: nothing came from it for %1 seconds.</source>
+        <translation>扫描仪停止响应：%1 秒内没有收到任何数据。</translation>
+    </message>
+    <message>
+        <source>The scanner program cannot be started (error %1 of the system).</source>
+        <translation>无法启动扫描程序（系统错误 %1）。</translation>
+    </message>
+    <message>
+        <source>The page cannot be shared (error %1 of the system).</source>
+        <translation>无法共享页面内存（系统错误 %1）。</translation>
+    </message>
+    <message>
+        <source>The scanner program %1 could not be started (error %2 of the system).</source>
+        <translation>无法启动扫描程序 %1（系统错误 %2）。</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver ended unexpectedly (signal %1).</source>
+        <translation>扫描仪驱动程序意外结束（信号 %1）。</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver ended unexpectedly (exit code %1).</source>
+        <translation>扫描仪驱动程序意外结束（退出代码 %1）。</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver ended unexpectedly (status %1).</source>
+        <translation>扫描仪驱动程序意外结束（状态 %1）。</translation>
+    </message>
+    <message>
+        <source>Device busy</source>
+        <translation>扫描仪正忙</translation>
+    </message>
+    <message>
+        <source>Document feeder jammed</source>
+        <translation>输稿器卡纸</translation>
+    </message>
+    <message>
+        <source>Document feeder out of documents</source>
+        <translation>输稿器中没有文档</translation>
+    </message>
+    <message>
+        <source>Scanner cover is open</source>
+        <translation>扫描仪上盖打开着</translation>
+    </message>
+    <message>
+        <source>Error during device I/O</source>
+        <translation>扫描仪输入/输出出错</translation>
+    </message>
+    <message>
+        <source>The scanner reported status %1.</source>
+        <translation>扫描仪报告了状态 %1。</translation>
+    </message>
+    <message>
+        <source>The scanner has no setting %1.</source>
+        <translation>扫描仪没有设置项 %1。</translation>
+    </message>
+    <message>
+        <source>The scanner refused the setting %1.</source>
+        <translation>扫描仪拒绝了设置项 %1。</translation>
+    </message>
+    <message>
+        <source>The scanner interface could not be started.</source>
+        <translation>无法启动扫描仪接口。</translation>
+    </message>
+    <message>
+        <source>No scanner was found. Check that the scanner is connected and switched on.</source>
+        <translation>未找到扫描仪。请检查扫描仪是否已连接并已打开电源。</translation>
+    </message>
+    <message>
+        <source>The scanner sent a kind of image this program cannot read.</source>
+        <translation>扫描仪发送的图像类型本程序无法读取。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1: not a directory</source>
+        <translation>%1：不是文件夹</translation>
+    </message>
+    <message>
+        <source>%1: owned by another user</source>
+        <translation>%1：属于其他用户</translation>
+    </message>
+    <message>
+        <source>%1: open to other users</source>
+        <translation>%1：其他用户可以访问</translation>
+    </message>
+    <message>
+        <source>%1: its parent folder cannot be made</source>
+        <translation>%1：无法创建其上级文件夹</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>扫描仪不支持此操作</translation>
+    </message>
+    <message>
+        <source>Operation was cancelled</source>
+        <translation>操作已取消</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>扫描仪拒绝了一项设置（参数无效）</translation>
+    </message>
+    <message>
+        <source>End of file reached</source>
+        <translation>扫描仪没有更多数据</translation>
+    </message>
+    <message>
+        <source>Access to resource has been denied</source>
+        <translation>没有访问扫描仪的权限</translation>
+    </message>
+</context>
+<context>
+    <name>hotkey-monitor</name>
+    <message>
+        <source>hotkey-monitor: cannot start %1</source>
+        <translation>hotkey-monitor：无法启动 %1</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the system bus refuses the name %1 (%2). Install %1.conf in the bus&apos;s policy folder (/usr/share/dbus-1/system.d).</source>
+        <translation>hotkey-monitor：系统总线拒绝了名称 %1（%2）。请将 %1.conf 安装到总线的策略文件夹（/usr/share/dbus-1/system.d）中。</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: press from uid %1 ignored</source>
+        <translation>hotkey-monitor：已忽略来自 uid %1 的按键</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: no desktop session&apos;s monitor is on the system bus</source>
+        <translation>hotkey-monitor：系统总线上没有任何桌面会话的监视程序</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the monitor %1 of uid %2 is not the seat&apos;s; not asked</source>
+        <translation>hotkey-monitor：uid %2 的监视程序 %1 不属于当前座席，未向其转交</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the system bus lets only root and the users named in %1.conf hand presses over (%2)</source>
+        <translation>hotkey-monitor：系统总线只允许 root 和 %1.conf 中列出的用户转交按键（%2）</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the monitor %1 did not take the press: %2</source>
+        <translation>hotkey-monitor：监视程序 %1 没有接收按键：%2</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the monitor left before the end of the scan (%1)</source>
+        <translation>hotkey-monitor：监视程序在扫描结束前退出（%1）</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: the function of %1 has not ended in time</source>
+        <translation>hotkey-monitor：%1 的功能未能按时结束</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: reading the buttons of %1</source>
+        <translation>hotkey-monitor：正在读取 %1 的按键</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: no private runtime folder</source>
+        <translation>hotkey-monitor：没有私有的运行时文件夹</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: watching the buttons (scanbd hand-over %1, sensors %2)</source>
+        <translation>hotkey-monitor：正在监视扫描仪按键（scanbd 转交：%1，传感器：%2）</translation>
+    </message>
+    <message>
+        <source>Starts HotKey_Q9X3 when a button of the scanner is pressed.</source>
+        <translation>按下扫描仪按键时启动 HotKey_Q9X3。</translation>
+    </message>
+    <message>
+        <source>From a scanbd action script: hand SCANBD_ACTION to the desktop session and wait for the scan.</source>
+        <translation>供 scanbd 动作脚本使用：将 SCANBD_ACTION 转交给桌面会话，并等待扫描结束。</translation>
+    </message>
+    <message>
+        <source>Longest wait for the scan, in seconds.</source>
+        <translation>等待扫描结束的最长时间（秒）。</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Longest wait for a desktop session to take the press, in seconds.</source>
+        <translation>等待桌面会话接收按键的最长时间（秒）。</translation>
+    </message>
+    <message>
+        <source>The program to start (default: HotKey_Q9X3 beside the monitor, else on PATH).</source>
+        <translation>要启动的程序（默认：监视程序旁边的 HotKey_Q9X3，否则在 PATH 中查找）。</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+</context>
+<context>
+    <name>hotkey-ocr</name>
+    <message>
+        <source>usage: hotkey-ocr IMAGE [--no-open]</source>
+        <translation>用法：hotkey-ocr 图像 [--no-open]</translation>
+    </message>
+    <message>
+        <source>There is no image %1.</source>
+        <translation>没有图像 %1。</translation>
+    </message>
+    <message>
+        <source>%1 is not an image.</source>
+        <translation>%1 不是图像。</translation>
+    </message>
+    <message>
+        <source>There is no recognition data for %1. Install the packages tesseract-ocr-eng and tesseract-ocr-chi-sim.</source>
+        <translation>没有 %1 的识别数据。请安装软件包 tesseract-ocr-eng 和 tesseract-ocr-chi-sim。</translation>
+    </message>
+    <message>
+        <source>The text of %1 could not be recognised.</source>
+        <translation>无法识别 %1 中的文字。</translation>
+    </message>
+</context>
+<context>
+    <name>platform::ErrorText</name>
+    <message>
+        <source>permission denied</source>
+        <translation>权限不足</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>它不存在</translation>
+    </message>
+    <message>
+        <source>a part of its path is a file, not a folder</source>
+        <translation>其路径中有一部分是文件，不是文件夹</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>its path holds a loop of symbolic links</source>
+        <translation>其路径中的符号链接形成了循环</translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>磁盘是只读的</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>名称太长</translation>
+    </message>
+    <message>
+        <source>the disk reported an error</source>
+        <translation>磁盘报告了错误</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>打开的文件太多</translation>
+    </message>
+    <message>
+        <source>it is locked by another program</source>
+        <translation>它已被另一个程序锁定</translation>
+    </message>
+    <message>
+        <source>error %1 of the system</source>
+        <translation>系统错误 %1</translation>
+    </message>
+</context>
+<context>
     <name>platform::Notifications</name>
     <message>
         <source>Open</source>
@@ -719,6 +1073,24 @@ Pelorix Q9X3 扫描仪按键程序</translation>
     <message>
         <source>Show in folder</source>
         <translation>在文件夹中显示</translation>
+    </message>
+</context>
+<context>
+    <name>platform::RegistryFile</name>
+    <message>
+        <source>The settings file %1 cannot be read, and it cannot be moved aside. The built-in settings are used, and changes are not saved. Move or remove the file to make a new one.</source>
+        <translation>无法读取设置文件 %1，也无法将其移到一旁。程序将使用内置设置，所做的更改不会被保存。请移走或删除该文件，以便创建新的设置文件。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read, so it was kept as %2 and the built-in settings are used. Choose your settings again in the settings window.</source>
+        <translation>无法读取设置文件 %1，已将其保留为 %2，并改用内置设置。请在设置窗口中重新选择您的设置。</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SingleInstance</name>
+    <message>
+        <source>the running instance did not answer</source>
+        <translation>正在运行的实例没有应答</translation>
     </message>
 </context>
 <context>
