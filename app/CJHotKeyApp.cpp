@@ -35,8 +35,8 @@ QStringList CJHotKeyApp::readLaunchInformation() {
         messages << QCoreApplication::translate("CJHotKeyApp", "* UNICODE translation error");
     if (device.text != QLatin1String(launch::kSupportedDevice.data(),
                                      qsizetype(launch::kSupportedDevice.size()))) {
-        messages << QCoreApplication::translate(
-            "CJHotKeyApp", "This program does not work with this device, please check!");
+        messages << QCoreApplication::translate("CJHotKeyApp",
+                                                "HotKey_Q9X3 does not support this scanner.");
         launchButton = 0;
         return messages;
     }
@@ -72,8 +72,8 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
         platform::showMessage(
             QCoreApplication::translate(
                 "CJHotKeyApp",
-                "HotKey_Q9X3 cannot start: its private folder cannot be used (%1). "
-                "The folder must belong to you and be closed to other users.")
+                "HotKey_Q9X3 cannot start because its private folder %1 cannot be used. Make sure "
+                "the folder belongs to you and that other users cannot open it.")
                 .arg(why),
             platform::PromptIcon::Stop);
         exitCode_ = 1;

@@ -25,7 +25,7 @@ constexpr int kDocIndex = 10;
 constexpr int kTicked = 195, kEmpty = 196;
 
 QString kOpenFailed() {
-    return QCoreApplication::translate("CJFile", "Sorry, the file could not be opened!");
+    return QCoreApplication::translate("CJFile", "The file could not be opened.");
 }
 
 std::function<bool()>& docAvailable() {

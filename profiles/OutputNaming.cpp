@@ -72,8 +72,9 @@ QString WriteFailureCause(const QString& folder, qint64 needed) {
 bool TestOutputFile(const QString& outputName, QWidget* owner) {
     return TestOutputFile(
         outputName, owner,
-        QCoreApplication::translate(
-            "OutputNaming", "Cannot open the file, or no permission to use it, please check!"));
+        QCoreApplication::translate("OutputNaming",
+                                    "The file cannot be opened, or you do not have permission to "
+                                    "use it. Check the folder and its permissions."));
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message) {

@@ -23,7 +23,7 @@ ScanProgressDialog::ScanProgressDialog(SharedScanMonitor& monitor, const QString
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel(tr("Scanning..."), this);
+    label_ = new QLabel(tr("Scanning…"), this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 0);  // busy until the size is known
     bar_->setMinimumWidth(320);
@@ -54,7 +54,7 @@ void ScanProgressDialog::poll() {
 void ScanProgressDialog::cancel() {
     monitor_.requestCancel();
     cancel_->setEnabled(false);
-    label_->setText(tr("Cancelling..."));
+    label_->setText(tr("Cancelling…"));
 }
 
 void ScanProgressDialog::reject() {
