@@ -84,8 +84,7 @@ void CJApplicationPage::initOwnControls() {
     if (auto* b = skinButton(kSetLink)) {
         b->SetSkin(213, 212, 214, 213, 214, 0, 0, 0, 0);
         b->setGeometry(278, 293, 110, 33);
-        profiles::setPageButtonText(
-            b, QCoreApplication::translate("CJApplication", "Choose App…"));
+        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Choose App…"));
     }
     if (QLineEdit* link = edit(kLinkPath)) link->setGeometry(12, 299, 246, 21);
 }
