@@ -3,6 +3,7 @@
 #include "delivery/CWordDocument.h"
 #include "imaging/Convert.h"
 #include "imaging/ImageCodec.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
@@ -210,7 +211,7 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
                                                                       : failed;
     } catch (const std::exception&) {
         // An image too large for memory: no PDF, as with any write failure.
-        return {false, QString::fromLocal8Bit(std::strerror(ENOMEM))};
+        return {false, platform::errorText(ENOMEM)};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "profiles/OutputNaming.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 
@@ -64,8 +65,8 @@ void ShowNamesRunOut(const QString& outputName, QWidget* owner) {
 QString WriteFailureCause(const QString& folder, qint64 needed) {
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() <= std::max<qint64>(needed, 0))
-        return QString::fromLocal8Bit(std::strerror(ENOSPC));
-    if (!QFileInfo(folder).isWritable()) return QString::fromLocal8Bit(std::strerror(EACCES));
+        return platform::errorText(ENOSPC);
+    if (!QFileInfo(folder).isWritable()) return platform::errorText(EACCES);
     return {};
 }
 

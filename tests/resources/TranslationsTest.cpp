@@ -308,11 +308,18 @@ TEST(Translations, EveryTextForPeopleGoesThroughTheTranslations) {
         EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const QString& f) {
             return f.endsWith(check);
         })) << check.toStdString();
+    // The system's words for an error follow the locale's message language,
+    // not the program's: platform::errorText says them.
+    static const QRegularExpression systemWords(QStringLiteral("\\bstrerror\\s*\\("));
     QStringList found;
     for (const QString& path : files) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        for (const Literal& l : literalsOf(QString::fromUtf8(file.readAll()))) {
+        const QString code = QString::fromUtf8(file.readAll());
+        // The launcher has no Qt (see notForPeople).
+        if (code.contains(systemWords) && !path.endsWith(QLatin1String("/app/Launcher.cpp")))
+            found << path + QStringLiteral(": strerror()");
+        for (const Literal& l : literalsOf(code)) {
             // The document the word processor converts: markup, not words.
             if (l.text.contains(QLatin1String("office:"))) continue;
             if (l.marked || !looksLikeWords(l.text) || notForPeople.contains(l.text)) continue;
