@@ -785,10 +785,6 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <translation>the scanner sent no image data</translation>
     </message>
     <message>
-        <source>The scanner program sent a report out of order.</source>
-        <translation>The scanner program sent a report out of order.</translation>
-    </message>
-    <message>
         <source>The page cannot be shared.</source>
         <translation>The page cannot be shared.</translation>
     </message>
@@ -903,6 +899,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Access to resource has been denied</source>
         <translation>Access to resource has been denied</translation>
+    </message>
+    <message>
+        <source>the scanner sent a kind of image this program cannot read</source>
+        <translation>the scanner sent a kind of image this program cannot read</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver sent a report the program cannot accept; the scan was stopped.</source>
+        <translation>The scanner&apos;s driver sent a report the program cannot accept; the scan was stopped.</translation>
     </message>
 </context>
 <context>

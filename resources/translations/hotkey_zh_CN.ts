@@ -785,10 +785,6 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <translation>扫描仪没有发送图像数据</translation>
     </message>
     <message>
-        <source>The scanner program sent a report out of order.</source>
-        <translation>扫描程序发送的报告顺序错误。</translation>
-    </message>
-    <message>
         <source>The page cannot be shared.</source>
         <translation>无法共享页面内存。</translation>
     </message>
@@ -903,6 +899,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Access to resource has been denied</source>
         <translation>没有访问扫描仪的权限</translation>
+    </message>
+    <message>
+        <source>the scanner sent a kind of image this program cannot read</source>
+        <translation>扫描仪发送的图像类型本程序无法读取</translation>
+    </message>
+    <message>
+        <source>The scanner&apos;s driver sent a report the program cannot accept; the scan was stopped.</source>
+        <translation>扫描仪驱动程序发送了本程序无法接受的报告，扫描已停止。</translation>
     </message>
 </context>
 <context>
