@@ -56,9 +56,9 @@ Report frameEnd() {
     return {Msg::FrameEnd, {}};
 }
 Report done(Status status = Status::Ok, std::string message = {}) {
-    Encoder e;
-    wire::encodeText(e.i64(static_cast<int>(status)), imaging::UserText(message.c_str()));
-    return {Msg::Done, e.bytes()};
+    // As the worker encodes a text for the user, but not cut to length: a
+    // worker may say anything.
+    return {Msg::Done, Encoder().i64(static_cast<int>(status)).str(message).i64(0).bytes()};
 }
 Reports operator+(Reports a, const Reports& b) {
     a.insert(a.end(), b.begin(), b.end());

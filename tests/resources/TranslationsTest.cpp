@@ -159,7 +159,9 @@ QList<Literal> literalsOf(const QString& code) {
         QStringLiteral("tr"), QStringLiteral("translate"), QStringLiteral("QT_TR_NOOP"),
         QStringLiteral("QT_TRANSLATE_NOOP"), QStringLiteral("HOTKEY_TRANSLATE_NOOP"),
         // Lines of the test builds' trace file: read by tests, not by people.
-        QStringLiteral("trace")};
+        QStringLiteral("trace"),
+        // Why the scan reports refused a worker's report: for the log.
+        QStringLiteral("broken")};
     QList<Literal> out;
     QList<QString> calls;  // the name before each open parenthesis
     QString lastWord;
@@ -291,6 +293,8 @@ TEST(Translations, EveryTextForPeopleGoesThroughTheTranslations) {
         QStringLiteral("malformed key"),
         QStringLiteral("malformed value name"),
         QStringLiteral("value outside a key"),
+        // The log line and refusal of a worker's report, for developers.
+        QStringLiteral("hotkey: the scan worker's report was refused: %s\n"),
         // The scan worker's answer when someone starts it by hand.
         QStringLiteral("%s: started by HotKey_Q9X3 and hotkey-monitor, not by hand\n"),
         // The launcher has no Qt and so no translations: what it says when
@@ -298,6 +302,7 @@ TEST(Translations, EveryTextForPeopleGoesThroughTheTranslations) {
         QStringLiteral("HotKey_Q9X3: the running instance did not answer\n"),
         QStringLiteral("HotKey_Q9X3: cannot start %s: %s\n"),
         QStringLiteral("the program"),
+        QStringLiteral("the running program did not run it"),
     };
     const QStringList files = userFacingSources();
     ASSERT_GT(files.size(), 20);
