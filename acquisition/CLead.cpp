@@ -22,7 +22,7 @@ imaging::WriteResult writeOwn(const imaging::Raster& image, const std::string& p
 }
 }  // namespace
 
-std::int16_t CLead::fail(std::int16_t code, std::string message) {
+std::int16_t CLead::fail(std::int16_t code, imaging::UserText message) {
     lastError_ = std::move(message);
     return code;
 }
@@ -55,8 +55,9 @@ int CLead::jpegQuality(int factor) {
 }
 
 std::int16_t CLead::changeIntensity(std::int16_t amount) {
-    lastError_.clear();
-    if (!hasImage()) return fail(kLeadNoImage, "There is no image.");
+    lastError_ = {};
+    if (!hasImage())
+        return fail(kLeadNoImage, HOTKEY_TRANSLATE_NOOP("UserText", "There is no image."));
     acquisition::changeIntensity(image_, amount);
     forgetWritten();
     if (autoRepaint_ && repaint_) repaint_();
@@ -75,7 +76,7 @@ std::int16_t CLead::refresh() {
 }
 
 std::int16_t CLead::acquire(ScanMonitor& monitor) {
-    lastError_.clear();
+    lastError_ = {};
     spooled_ = false;
     forgetWritten();
     // The old page goes first, so two pages never share the memory: the new
@@ -89,9 +90,9 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     try {
         outcome = scanPage(request, monitor);
     } catch (const std::bad_alloc&) {
-        return fail(kLeadScanFailed, "Out of memory");
+        return fail(kLeadScanFailed, HOTKEY_TRANSLATE_NOOP("UserText", "Out of memory"));
     } catch (const std::exception& e) {
-        return fail(kLeadScanFailed, e.what());
+        return fail(kLeadScanFailed, imaging::UserText(e.what()));
     }
     deviceTitle_ = outcome.deviceTitle;
     deviceName_ = outcome.deviceName;
@@ -108,23 +109,26 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
         case Status::Cancelled:
             return fail(kLeadCancelled, {});
         case Status::NoDevice:
-            return fail(kLeadNoDevice, outcome.message);
+            return fail(kLeadNoDevice, outcome.problem);
         case Status::DeviceError:
-            return fail(kLeadDeviceError, outcome.message);
+            return fail(kLeadDeviceError, outcome.problem);
         case Status::Failed:
             break;
     }
-    return fail(kLeadScanFailed, outcome.message);
+    return fail(kLeadScanFailed, outcome.problem);
 }
 
 std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
                          std::int16_t bitsPerPixel, std::int16_t quality, std::int16_t multipage) {
     (void)multipage;
-    lastError_.clear();
-    if (!hasImage()) return fail(kLeadNoImage, "There is no image to save.");
+    lastError_ = {};
+    if (!hasImage())
+        return fail(kLeadNoImage, HOTKEY_TRANSLATE_NOOP("UserText", "There is no image to save."));
     int bits = bitsPerPixel == 0 ? image_.bitsPerPixel : bitsPerPixel;
     if (bits != 1 && bits != 8 && bits != 24)
-        return fail(kLeadBadArgument, "Unsupported bits per pixel: " + std::to_string(bits));
+        return fail(kLeadBadArgument,
+                    {HOTKEY_TRANSLATE_NOOP("UserText", "Unsupported bits per pixel: %1"),
+                     {std::to_string(bits)}});
     // Written while the page arrived, byte for byte what would be written now.
     if (bits == image_.bitsPerPixel) {
         std::string* written = formatCode == format::kTiff  ? &tiffWritten_
@@ -144,7 +148,7 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
     if (convert) converted = convertDepth(image_, bits);
     const imaging::Raster& image = convert ? converted : image_;
     std::string why;
-    if (!fitsFormat(image, formatCode, &why)) return fail(kLeadBadArgument, why);
+    if (!fitsFormat(image, formatCode, &why)) return fail(kLeadBadArgument, why.c_str());
 
     imaging::WriteResult result;
     switch (formatCode) {
@@ -173,9 +177,11 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
             result = writeOwn(image, path, writeEmf);
             break;
         default:
-            return fail(kLeadBadArgument, "Unknown file type code " + std::to_string(formatCode));
+            return fail(kLeadBadArgument,
+                        {HOTKEY_TRANSLATE_NOOP("UserText", "Unknown file type code %1"),
+                         {std::to_string(formatCode)}});
     }
-    if (!result) return fail(kLeadWriteFailed, result.message);
+    if (!result) return fail(kLeadWriteFailed, result.message.c_str());
     return kLeadOk;
 }
 

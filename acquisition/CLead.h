@@ -7,6 +7,7 @@
 
 #include "acquisition/ScanTypes.h"
 #include "imaging/Raster.h"
+#include "imaging/UserText.h"
 
 #include <cstdint>
 #include <functional>
@@ -128,7 +129,9 @@ class CLead {
 
     // Why the last method failed, in words for the user (the device's own
     // words for a device error); empty after success and after a cancel.
-    const std::string& lastError() const { return lastError_; }
+    std::string lastError() const { return lastError_.english(); }
+    // The same, for the program to say in the user's language.
+    const imaging::UserText& lastProblem() const { return lastError_; }
     // "vendor model" of the device of the last acquisition.
     const std::string& deviceTitle() const { return deviceTitle_; }
     const std::string& deviceName() const { return deviceName_; }
@@ -179,7 +182,7 @@ class CLead {
     static int jpegQuality(int factor);
 
   private:
-    std::int16_t fail(std::int16_t code, std::string message);
+    std::int16_t fail(std::int16_t code, imaging::UserText message);
     // The held page is no longer what the spooled files hold.
     void forgetWritten() {
         tiffWritten_.clear();
@@ -193,7 +196,7 @@ class CLead {
     std::pair<std::int32_t, std::int32_t> areaTwips_{0, 0};
     std::string appName_;
     std::string sourceName_ = "Pelorix Q9X3";
-    std::string lastError_;
+    imaging::UserText lastError_;
     std::string deviceTitle_;
     std::string deviceName_;
     std::string tiffWritten_;  // the held page as a TIFF, spooled there

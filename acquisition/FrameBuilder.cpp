@@ -28,23 +28,26 @@ bool singleColour(FrameFormat f) {
 }
 }  // namespace
 
-bool FrameBuilder::fail(std::string why) {
+bool FrameBuilder::fail(imaging::UserText why) {
     error_ = std::move(why);
     return false;
 }
 
 bool FrameBuilder::beginFrame(const FrameParameters& p) {
-    if (complete_) return fail("the page has already ended");
+    if (complete_) return fail(HOTKEY_TRANSLATE_NOOP("UserText", "the page has already ended"));
     if (p.format != FrameFormat::Gray && p.format != FrameFormat::Rgb && !singleColour(p.format))
-        return fail("the scanner sent a kind of image this program cannot read");
+        return fail(HOTKEY_TRANSLATE_NOOP(
+            "UserText", "the scanner sent a kind of image this program cannot read"));
     if (p.depth != 1 && p.depth != 8 && p.depth != 16)
-        return fail("the scanner sent " + std::to_string(p.depth) + "-bit samples");
+        return fail({HOTKEY_TRANSLATE_NOOP("UserText", "the scanner sent %1-bit samples"),
+                     {std::to_string(p.depth)}});
     if (p.pixelsPerLine <= 0 || p.bytesPerLine <= 0 || p.lines == 0 || p.lines < -1)
-        return fail("the scanner sent an empty page");
+        return fail(HOTKEY_TRANSLATE_NOOP("UserText", "the scanner sent an empty page"));
     const std::uint64_t needed =
         (static_cast<std::uint64_t>(p.pixelsPerLine) * channelsOf(p.format) * p.depth + 7) / 8;
     if (static_cast<std::uint64_t>(p.bytesPerLine) < needed)
-        return fail("the scanner's line length does not fit its width");
+        return fail(
+            HOTKEY_TRANSLATE_NOOP("UserText", "the scanner's line length does not fit its width"));
 
     if (!started_) {
         colour_ = p.format != FrameFormat::Gray;
@@ -55,7 +58,9 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
         image_.stride = imaging::Raster::minStride(width_, image_.bitsPerPixel);
         if (p.lines > 0) {
             const std::size_t bytes = static_cast<std::size_t>(p.lines) * image_.stride;
-            if (bytes > kMaxImageBytes) return fail("the page is too large to hold in memory");
+            if (bytes > kMaxImageBytes)
+                return fail(
+                    HOTKEY_TRANSLATE_NOOP("UserText", "the page is too large to hold in memory"));
             // Every row of a single pass is written whole, so nothing of the
             // earlier page can show.
             if (p.lastFrame && !singleColour(p.format) && reuse_.size() >= bytes) {
@@ -74,7 +79,8 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
         }
         started_ = true;
     } else if (!singleColour(p.format) || !colour_ || p.pixelsPerLine != width_) {
-        return fail("the scanner's frames do not belong to one page");
+        return fail(
+            HOTKEY_TRANSLATE_NOOP("UserText", "the scanner's frames do not belong to one page"));
     }
     frame_ = p;
     channel_ = p.format == FrameFormat::Red     ? 0
@@ -170,7 +176,8 @@ void FrameBuilder::add(const std::uint8_t* data, std::size_t size) {
 
 bool FrameBuilder::endFrame() {
     partial_.clear();
-    if (linesInFrame_ == 0) return fail("the scanner sent no image data");
+    if (linesInFrame_ == 0)
+        return fail(HOTKEY_TRANSLATE_NOOP("UserText", "the scanner sent no image data"));
     if (maxLines_ == 0) maxLines_ = linesInFrame_;
     if (frame_.lastFrame) complete_ = true;
     return true;

@@ -168,7 +168,7 @@ class SpareWorker {
             retiring.clear();
             if (start) {
                 auto w = std::make_unique<WorkerProcess>();
-                std::string why;
+                imaging::UserText why;
                 if (!w->start("scan", worker::kPageMapBytes, &why, &env)) w.reset();
                 std::unique_ptr<WorkerProcess> old;
                 {
@@ -236,7 +236,7 @@ class Scan {
             std::make_unique<SpoolOf<Spool>>(path, width, lines, bits, dots, dots, more...);
         if (spool->ok()) spools_.emplace_back(std::move(spool), written);
     }
-    bool stop(Status status, std::string message) {
+    bool stop(Status status, imaging::UserText message) {
         if (reports_) return reports_->stop(status, std::move(message));
         status_ = status;
         message_ = std::move(message);
@@ -255,7 +255,7 @@ class Scan {
     bool cancelled_ = false;
     // Of a scan that ended before its worker could report.
     Status status_ = Status::Failed;
-    std::string message_;
+    imaging::UserText message_;
 };
 
 void Scan::beginFrame(const FrameParameters& frame) {
@@ -279,14 +279,17 @@ void Scan::beginFrame(const FrameParameters& frame) {
 }
 
 ScanOutcome Scan::run() {
-    std::string why;
+    imaging::UserText why;
     worker_ = SpareWorker::instance().take();
     if (!worker_) {
         worker_ = std::make_unique<WorkerProcess>();
         if (!worker_->start("scan", worker::kPageMapBytes, &why))
             return stop(Status::Failed, why), outcome();
     }
-    if (!worker_->pageMap()) return stop(Status::Failed, "The page cannot be shared."), outcome();
+    if (!worker_->pageMap())
+        return stop(Status::Failed,
+                    HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared.")),
+               outcome();
     reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
     reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
     ScanRequest request = request_;
@@ -327,8 +330,7 @@ ScanOutcome Scan::run() {
             }
             if (said || exited || Clock::now() >= *deadline) break;
         } else if (exited) {
-            stop(Status::DeviceError, "The scanner's driver ended unexpectedly (" +
-                                          describeEnd(worker_->finish(0)) + ").");
+            stop(Status::DeviceError, unexpectedEnd(worker_->finish(0)));
             break;
         } else if (reports_->pageIsIn() && Clock::now() - lastProgress >= kEndOfPageLimit) {
             // The driver wedged after the page's last row: the page is
@@ -338,8 +340,11 @@ ScanOutcome Scan::run() {
             break;
         } else if (Clock::now() - lastProgress >= stall) {
             worker_->kill();
-            stop(Status::DeviceError, "The scanner stopped responding: nothing came from it for " +
-                                          std::to_string(stall.count()) + " seconds.");
+            stop(Status::DeviceError,
+                 {HOTKEY_TRANSLATE_NOOP(
+                      "UserText",
+                      "The scanner stopped responding: nothing came from it for %1 seconds."),
+                  {std::to_string(stall.count())}});
             break;
         }
         switch (worker_->wait(kCancelPollMs)) {
@@ -385,13 +390,13 @@ ScanOutcome Scan::outcome() {
     ScanOutcome out;
     if (!reports_) {
         out.status = status_;
-        out.message = message_;
+        out.problem = message_;
         return out;
     }
     out.deviceTitle = reports_->deviceTitle();
     out.deviceName = reports_->deviceName();
     out.status = cancelled_ ? Status::Cancelled : reports_->status();
-    if (out.status != Status::Cancelled) out.message = reports_->message();
+    if (out.status != Status::Cancelled) out.problem = reports_->message();
     FrameBuilder* builder = reports_->builder();
     if (builder) pagememory::keep(builder->unused());
     if (out.status != Status::Ok) return out;
@@ -415,7 +420,7 @@ ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
         return Scan(request, monitor).run();
     } catch (const std::bad_alloc&) {
         ScanOutcome out;
-        out.message = "Out of memory";
+        out.problem = HOTKEY_TRANSLATE_NOOP("UserText", "Out of memory");
         return out;
     }
 }

@@ -18,7 +18,7 @@ ScanReports::ScanReports(std::uint8_t* pageMap, std::size_t mapBytes, ScanMonito
               : 0),
       monitor_(monitor) {}
 
-bool ScanReports::stop(Status status, std::string message) {
+bool ScanReports::stop(Status status, imaging::UserText message) {
     if (state_ != State::Ended) {
         state_ = State::Ended;
         status_ = status;
@@ -114,7 +114,7 @@ bool ScanReports::frame(wire::Decoder& d) {
     f.pixelsPerLine = static_cast<int>(pixels);
     f.lines = static_cast<int>(lines);
     f.depth = static_cast<int>(depth);
-    if (!builder_->beginFrame(f)) return stop(Status::DeviceError, builder_->error());
+    if (!builder_->beginFrame(f)) return stop(Status::DeviceError, builder_->problem());
     ring_ = static_cast<std::uint64_t>(ring);
     lastFrame_ = f.lastFrame;
     state_ = State::InFrame;
@@ -155,7 +155,7 @@ void ScanReports::read(std::uint64_t from, std::uint64_t to) {
 
 bool ScanReports::frameEnd(std::string_view payload) {
     if (state_ != State::InFrame || !payload.empty()) return broken("FrameEnd out of order");
-    if (!builder_->endFrame()) return stop(Status::DeviceError, builder_->error());
+    if (!builder_->endFrame()) return stop(Status::DeviceError, builder_->problem());
     state_ = lastFrame_ ? State::PageIn : State::BetweenFrames;
     ++steps_;
     return true;
@@ -163,7 +163,7 @@ bool ScanReports::frameEnd(std::string_view payload) {
 
 void ScanReports::endPageHere() {
     if (state_ == State::InFrame && lastFrame_ && !builder_->endFrame())
-        stop(Status::DeviceError, builder_->error());
+        stop(Status::DeviceError, builder_->problem());
     else if (state_ == State::InFrame && lastFrame_)
         state_ = State::PageIn;
     if (state_ == State::PageIn)
@@ -174,13 +174,14 @@ void ScanReports::endPageHere() {
 
 bool ScanReports::done(wire::Decoder& d) {
     const std::int64_t status = d.i64();
-    std::string message = d.str();
+    imaging::UserText message = wire::decodeText(d);
     if (!d.finished() || status < static_cast<int>(Status::Ok) ||
         status > static_cast<int>(Status::Failed))
         return broken("Done malformed or too long");
     if (status == static_cast<int>(Status::Ok)) {
         if (state_ != State::PageIn)
-            return stop(Status::DeviceError, "the scanner sent no image data");
+            return stop(Status::DeviceError,
+                        HOTKEY_TRANSLATE_NOOP("UserText", "the scanner sent no image data"));
         return stop(Status::Ok, {});
     }
     return stop(static_cast<Status>(status), std::move(message));

@@ -27,8 +27,9 @@ class ScanReports {
     enum class State { Starting, Ready, InFrame, BetweenFrames, PageIn, Ended };
 
     // The message of a scan ended for a report out of order or out of range.
-    static constexpr const char* kBrokenReport =
-        "The scanner's driver sent a report the program cannot accept; the scan was stopped.";
+    static constexpr const char* kBrokenReport = HOTKEY_TRANSLATE_NOOP(
+        "UserText",
+        "The scanner's driver sent a report the program cannot accept; the scan was stopped.");
     // Bounds of a frame beyond any real scanner's.
     static constexpr std::int64_t kMaxLineBytes = 1 << 20;
     static constexpr std::int64_t kMaxLines = 1 << 20;
@@ -48,7 +49,7 @@ class ScanReports {
     // Takes one report; false once the scan has an outcome.
     bool handle(wire::Msg type, std::string_view payload);
     // Gives the scan its outcome unless it has one; false.
-    bool stop(Status status, std::string message);
+    bool stop(Status status, imaging::UserText message);
     // A report that breaks the protocol: a device failure; false.
     bool broken(const char* what);
     // The page's bytes are all here but the driver never said the page is
@@ -57,7 +58,7 @@ class ScanReports {
 
     bool ended() const { return state_ == State::Ended; }
     Status status() const { return status_; }
-    const std::string& message() const { return message_; }
+    const imaging::UserText& message() const { return message_; }
     State state() const { return state_; }
     // What broke the protocol, for the program's log (not for the user).
     const char* refusal() const { return refusal_; }
@@ -96,7 +97,7 @@ class ScanReports {
     std::function<void(const FrameParameters&)> frameBegun_;
     State state_ = State::Starting;
     Status status_ = Status::Failed;
-    std::string message_;
+    imaging::UserText message_;
     std::optional<FrameBuilder> builder_;
     std::string name_, title_;
     bool deviceSaid_ = false;

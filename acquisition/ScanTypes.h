@@ -3,6 +3,7 @@
 // What a page scan is asked for and what it gives back.
 
 #include "imaging/Raster.h"
+#include "imaging/UserText.h"
 
 #include <cstdint>
 #include <string>
@@ -60,9 +61,9 @@ struct ScanRequest {
 struct ScanOutcome {
     enum class Status { Ok, Cancelled, NoDevice, DeviceError, Failed };
     Status status = Status::Failed;
-    std::string message;      // for the user; empty on success and on cancel
-    std::string deviceTitle;  // "vendor model" of the device that spoke
-    std::string deviceName;   // the scanner interface's name for it
+    imaging::UserText problem;  // for the user; empty on success and on cancel
+    std::string deviceTitle;    // "vendor model" of the device that spoke
+    std::string deviceName;     // the scanner interface's name for it
     imaging::Raster image;
     bool spooled = false;      // the whole page is in spoolBitmap
     bool tiffSpooled = false;  // and in spoolTiff
@@ -70,6 +71,7 @@ struct ScanOutcome {
     bool pngSpooled = false;   // and in spoolPng
     bool bmpSpooled = false;   // and in spoolBmp
     bool ok() const { return status == Status::Ok; }
+    std::string message() const { return problem.english(); }
 };
 
 // Scans one page in a worker process of its own; blocking, meant for a

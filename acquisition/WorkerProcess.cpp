@@ -68,14 +68,16 @@ std::string WorkerProcess::path(const std::vector<std::string>* env) {
     return "hotkey-scan-worker";
 }
 
-bool WorkerProcess::start(const char* mode, std::size_t pageBytes, std::string* why,
+bool WorkerProcess::start(const char* mode, std::size_t pageBytes, imaging::UserText* why,
                           const std::vector<std::string>* env) {
     int control[2] = {-1, -1}, reports[2] = {-1, -1};
     // Sockets rather than pipes: a write to a worker gone fails with EPIPE
     // instead of raising SIGPIPE in the program.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0 ||
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, reports) != 0) {
-        *why = std::strerror(errno);
+        *why = {HOTKEY_TRANSLATE_NOOP(
+                    "UserText", "The scanner program cannot be started (error %1 of the system)."),
+                {std::to_string(errno)}};
         for (int fd : {control[0], control[1], reports[0], reports[1]})
             if (fd >= 0) ::close(fd);
         return false;
@@ -92,7 +94,9 @@ bool WorkerProcess::start(const char* mode, std::size_t pageBytes, std::string* 
             map = ::mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
                          page, 0);
         if (map == MAP_FAILED) {
-            *why = std::string("The page cannot be shared: ") + std::strerror(errno);
+            *why = {HOTKEY_TRANSLATE_NOOP("UserText",
+                                          "The page cannot be shared (error %1 of the system)."),
+                    {std::to_string(errno)}};
             for (int fd : {control[0], control[1], reports[0], reports[1], page})
                 if (fd >= 0) ::close(fd);
             return false;
@@ -140,7 +144,10 @@ bool WorkerProcess::start(const char* mode, std::size_t pageBytes, std::string* 
     if (childPage >= 0) ::close(childPage);
     if (err != 0) {
         pid_ = -1;
-        *why = "The scanner program " + program + " could not be started: " + std::strerror(err);
+        *why = {HOTKEY_TRANSLATE_NOOP(
+                    "UserText",
+                    "The scanner program %1 could not be started (error %2 of the system)."),
+                {program, std::to_string(err)}};
         return false;
     }
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
@@ -198,14 +205,21 @@ WorkerProcess::~WorkerProcess() {
     closeFd(page_);
 }
 
-std::string describeEnd(int status) {
+imaging::UserText unexpectedEnd(int status) {
     if (WIFSIGNALED(status)) {
         const char* name = ::sigabbrev_np(WTERMSIG(status));
-        return std::string("signal ") + (name ? std::string("SIG") + name : "") + " (" +
-               std::to_string(WTERMSIG(status)) + ")";
+        return {HOTKEY_TRANSLATE_NOOP("UserText",
+                                      "The scanner's driver ended unexpectedly (signal %1)."),
+                {(name ? std::string("SIG") + name + " " : std::string()) + "(" +
+                 std::to_string(WTERMSIG(status)) + ")"}};
     }
-    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
-    return "status " + std::to_string(status);
+    if (WIFEXITED(status))
+        return {HOTKEY_TRANSLATE_NOOP("UserText",
+                                      "The scanner's driver ended unexpectedly (exit code %1)."),
+                {std::to_string(WEXITSTATUS(status))}};
+    return {
+        HOTKEY_TRANSLATE_NOOP("UserText", "The scanner's driver ended unexpectedly (status %1)."),
+        {std::to_string(status)}};
 }
 
 }  // namespace acquisition

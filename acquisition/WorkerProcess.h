@@ -4,6 +4,8 @@
 // runs there, so a backend that hangs, crashes or rewires the signals of
 // its process cannot take the program with it.
 
+#include "imaging/UserText.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,7 +26,7 @@ class WorkerProcess {
     // memory file of that size for the page, allocated and mapped here up
     // front so neither side takes page faults while the page arrives.
     // False with why.
-    bool start(const char* mode, std::size_t pageBytes, std::string* why,
+    bool start(const char* mode, std::size_t pageBytes, imaging::UserText* why,
                const std::vector<std::string>* env = nullptr);
 
     int control() const { return control_; }
@@ -63,7 +65,8 @@ class WorkerProcess {
     bool reaped_ = false;
 };
 
-// How a worker's wait status reads in a message ("signal 9", "exit code 3").
-std::string describeEnd(int waitStatus);
+// What the user is told when the scanner's worker ended before it said why,
+// by its wait status.
+imaging::UserText unexpectedEnd(int waitStatus);
 
 }  // namespace acquisition

@@ -30,22 +30,22 @@ QStringList CJHotKeyApp::readLaunchInformation() {
 
     const platform::LaunchText device = platform::convertLaunchText(information->deviceDescription);
     if (device.result == LaunchTextResult::Failed)
-        messages << QStringLiteral(" uNICODE ERROR");
+        messages << QCoreApplication::translate("CJHotKeyApp", " uNICODE ERROR");
     else if (device.result == LaunchTextResult::Replaced)
-        messages << QStringLiteral("* UNICODE translation error");
+        messages << QCoreApplication::translate("CJHotKeyApp", "* UNICODE translation error");
     if (device.text != QLatin1String(launch::kSupportedDevice.data(),
                                      qsizetype(launch::kSupportedDevice.size()))) {
-        messages << QCoreApplication::translate(
-            "CJHotKeyApp", "This program does not work with this device, please check!");
+        messages << QCoreApplication::translate("CJHotKeyApp",
+                                                "HotKey_Q9X3 does not support this scanner.");
         launchButton = 0;
         return messages;
     }
 
     const platform::LaunchText event = platform::convertLaunchText(information->eventName);
     if (event.result == LaunchTextResult::Failed)
-        messages << QStringLiteral("uNICODE ERROR");
+        messages << QCoreApplication::translate("CJHotKeyApp", "uNICODE ERROR");
     else if (event.result == LaunchTextResult::Replaced)
-        messages << QStringLiteral("* UNICODE translation error");
+        messages << QCoreApplication::translate("CJHotKeyApp", "* UNICODE translation error");
     if (const int button = launch::buttonOf(event.text.toUtf8().toStdString()))
         launchButton = button;
     return messages;
@@ -72,8 +72,8 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
         platform::showMessage(
             QCoreApplication::translate(
                 "CJHotKeyApp",
-                "HotKey_Q9X3 cannot start: its private folder cannot be used (%1). "
-                "The folder must belong to you and be closed to other users.")
+                "HotKey_Q9X3 cannot start because its private folder %1 cannot be used. Make sure "
+                "the folder belongs to you and that other users cannot open it.")
                 .arg(why),
             platform::PromptIcon::Stop);
         exitCode_ = 1;
@@ -110,7 +110,9 @@ void CJHotKeyApp::forwardToRunningInstance() {
         lines << "BUTTON " + QByteArray::number(launchButton);
     const QList<QByteArray> replies = instance_->request(lines, launch::kReplyTimeout);
     if (replies.size() < lines.size()) {
-        std::fprintf(stderr, "HotKey_Q9X3: the running instance did not answer\n");
+        std::fprintf(stderr, "HotKey_Q9X3: %s\n",
+                     qPrintable(QCoreApplication::translate(
+                         "platform::SingleInstance", "the running instance did not answer")));
         exitCode_ = 1;
     } else if (runFunction && replies.back().startsWith("DROPPED")) {
         // The running panel did not run it and says why.

@@ -21,17 +21,17 @@ QString tr(const char* text) {
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            tr("Shows this help and ends.")};
+                            tr("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               tr("Shows the version and ends.")};
+                               tr("Show version information and exit.")};
     QCommandLineOption run{
         QStringLiteral("run"),
-        tr("Runs one function as a scanner button set to it would, through the running panel "
-           "when there is one: file, app1, app2, fax, email, copy, ocr or settings."),
+        tr("Run a function as if its scanner button were pressed (through the panel if it is "
+           "running): file, app1, app2, fax, email, copy, ocr or settings."),
         QStringLiteral("FUNCTION")};
 
     Parser() {
-        parser.setApplicationDescription(tr("The button utility of the Pelorix Q9X3 scanner."));
+        parser.setApplicationDescription(tr("Button utility for the Pelorix Q9X3 scanner."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, run});
         // Qt's own GUI options, taken by the application object later.

@@ -74,8 +74,8 @@ CPrinting::StoredPrinter CPrinting::storedPrinter(const QStringList& printers, c
 bool CPrinting::FillPrinterList(Choices& printers) {
     const delivery::PrinterEnumeration found = system_.enumerate();
     if (found.error == delivery::PrinterEnumeration::kNoPrintSystem) {
-        platform::showMessage(
-            QCoreApplication::translate("CPrinting", "No printer driver is installed!"));
+        platform::showMessage(QCoreApplication::translate(
+            "CPrinting", "No printer is set up. Add a printer in the system's printer settings."));
         return false;
     }
     if (found.error != 0) {
@@ -149,8 +149,8 @@ bool CPrinting::PrintImage(const Job& job, const imaging::Raster& image) {
     std::unique_ptr<delivery::PrintTarget> target;
     if (!job.printer.isEmpty()) target = system_.open(job.printer);
     if (!target) {
-        platform::showMessage(
-            QCoreApplication::translate("CPrinting", "The printer is not ready, please check it!"));
+        platform::showMessage(QCoreApplication::translate(
+            "CPrinting", "The printer is not ready. Check that it is on and connected."));
         return false;
     }
 

@@ -48,7 +48,9 @@ bool Monitor::press(int button, const QString& description, const QString& token
     process.setWorkingDirectory(QDir::homePath());
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        qWarning("hotkey-monitor: cannot start %s", qPrintable(options_.program));
+        qWarning("%s", qPrintable(QCoreApplication::translate("hotkey-monitor",
+                                                              "hotkey-monitor: cannot start %1")
+                                      .arg(options_.program)));
         check();
         return false;
     }

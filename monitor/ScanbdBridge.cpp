@@ -2,6 +2,7 @@
 
 #include "monitor/Monitor.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -49,11 +50,12 @@ bool ScanbdListener::start() {
         bus_.interface()->registerService(scanbd::kService, QDBusConnectionInterface::QueueService,
                                           QDBusConnectionInterface::DontAllowReplacement);
     if (!name.isValid()) {
-        qWarning(
-            "hotkey-monitor: the system bus refuses the name %s (%s); is %s.conf in the "
-            "bus's policy folder (/usr/share/dbus-1/system.d)?",
-            qPrintable(scanbd::kService), qPrintable(name.error().message()),
-            qPrintable(scanbd::kService));
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                                      "hotkey-monitor",
+                                      "hotkey-monitor: the system bus refuses the name %1 (%2). "
+                                      "Install %1.conf in the bus's policy folder "
+                                      "(/usr/share/dbus-1/system.d).")
+                                      .arg(scanbd::kService, name.error().message())));
         return false;
     }
     return true;
@@ -91,8 +93,9 @@ QString ScanbdListener::Press(const QString& action, const QString&) {
     // it must not let anyone else start the program.
     const QDBusReply<uint> uid = bus_.interface()->serviceUid(message().service());
     if (!uid.isValid() || !allowedUids_.contains(uid.value())) {
-        qInfo("hotkey-monitor: press from uid %d ignored",
-              uid.isValid() ? static_cast<int>(uid.value()) : -1);
+        qInfo("%s", qPrintable(QCoreApplication::translate(
+                                   "hotkey-monitor", "hotkey-monitor: press from uid %1 ignored")
+                                   .arg(uid.isValid() ? static_cast<int>(uid.value()) : -1)));
         sendErrorReply(scanbd::kDeclined, QStringLiteral("not scanbd's user"));
         return {};
     }
@@ -167,7 +170,10 @@ QStringList monitorsToAsk(const QDBusConnection& bus) {
     list << scanbd::kService;
     const QDBusReply<QStringList> queued = bus.call(list);
     if (!queued.isValid()) {
-        qWarning("hotkey-monitor: no desktop session's monitor is on the system bus");
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                           "hotkey-monitor",
+                           "hotkey-monitor: no desktop session's monitor is on the "
+                           "system bus")));
         return {};
     }
     const std::optional<uint> seatUser = activeSessionUser(bus);
@@ -180,8 +186,12 @@ QStringList monitorsToAsk(const QDBusConnection& bus) {
         else if (uid.value() == 0)
             roots << name;
         else
-            qWarning("hotkey-monitor: the monitor %s of uid %u is not the seat's; not asked",
-                     qPrintable(name), uid.value());
+            qWarning("%s", qPrintable(QCoreApplication::translate(
+                                          "hotkey-monitor",
+                                          "hotkey-monitor: the monitor %1 of uid %2 is not "
+                                          "the seat's; not asked")
+                                          .arg(name)
+                                          .arg(uid.value())));
     }
     return seats + roots;
 }
@@ -204,13 +214,18 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
         const QDBusMessage taken = bus.call(press, QDBus::Block, remainingMs(acceptBy));
         if (taken.type() != QDBusMessage::ReplyMessage) {
             if (taken.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied"))
-                qWarning(
-                    "hotkey-monitor: the system bus lets only root and the users named in "
-                    "%s.conf hand presses over (%s)",
-                    qPrintable(scanbd::kService), qPrintable(taken.errorMessage()));
+                qWarning("%s", qPrintable(QCoreApplication::translate(
+                                              "hotkey-monitor",
+                                              "hotkey-monitor: the system bus lets only root and "
+                                              "the users named in %1.conf hand presses "
+                                              "over (%2)")
+                                              .arg(scanbd::kService, taken.errorMessage())));
             else if (taken.errorName() != scanbd::kDeclined)
-                qWarning("hotkey-monitor: the monitor %s did not take the press: %s",
-                         qPrintable(monitor), qPrintable(taken.errorMessage()));
+                qWarning("%s", qPrintable(QCoreApplication::translate(
+                                              "hotkey-monitor",
+                                              "hotkey-monitor: the monitor %1 did not take the "
+                                              "press: %2")
+                                              .arg(monitor, taken.errorMessage())));
             continue;
         }
         // Only the monitor called can answer: the bus delivers no other reply.
@@ -221,11 +236,17 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
         if (ended.type() == QDBusMessage::ReplyMessage) return 0;
         if (!endBy.hasExpired()) {
             // The scan may still run: scanbd must not take the scanner back yet.
-            qWarning("hotkey-monitor: the monitor left before the end of the scan (%s)",
-                     qPrintable(ended.errorMessage()));
+            qWarning("%s", qPrintable(QCoreApplication::translate(
+                                          "hotkey-monitor",
+                                          "hotkey-monitor: the monitor left before the end of "
+                                          "the scan (%1)")
+                                          .arg(ended.errorMessage())));
             QThread::msleep(static_cast<unsigned long>(remainingMs(endBy)));
         }
-        qWarning("hotkey-monitor: the function of %s has not ended in time", qPrintable(action));
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                                      "hotkey-monitor",
+                                      "hotkey-monitor: the function of %1 has not ended in time")
+                                      .arg(action)));
         return 1;
     }
     return 2;

@@ -1,5 +1,6 @@
 #include "monitor/SensorPoller.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 
 #include <algorithm>
@@ -60,7 +61,10 @@ void SensorPoller::poll() {
         baseline_ = true;
         if (!announced_) {
             announced_ = true;
-            qInfo("hotkey-monitor: reading the buttons of %s", qPrintable(sensor_.description()));
+            qInfo("%s",
+                  qPrintable(QCoreApplication::translate(
+                                 "hotkey-monitor", "hotkey-monitor: reading the buttons of %1")
+                                 .arg(sensor_.description())));
         }
     }
     std::optional<ButtonSet> now = sensor_.read();

@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/ScanActivity.h"
+#include "resources/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,7 +52,8 @@ bool takeInstanceLock(const QString& folder) {
 int runMonitor(QCoreApplication& app, const QString& program) {
     const auto runtime = platform::folders::runtime();
     if (!runtime) {
-        qWarning("hotkey-monitor: no private runtime folder");
+        qWarning("%s", qPrintable(QCoreApplication::translate(
+                           "hotkey-monitor", "hotkey-monitor: no private runtime folder")));
         return 1;
     }
     if (!takeInstanceLock(*runtime)) return 0;
@@ -92,8 +94,15 @@ int runMonitor(QCoreApplication& app, const QString& program) {
     }
     if (listener) listener->attach(core);
     poller.start();
-    qInfo("hotkey-monitor: watching the buttons (scanbd hand-over %s, sensors %s)",
-          listener ? "on" : "off", poller.isEnabled() ? "on" : "off");
+    auto onOff = [](bool on) {
+        return on ? QCoreApplication::translate("hotkey-monitor", "on")
+                  : QCoreApplication::translate("hotkey-monitor", "off");
+    };
+    qInfo("%s", qPrintable(QCoreApplication::translate(
+                               "hotkey-monitor",
+                               "hotkey-monitor: watching the buttons (scanbd hand-over %1, "
+                               "sensors %2)")
+                               .arg(onOff(listener != nullptr), onOff(poller.isEnabled()))));
     return app.exec();
 }
 
@@ -102,25 +111,33 @@ int runMonitor(QCoreApplication& app, const QString& program) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("hotkey-monitor"));
+    resources::installTranslations();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Starts HotKey_Q9X3 when a button of the scanner is pressed."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "hotkey-monitor", "Starts HotKey_Q9X3 when a button of the scanner is pressed."));
     parser.addHelpOption();
-    QCommandLineOption handOver(QStringLiteral("scanbd-press"),
-                                QStringLiteral("From a scanbd action script: hand SCANBD_ACTION "
-                                               "to the desktop session and wait for the scan."));
-    QCommandLineOption timeout(QStringLiteral("timeout"),
-                               QStringLiteral("Longest wait for the scan, in seconds."),
-                               QStringLiteral("seconds"), QStringLiteral("300"));
+    QCommandLineOption handOver(
+        QStringLiteral("scanbd-press"),
+        QCoreApplication::translate("hotkey-monitor",
+                                    "From a scanbd action script: hand SCANBD_ACTION "
+                                    "to the desktop session and wait "
+                                    "for the scan."));
+    QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QCoreApplication::translate("hotkey-monitor", "Longest wait for the scan, in seconds."),
+        QCoreApplication::translate("hotkey-monitor", "seconds"), QStringLiteral("300"));
     QCommandLineOption acceptTimeout(
         QStringLiteral("accept-timeout"),
-        QStringLiteral("Longest wait for a desktop session to take the press, in seconds."),
-        QStringLiteral("seconds"), QStringLiteral("10"));
-    QCommandLineOption program(QStringLiteral("program"),
-                               QStringLiteral("The program to start (default: HotKey_Q9X3 beside "
-                                              "the monitor, else on PATH)."),
-                               QStringLiteral("path"));
+        QCoreApplication::translate(
+            "hotkey-monitor", "Longest wait for a desktop session to take the press, in seconds."),
+        QCoreApplication::translate("hotkey-monitor", "seconds"), QStringLiteral("10"));
+    QCommandLineOption program(
+        QStringLiteral("program"),
+        QCoreApplication::translate("hotkey-monitor",
+                                    "The program to start (default: HotKey_Q9X3 beside "
+                                    "the monitor, else on PATH)."),
+        QCoreApplication::translate("hotkey-monitor", "path"));
     parser.addOptions({handOver, timeout, acceptTimeout, program});
     parser.process(app);
 

@@ -101,9 +101,9 @@ QString buttonName(int id) {
         case ids::PageFile:
             return CJSetAll::tr("Scan to file");
         case ids::PageApplication1:
-            return CJSetAll::tr("Scan to program 1");
+            return CJSetAll::tr("Scan to app 1");
         case ids::PageApplication2:
-            return CJSetAll::tr("Scan to program 2");
+            return CJSetAll::tr("Scan to app 2");
         case ids::PageFax:
             return CJSetAll::tr("Scan to fax");
         case ids::PageOcr:
@@ -111,13 +111,15 @@ QString buttonName(int id) {
         case ids::PageCopy:
             return CJSetAll::tr("Copy");
         case ids::PageEmail:
-            return CJSetAll::tr("Scan to e-mail");
+            return CJSetAll::tr("Scan to email");
         case ids::PageSettings:
-            return CJSetAll::tr("Settings");
+            return CJSetAll::tr("Buttons",
+                                "side button of the page that gives each scanner "
+                                "button its function");
         case ids::Apply:
             return CJSetAll::tr("Apply");
         case ids::Defaults:
-            return CJSetAll::tr("Defaults");
+            return CJSetAll::tr("Reset");
         case ids::Close:
             return CJSetAll::tr("Close");
     }
@@ -320,7 +322,7 @@ void CJSetAll::paintSkin(QPainter& p) {
          tr("Button functions"));
     // The title over the page, and a line on how to use the window after it.
     const QFont title = skin::font(15, true);
-    const QString heading = tr("Settings");
+    const QString heading = tr("Settings", "heading of the settings window");
     text(QRectF(158, 0, 300, 36), title, skin::colour::ink, heading);
     const qreal after = std::max(202.0, 158 + QFontMetricsF(title).horizontalAdvance(heading) + 14);
     text(QRectF(after, 0, 690 - after, 36), skin::font(12), skin::colour::inkMuted,

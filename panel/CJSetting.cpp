@@ -186,9 +186,7 @@ void CJSetting::onPicked(int listId) {
     const QString caption =
         listId == ids::ListEmail ? QStringLiteral("HotKey") : platform::kAppName;
     platform::PromptService::instance().message(
-        this,
-        tr("Note: each button takes one function, and no function serves two buttons; please "
-           "choose again!"),
+        this, tr("Two buttons have the same function. Choose another function for one of them."),
         caption, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok);
     Slot* s = slot(listId);
     s->combo->setCurrentIndex(s->stored);

@@ -85,19 +85,19 @@ QString hoverText(Function f) {
         case Function::File:
             return CJSmartPanel::tr("Save the scanned image");
         case Function::Application1:
-            return CJSmartPanel::tr("Save the scanned image and open it with application 1");
+            return CJSmartPanel::tr("Save the scanned image and open it in App 1");
         case Function::Application2:
-            return CJSmartPanel::tr("Save the scanned image and open it with application 2");
+            return CJSmartPanel::tr("Save the scanned image and open it in App 2");
         case Function::Fax:
-            return CJSmartPanel::tr("Send the saved scan with the fax function");
+            return CJSmartPanel::tr("Fax the scanned image");
         case Function::Email:
-            return CJSmartPanel::tr("Send the scanned image with the mail program");
+            return CJSmartPanel::tr("Attach the scanned image to a new email");
         case Function::Ocr:
-            return CJSmartPanel::tr("Edit the scanned image with the OCR program");
+            return CJSmartPanel::tr("Turn the scanned image into editable text");
         case Function::Copy:
             return CJSmartPanel::tr("Print the scanned image");
         case Function::Settings:
-            return CJSmartPanel::tr("Panel settings");
+            return CJSmartPanel::tr("Set up the functions and the scanner buttons");
     }
     return {};
 }
@@ -255,7 +255,7 @@ void CJSmartPanel::systemCommand(int command) {
 
 void CJSmartPanel::showAboutBox() {
     platform::PromptService::instance().message(
-        this, tr("HotKey_Q9X3 version 1.0\nThe button program of the Pelorix Q9X3 scanner"),
+        this, tr("HotKey_Q9X3 version 1.0\nButton utility for the Pelorix Q9X3 scanner"),
         tr("About HotKey_Q9X3"), platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }
 
@@ -288,11 +288,11 @@ void CJSmartPanel::paintSkin(QPainter& p) {
     p.setPen(skin::colour::onNavyMuted);
     p.drawText(
         QRectF(32 + QFontMetricsF(brand).horizontalAdvance(skin::kBrandName) + 8, 2, 360, 21),
-        Qt::AlignLeft | Qt::AlignVCenter, tr("Scanner buttons"));
+        Qt::AlignLeft | Qt::AlignVCenter, tr("Scanner Buttons"));
     // Under the hover strips, which cover it while one is shown.
     p.setFont(skin::font(11));
     p.setPen(skin::colour::navy500);
-    p.drawText(kCaptionBar, Qt::AlignCenter, tr("Point at a button to see here what it does"));
+    p.drawText(kCaptionBar, Qt::AlignCenter, tr("Point to a button to see what it does"));
 }
 
 void CJSmartPanel::mousePressEvent(QMouseEvent* e) {

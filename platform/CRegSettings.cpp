@@ -1,10 +1,12 @@
 #include "platform/CRegSettings.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/RegistryFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstring>
 
 using platform::RegistryFile;
@@ -50,15 +52,33 @@ void CRegSettings::Open(RegRoot, const QString& part1, const QString& part2, con
         });
     }
     if (!exists) {
-        platform::showMessage(QCoreApplication::translate("CRegSettings", "System Error"),
-                              platform::PromptIcon::Stop);
+        // The store stays closed, but its reads give their defaults: a caller
+        // that read into empty fields would scan to "/0001.Jpg".
+        defaultsOnly_ = true;
+        if (file->firstToTellUnusable()) {
+            const QString reason =
+                file->lastError() != 0
+                    ? platform::errorText(file->lastError())
+                    : QCoreApplication::translate("CRegSettings", "the cause is unknown");
+            platform::showMessage(
+                QCoreApplication::translate(
+                    "CRegSettings",
+                    "HotKey_Q9X3 cannot read or create its settings file %1 (%2). It uses the "
+                    "built-in settings, and changes are not saved.\nMake sure that the folder "
+                    "%3 is a folder you can write to and that the settings file in it is "
+                    "yours and readable.")
+                    .arg(file->path(), reason, QFileInfo(file->path()).absolutePath()),
+                platform::PromptIcon::Stop);
+        }
         return;
     }
+    defaultsOnly_ = false;
     file_ = std::move(file);
 }
 
 void CRegSettings::Close() {
     file_.reset();
+    defaultsOnly_ = false;
 }
 
 bool CRegSettings::WriteBinary(const QString& name, const void* bytes, std::uint32_t count) {
@@ -96,6 +116,7 @@ const platform::registry::Value* CRegSettings::find(
 }
 
 int CRegSettings::ReadBinary(const QString& name, void* buffer, std::uint32_t size) {
+    if (defaultsOnly_ && !name.isEmpty()) return kRegNotFound;
     if (!file_ || name.isEmpty()) return kRegSuccess;
     const auto doc = file_->read();
     const registry::Value* v = find(doc, name);
@@ -106,6 +127,7 @@ int CRegSettings::ReadBinary(const QString& name, void* buffer, std::uint32_t si
 }
 
 void CRegSettings::ReadString(const QString& name, QString& out, const QString& def) {
+    if (defaultsOnly_ && !name.isEmpty()) out = def;
     if (!file_ || name.isEmpty()) return;
     const auto doc = file_->read();
     const registry::Value* v = find(doc, name);
@@ -119,6 +141,7 @@ void CRegSettings::ReadString(const QString& name, QString& out, const QString& 
 }
 
 void CRegSettings::ReadDword(const QString& name, std::uint32_t& out, std::uint32_t def) {
+    if (defaultsOnly_ && !name.isEmpty()) out = def;
     if (!file_ || name.isEmpty()) return;
     const auto doc = file_->read();
     const registry::Value* v = find(doc, name);

@@ -35,7 +35,8 @@ inline constexpr int kRegMoreData = 234;
 // one section never lose each other's values; the last write of a value wins.
 // Reads always see the file as it is now. When no section is open or the
 // value name is empty, every operation does nothing: reads leave their
-// destination unchanged and ReadBinary returns kRegSuccess.
+// destination unchanged and ReadBinary returns kRegSuccess; after an Open
+// that failed, reads give their defaults (ReadBinary kRegNotFound).
 // Texts are UTF-8; the 255-byte limit of ReadString counts UTF-8 bytes.
 class CRegSettings {
   public:
@@ -45,8 +46,10 @@ class CRegSettings {
     CRegSettings& operator=(const CRegSettings&) = delete;
 
     // Opens root\part1\part2\part3\part4, creating the section when it is
-    // missing. When it can be neither opened nor created, shows "System Error"
-    // (stop icon) and the store stays closed. Does not close an open section.
+    // missing. When it can be neither opened nor created, the store stays
+    // closed, its reads give their defaults, and the user is told why (once
+    // per process while the file stays unusable). Does not close an open
+    // section.
     virtual void Open(RegRoot root, const QString& part1, const QString& part2,
                       const QString& part3, const QString& part4);
     virtual void Close();
@@ -82,4 +85,5 @@ class CRegSettings {
 
     std::shared_ptr<platform::RegistryFile> file_;  // the open "key"; null when closed
     QString keyPath_;
+    bool defaultsOnly_ = false;  // Open failed: reads give their defaults
 };

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/ErrorText.h"
+
 #include "platform/RuntimeFolder.h"
 
 #include <QDir>
@@ -42,9 +44,9 @@ QStringList appPathsFiles() {
 }
 
 bool ensurePrivateFolder(const QString& path, QString* why) {
-    std::string reason;
+    imaging::UserText reason;
     if (runtime_folder::makePrivate(QFile::encodeName(path).toStdString(), &reason)) return true;
-    if (why) *why = QString::fromLocal8Bit(reason);
+    if (why) *why = userText(reason);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Prompt.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,7 +99,7 @@ RegistryFile::Load RegistryFile::load(registry::Document& out) {
     int error = 0;
     auto id = identity(&error);
     if (!id) {
-        if (error != ENOENT) return Load::Unreadable;
+        if (error != ENOENT) return lastError_ = error, Load::Unreadable;
         out = {};
         return Load::Missing;
     }
@@ -109,12 +111,13 @@ RegistryFile::Load RegistryFile::load(registry::Document& out) {
     // or device at the path must not hang the program.
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) return Load::Unreadable;
+        if (errno != ENOENT) return lastError_ = errno, Load::Unreadable;
         out = {};
         return Load::Missing;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        lastError_ = errno;
         ::close(fd);
         return Load::Unreadable;
     }
@@ -127,7 +130,7 @@ RegistryFile::Load RegistryFile::load(registry::Document& out) {
     for (char buffer[65536];;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readOk = false;
+        if (n < 0) readOk = false, lastError_ = errno;
         if (n <= 0) break;
         bytes.append(buffer, n);
         // Grown since it was looked at: judged by what it holds now.
@@ -169,16 +172,19 @@ bool RegistryFile::setAside(QString& message) {
     if (moved != 0) {
         // The file stays; say so once, not at every read.
         if (!std::exchange(toldUnmovable_, true))
-            message = QStringLiteral(
-                          "The settings file %1 cannot be read and cannot be moved aside. "
-                          "The default settings are used.")
+            message = QCoreApplication::translate(
+                          "platform::RegistryFile",
+                          "The settings file %1 cannot be read, and it cannot be moved aside. "
+                          "The built-in settings are used, and changes are not saved. Move or "
+                          "remove the file to make a new one.")
                           .arg(path_);
         return false;
     }
     syncFolder(QFileInfo(path_).absolutePath());
-    message = QStringLiteral(
-                  "The settings file %1 cannot be read. It was kept as %2, and the "
-                  "default settings are used.")
+    message = QCoreApplication::translate(
+                  "platform::RegistryFile",
+                  "The settings file %1 cannot be read, so it was kept as %2 and the built-in "
+                  "settings are used. Choose your settings again in the settings window.")
                   .arg(path_, bad);
     return true;
 }
@@ -188,6 +194,7 @@ std::optional<registry::Document> RegistryFile::read() {
     switch (load(doc)) {
         case Load::Ok:
         case Load::Missing:
+            toldUnusable_ = false;
             return doc;
         case Load::Unreadable:
             return std::nullopt;
@@ -218,12 +225,20 @@ std::optional<registry::Document> RegistryFile::read() {
 }
 
 bool RegistryFile::update(const std::function<bool(registry::Document&)>& change) {
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+            lastError_ = errno;
+        else if (!S_ISDIR(st.st_mode))
+            lastError_ = ENOTDIR;
+        return false;
+    }
     QString message;
     bool ok = false;
     {
         WriteLock lock(path_ + ".lock");
-        if (!lock.held()) return false;
+        if (!lock.held()) return lastError_ = errno, false;
         registry::Document doc;
         Load state = load(doc);
         // A corrupt file that cannot be kept aside is not overwritten either.

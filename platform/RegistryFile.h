@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +37,13 @@ class RegistryFile {
     // locked, read or written; the file is then unchanged.
     bool update(const std::function<bool(registry::Document&)>& change);
 
+    // The error number of the last read or update that failed because the
+    // file or its folder could not be used (0: none known).
+    int lastError() const { return lastError_; }
+    // True once while the file stays unusable: a process says so once, not
+    // at every section it opens. A read or write that works again resets it.
+    bool firstToTellUnusable() { return !std::exchange(toldUnusable_, true); }
+
   private:
     struct Identity {
         unsigned long long device = 0, inode = 0, size = 0;
@@ -55,6 +63,8 @@ class RegistryFile {
     std::optional<Identity> cachedIdentity_;
     registry::Document cached_;
     bool toldUnmovable_ = false;
+    bool toldUnusable_ = false;
+    int lastError_ = 0;
 };
 
 }  // namespace platform

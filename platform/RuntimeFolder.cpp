@@ -32,30 +32,38 @@ std::string home() {
     return value.empty() ? "/" : clean(value);
 }
 
-bool fail(const std::string& path, const std::string& reason, std::string* why) {
-    if (why) *why = path + ": " + reason;
+bool fail(const std::string& path, const char* reason, imaging::UserText* why, int error = 0) {
+    if (why) {
+        *why = imaging::UserText(reason, {path});
+        why->systemError = error;
+    }
     return false;
 }
 
 }  // namespace
 
-bool isPrivate(const std::string& path, std::string* why) {
+bool isPrivate(const std::string& path, imaging::UserText* why) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return fail(path, std::strerror(errno), why);
-    if (!S_ISDIR(st.st_mode)) return fail(path, "not a directory", why);
-    if (st.st_uid != ::getuid()) return fail(path, "owned by another user", why);
-    if ((st.st_mode & 077) != 0) return fail(path, "open to other users", why);
+    if (::lstat(path.c_str(), &st) != 0)
+        return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: %2"), why, errno);
+    if (!S_ISDIR(st.st_mode))
+        return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: not a directory"), why);
+    if (st.st_uid != ::getuid())
+        return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: owned by another user"), why);
+    if ((st.st_mode & 077) != 0)
+        return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: open to other users"), why);
     return true;
 }
 
-bool makePrivate(const std::string& path, std::string* why) {
+bool makePrivate(const std::string& path, imaging::UserText* why) {
     const std::filesystem::path parent = std::filesystem::absolute(path).parent_path();
     std::error_code error;
     if (!std::filesystem::exists(parent, error) &&
         !std::filesystem::create_directories(parent, error))
-        return fail(path, "cannot create the parent folder", why);
+        return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: its parent folder cannot be made"),
+                    why);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return fail(path, std::strerror(errno), why);
+        return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: %2"), why, errno);
     return isPrivate(path, why);
 }
 

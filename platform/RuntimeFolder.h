@@ -4,6 +4,8 @@
 // (app/Launcher.cpp) finds the same folder as the program
 // (platform/Folders.h) before it loads a GUI.
 
+#include "imaging/UserText.h"
+
 #include <string>
 
 namespace platform::runtime_folder {
@@ -16,8 +18,8 @@ std::string path();
 
 // Whether path is a real directory owned by this user with no access for
 // group or others; why says what is wrong when it is not.
-bool isPrivate(const std::string& path, std::string* why = nullptr);
+bool isPrivate(const std::string& path, imaging::UserText* why = nullptr);
 // Creates path (and parents) if missing, then checks it as isPrivate() does.
-bool makePrivate(const std::string& path, std::string* why = nullptr);
+bool makePrivate(const std::string& path, imaging::UserText* why = nullptr);
 
 }  // namespace platform::runtime_folder

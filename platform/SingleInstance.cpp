@@ -1,7 +1,10 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/ErrorText.h"
+
 #include "platform/InstanceClient.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -60,7 +63,7 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds wait,
                                            const std::function<void()>& waiting) {
     lockFd_ = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) {
-        error_ = lockPath() + ": " + QString::fromLocal8Bit(std::strerror(errno));
+        error_ = lockPath() + QStringLiteral(": ") + errorText(errno);
         return Role::Unavailable;
     }
     QElapsedTimer clock;
@@ -73,7 +76,8 @@ SingleInstance::Role SingleInstance::claim(std::chrono::milliseconds wait,
         if (clock.elapsed() >= wait.count()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    error_ = QStringLiteral("the running instance did not answer");
+    error_ = QCoreApplication::translate("platform::SingleInstance",
+                                         "the running instance did not answer");
     return Role::Unavailable;
 }
 

@@ -17,10 +17,10 @@ namespace {
 constexpr int kLinkPath = 1028, kDeleteLink = 1029, kSetLink = 1030;
 
 QString kDeleteQuestion() {
-    return QCoreApplication::translate("CJApplication", "Do you want to delete this link?");
+    return QCoreApplication::translate("CJApplication", "Remove this program from \"Open with\"?");
 }
 QString kOpenFailed() {
-    return QCoreApplication::translate("CJApplication", "Sorry, the file could not be opened!");
+    return QCoreApplication::translate("CJApplication", "The file could not be opened.");
 }
 
 ProfileInfo applicationInfo(bool second) {
@@ -40,16 +40,17 @@ ProfileInfo applicationInfo(bool second) {
     info.extraControls = {{kLinkPath, K::ReadOnlyEdit, QRect(12, 299, 246, 21), {}},
                           {kDeleteLink, K::SkinButton, QRect(278, 260, 110, 33), {}},
                           {kSetLink, K::SkinButton, QRect(278, 293, 110, 33), {}}};
-    profiles::Caption link = profiles::headingAt(
-        275, 258, QT_TRANSLATE_NOOP("PageCaptions", "Link the scanned image to"));
+    profiles::Caption link =
+        profiles::headingAt(275, 258, QT_TRANSLATE_NOOP("PageCaptions", "Open with"));
     link.buddy = kLinkPath;
     info.captions = {
-        profiles::titleOf(second ? QT_TRANSLATE_NOOP("PageCaptions",
-                                                     "Program 2: save the scanned image and open "
-                                                     "it in a chosen program")
-                                 : QT_TRANSLATE_NOOP("PageCaptions",
-                                                     "Program 1: save the scanned image and open "
-                                                     "it in a chosen program")),
+        profiles::titleOf(
+            second ? QT_TRANSLATE_NOOP(
+                         "PageCaptions",
+                         "App 2: save the scanned image and open it in an app you choose")
+                   : QT_TRANSLATE_NOOP(
+                         "PageCaptions",
+                         "App 1: save the scanned image and open it in an app you choose")),
         link};
     return info;
 }
@@ -78,12 +79,12 @@ void CJApplicationPage::initOwnControls() {
     if (auto* b = skinButton(kDeleteLink)) {
         b->SetSkin(210, 209, 211, 210, 211, 0, 0, 0, 0);
         b->setGeometry(278, 260, 110, 33);
-        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Delete link"));
+        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Remove"));
     }
     if (auto* b = skinButton(kSetLink)) {
         b->SetSkin(213, 212, 214, 213, 214, 0, 0, 0, 0);
         b->setGeometry(278, 293, 110, 33);
-        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Set link"));
+        profiles::setPageButtonText(b, QCoreApplication::translate("CJApplication", "Choose App…"));
     }
     if (QLineEdit* link = edit(kLinkPath)) link->setGeometry(12, 299, 246, 21);
 }

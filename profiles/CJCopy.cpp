@@ -37,11 +37,11 @@ const char* const kRangeHint = QT_TRANSLATE_NOOP("PageCaptions", "−100 to 100"
 const char* const kScalingLabel = QT_TRANSLATE_NOOP("PageCaptions", "Scaling");
 
 QString kCopiesMessage() {
-    return QCoreApplication::translate("CJCopy",
-                                       "Please enter a valid number of copies, from 1 to 99...");
+    return QCoreApplication::translate("CJCopy", "Enter a number of copies from 1 to 99.");
 }
 QString kNoPrinterMessage() {
-    return QCoreApplication::translate("CJCopy", "Please install a printer driver...");
+    return QCoreApplication::translate(
+        "CJCopy", "No printer is set up. Add a printer in the system's printer settings.");
 }
 QString kPrinterGoneMessage() {
     return QCoreApplication::translate(
@@ -50,7 +50,7 @@ QString kPrinterGoneMessage() {
         "Choose a printer on the Copy page of the settings window.");
 }
 QString kPrintFailedMessage() {
-    return QCoreApplication::translate("CJCopy", "Printing did not succeed...");
+    return QCoreApplication::translate("CJCopy", "The copy could not be printed.");
 }
 using profiles::kNotIntegerMessage;
 using profiles::kRangeMessage;
@@ -130,10 +130,9 @@ ProfileInfo copyInfo() {
         labelFor(kSlider, {99, 158, 164, 27}, QT_TRANSLATE_NOOP("PageCaptions", "Brightness")),
         {S::Hint, QRect(310, 158, 120, 27), kRangeHint, 0},
         labelFor(0, {98, 192, 17, 15}, kScalingLabel),
-        {S::Text, QRect(121, 188, 150, 23), QT_TRANSLATE_NOOP("PageCaptions", "Fit to page size"),
-         kFit},
+        {S::Text, QRect(121, 188, 150, 23), QT_TRANSLATE_NOOP("PageCaptions", "Fit to page"), kFit},
         {S::Text, QRect(311, 188, 80, 23), QT_TRANSLATE_NOOP("PageCaptions", "100%"), kActual},
-        profiles::headingAt(222, 536, QT_TRANSLATE_NOOP("PageCaptions", "Printer settings")),
+        profiles::headingAt(222, 536, QT_TRANSLATE_NOOP("PageCaptions", "Print Settings")),
         labelFor(kPaper, {112, 251, 147, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Paper size")),
         labelFor(kCopies, {369, 251, 147, 18}, QT_TRANSLATE_NOOP("PageCaptions", "Copies")),
         labelFor(kPrinter, {112, 283, 147, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Printer")),
@@ -400,12 +399,12 @@ void CJCopy::OnScan() {
     }
     if (listIndex(kPrinter) < 0) {
         // No printer is listed also when the print service is not running.
-        const QString message = printing_.state({}) == delivery::PrintState::NoServer
-                                    ? tr("No print service is running, so no printer can be "
-                                         "used. Install the package cups and start it.")
-                                : !missingQueue_.isEmpty()
-                                    ? kPrinterGoneMessage().arg(missingQueue_)
-                                    : kNoPrinterMessage();
+        const QString message =
+            printing_.state({}) == delivery::PrintState::NoServer
+                ? tr("The print service (CUPS) is not running, so no printer can be used. Install "
+                     "the cups package and start the service.")
+            : !missingQueue_.isEmpty() ? kPrinterGoneMessage().arg(missingQueue_)
+                                       : kNoPrinterMessage();
         platform::showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
@@ -429,13 +428,12 @@ void CJCopy::OnScan() {
         switch (printing_.state(job.printer)) {
             case delivery::PrintState::NoServer:
                 message =
-                    tr("The print service stopped: the copy was not printed. Start the "
-                       "print service (package cups) and try again.");
+                    tr("The copy was not printed because the print service stopped. Start it (cups "
+                       "package) and try again.");
                 break;
             case delivery::PrintState::Refusing:
-                message = tr("The printer %1 does not accept jobs now: the copy was not "
-                             "printed. Let it accept jobs again (cupsenable %1, cupsaccept %1) "
-                             "or choose another printer.")
+                message = tr("The copy was not printed: printer %1 is not accepting jobs. Enable "
+                             "it (cupsenable %1, cupsaccept %1) or choose another printer.")
                               .arg(job.printer);
                 break;
             case delivery::PrintState::Ready:

@@ -30,7 +30,7 @@ ProfileInfo emailInfo() {
                       QStringLiteral("Filename"),     QStringLiteral("Filetype"),
                       QStringLiteral("Filepath"),     QStringLiteral("LevelNum")};
     info.captions = {profiles::titleOf(
-        QT_TRANSLATE_NOOP("PageCaptions", "E-mail: send the scanned image with the mail program"))};
+        QT_TRANSLATE_NOOP("PageCaptions", "Email: attach the scanned image to a new email"))};
     return info;
 }
 
@@ -66,12 +66,13 @@ void CJEmail::deliver(const QString& outputName) {
     const QString file = QFileInfo(outputName).absoluteFilePath();
     mail.setOutcome([file](const platform::HandOffOutcome& outcome) {
         if (outcome.accepted) {
-            announceFile(tr("Scan handed to the mail client"), file);
+            announceFile(tr("Scan sent to the email app"), file);
             return;
         }
         platform::Notifications::instance().notify(
-            tr("The mail client did not take the scan"),
-            tr("%1 is saved; the mail hand-off ended with code %2.")
+            tr("Scan not passed to the email app"),
+            tr("%1 is saved, but the email app could not be started (exit code %2). Attach the "
+               "file to an email yourself.")
                 .arg(QFileInfo(file).fileName())
                 .arg(outcome.exitCode),
             file);

@@ -1,5 +1,6 @@
 #include "profiles/CJFax.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/HandOff.h"
 #include "platform/Prompt.h"
@@ -16,16 +17,17 @@
 namespace {
 
 QString kCannotCreate() {
-    return QCoreApplication::translate("CJFax", "No permission to open the file, please check!");
+    return QCoreApplication::translate(
+        "CJFax", "You do not have permission to open the file. Check its permissions.");
 }
 QString kWriteRaised() {
-    return QCoreApplication::translate("CJFax", "Saving the file failed....");
+    return QCoreApplication::translate("CJFax", "The file could not be saved.");
 }
 QString kPictureFailed() {
     return QCoreApplication::translate("CJFax", "Saving the file failed");
 }
 QString kSendFailed() {
-    return QCoreApplication::translate("CJFax", "Sending the fax failed!");
+    return QCoreApplication::translate("CJFax", "The fax could not be sent.");
 }
 
 ProfileInfo faxInfo() {
@@ -47,7 +49,7 @@ ProfileInfo faxInfo() {
                       QStringLiteral("Filename"),     QStringLiteral("Filetype"),
                       QStringLiteral("Filepath")};
     info.captions = {profiles::titleOf(
-        QT_TRANSLATE_NOOP("PageCaptions", "Fax: send the saved scan with the fax function"))};
+        QT_TRANSLATE_NOOP("PageCaptions", "Fax: send the scanned image as a fax"))};
     return info;
 }
 
@@ -122,8 +124,7 @@ void CJFax::OnScan() {
             break;
         case Write::Failed:
             output.reportWriteFailure(
-                {false, QString::fromStdString(lead_.lastError()), profiles::pageBytes(lead_)},
-                this);
+                {false, platform::userText(lead_.lastProblem()), profiles::pageBytes(lead_)}, this);
             break;
         case Write::Raised:
             tell(kWriteRaised(), this);
@@ -149,8 +150,8 @@ void CJFax::OnScan() {
     // The user's own program wins over the one installed with this program.
     const QString program = QFileInfo::exists(fixed.program) ? fixed.program : ownFaxProgram();
     if (program.isEmpty()) {
-        tell(tr("The scan is saved as %1, but no fax program is installed to send it. A fax "
-                "sending program belongs at %2.")
+        tell(tr("The scan is saved as %1, but it cannot be faxed: no fax sending program is "
+                "installed at %2.")
                  .arg(QFileInfo(saved).fileName(), fixed.program),
              this);
         setScanButtonEnabled(true);
@@ -160,7 +161,7 @@ void CJFax::OnScan() {
     const QString file = QFileInfo(saved).absoluteFilePath();
     auto outcome = [owner, file](const platform::HandOffOutcome& o) {
         if (o.accepted)
-            announceFile(tr("Scan handed to the fax program"), file);
+            announceFile(tr("Scan sent to the fax program"), file);
         else
             tellLater(owner, kSendFailed());
     };

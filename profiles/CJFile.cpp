@@ -3,6 +3,7 @@
 #include "delivery/CWordDocument.h"
 #include "imaging/Convert.h"
 #include "imaging/ImageCodec.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
@@ -25,7 +26,7 @@ constexpr int kDocIndex = 10;
 constexpr int kTicked = 195, kEmpty = 196;
 
 QString kOpenFailed() {
-    return QCoreApplication::translate("CJFile", "Sorry, the file could not be opened!");
+    return QCoreApplication::translate("CJFile", "The file could not be opened.");
 }
 
 std::function<bool()>& docAvailable() {
@@ -210,7 +211,7 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
                                                                       : failed;
     } catch (const std::exception&) {
         // An image too large for memory: no PDF, as with any write failure.
-        return {false, QString::fromLocal8Bit(std::strerror(ENOMEM))};
+        return {false, platform::errorText(ENOMEM)};
     }
 }
 

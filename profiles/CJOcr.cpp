@@ -17,7 +17,8 @@ QString kNoProgram() {
     return QCoreApplication::translate("CJOcr", "Please install an OCR program");
 }
 QString kCannotCreate() {
-    return QCoreApplication::translate("CJOcr", "Cannot open the file, please check!");
+    return QCoreApplication::translate("CJOcr",
+                                       "The file could not be opened. Check that it still exists.");
 }
 
 ProfileInfo ocrInfo() {
@@ -35,8 +36,8 @@ ProfileInfo ocrInfo() {
                       QStringLiteral("Papersize"), QStringLiteral("TwainUI"),
                       QStringLiteral("Filename"),  QStringLiteral("Filetype"),
                       QStringLiteral("Filepath"),  QStringLiteral("LevelNum")};
-    info.captions = {profiles::titleOf(QT_TRANSLATE_NOOP(
-        "PageCaptions", "Text recognition: edit the scanned image with the OCR program"))};
+    info.captions = {profiles::titleOf(
+        QT_TRANSLATE_NOOP("PageCaptions", "OCR: turn the scanned image into editable text"))};
     return info;
 }
 
@@ -112,7 +113,7 @@ void CJOcr::OnScan() {
     QPointer<QWidget> owner(this);
     platform::handOff(program, {file}, [owner, file, own](const platform::HandOffOutcome& o) {
         if (o.accepted)
-            announceFile(tr("Scan handed to text recognition"), file);
+            announceFile(tr("Scan sent to text recognition"), file);
         else if (own)
             tellLater(owner, noProgramMessage());
     });

@@ -36,12 +36,12 @@ constexpr int kJpgIndex = 2;
 
 QString kFileNameMessage() {
     return QCoreApplication::translate(
-        "CProfilePage", "A file name cannot contain these characters: \\/*?:><|\" .");
+        "CProfilePage", "A file name cannot contain any of these characters: \\ / * ? : > < | \"");
 }
 // Lists what the folder filter refuses on this system.
 QString kFolderMessage() {
     return QCoreApplication::translate(
-        "CProfilePage", "A folder name cannot contain these characters: \\*?><|\" .");
+        "CProfilePage", "A folder name cannot contain any of these characters: \\ * ? > < | \"");
 }
 using profiles::kNotIntegerMessage;
 using profiles::kTooLongMessage;
@@ -170,10 +170,16 @@ void CProfilePage::connectFrameHandlers() {
             connect(e, &QLineEdit::textEdited, this, [this, id] { onNameEdited(id); });
         }
     }
-    if (QLineEdit* folder = edit(kFolder))
-        folder->setToolTip(
+    if (QLineEdit* folder = edit(kFolder)) {
+        const QString hint =
             tr("A folder that does not start with / lies in your home folder; "
-               "~ stands for your home folder."));
+               "~ stands for your home folder.");
+        folder->setToolTip(hint);
+        // The whole path, which the field may show shortened.
+        connect(folder, &QLineEdit::textChanged, folder, [folder, hint](const QString& path) {
+            folder->setToolTip(path.isEmpty() ? hint : path + QLatin1Char('\n') + hint);
+        });
+    }
     if (QLineEdit* level = edit(kLevel))
         connect(level, &QLineEdit::textChanged, this, &CProfilePage::onLevelChanged);
     if (auto* browse = skinButton(kBrowse))
@@ -234,10 +240,8 @@ void CProfilePage::addPageCaptions() {
 
     // The controls no caption stands beside are named in so many words.
     if (auto* browse = skinButton(kBrowse)) profiles::setPageButtonText(browse, tr("Browse"));
-    if (QLineEdit* folder = edit(kFolder)) {
-        folder->setAccessibleName(tr("Folder"));
-        folder->setAccessibleDescription(folder->toolTip());
-    }
+    // The folder is named by its caption.
+    if (QLineEdit* folder = edit(kFolder)) folder->setAccessibleDescription(folder->toolTip());
     if (auto* spin = controlAs<CUpDown>(kLevelSpin)) spin->setAccessibleName(captionOf(kLevel));
     profiles::orderTabsByReading(this);
 }
@@ -325,6 +329,8 @@ void CProfilePage::LoadSettings() {
         // The default folder is made whether or not the section holds one.
         const QString defaultFolder = profiles::DefaultFolder();
         settings_.ReadString(QStringLiteral("Filepath"), folder_, defaultFolder);
+        // No folder is the default folder, not the root of the file system.
+        if (folder_.isEmpty()) folder_ = defaultFolder;
     }
     loadOwnValues();
     UpdateData(false);
@@ -439,17 +445,17 @@ void CProfilePage::tellLater(const QPointer<QWidget>& owner, const QString& text
 QString CProfilePage::nextOutputName() {
     const QString extension = outputExtension();
     if (extension.isEmpty()) {
-        platform::showMessage(tr("No file type is chosen for this function. Choose one on its "
-                                 "page of the settings window."),
-                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
+        platform::showMessage(
+            tr("This function has no file type. Choose one on the function's page in Settings."),
+            platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         setScanButtonEnabled(true);
         return {};
     }
     if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
     const QString name = outputFileName();
     if (!profiles::fileNameFits(name)) {
-        platform::showMessage(tr("The file name \"%1\" is too long: with its number and "
-                                 "extension a file name can have at most %2 bytes.")
+        platform::showMessage(tr("The file name \"%1\" is too long. With the number and extension "
+                                 "added to it, a file name can be at most %2 bytes.")
                                   .arg(name)
                                   .arg(profiles::kMaxFileNameBytes),
                               platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
@@ -522,11 +528,11 @@ void CProfilePage::onNameEdited(int id) {
     qsizetype caret = start + kept.text.size();
     // A name too long already (from the settings file) may still be shortened.
     if (isName && !profiles::fileNameFits(text) && text.toUtf8().size() > before.toUtf8().size()) {
-        platform::showMessage(tr("This file name is too long: with its number and extension a "
-                                 "file name can have at most %1 bytes (a Chinese character "
-                                 "takes 3).")
-                                  .arg(profiles::kMaxFileNameBytes),
-                              platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
+        platform::showMessage(
+            tr("This file name is too long. With the number and extension added to it, a file name "
+               "can be at most %1 bytes (most Chinese characters take 3 bytes).")
+                .arg(profiles::kMaxFileNameBytes),
+            platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         text = before;
         caret = start;
     }

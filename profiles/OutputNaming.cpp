@@ -1,5 +1,6 @@
 #include "profiles/OutputNaming.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 
@@ -64,16 +65,17 @@ void ShowNamesRunOut(const QString& outputName, QWidget* owner) {
 QString WriteFailureCause(const QString& folder, qint64 needed) {
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() <= std::max<qint64>(needed, 0))
-        return QString::fromLocal8Bit(std::strerror(ENOSPC));
-    if (!QFileInfo(folder).isWritable()) return QString::fromLocal8Bit(std::strerror(EACCES));
+        return platform::errorText(ENOSPC);
+    if (!QFileInfo(folder).isWritable()) return platform::errorText(EACCES);
     return {};
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner) {
     return TestOutputFile(
         outputName, owner,
-        QCoreApplication::translate(
-            "OutputNaming", "Cannot open the file, or no permission to use it, please check!"));
+        QCoreApplication::translate("OutputNaming",
+                                    "The file cannot be opened, or you do not have permission to "
+                                    "use it. Check the folder and its permissions."));
 }
 
 bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message) {

@@ -66,7 +66,7 @@ Caption titleOf(const char* source) {
 
 std::vector<Caption> frameCaptions(bool saveBlock, bool compression) {
     std::vector<Caption> captions{
-        headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scan settings")),
+        headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scan Settings")),
         labelFor(frame::kScanner, {112, 97, 146, 17}, QT_TRANSLATE_NOOP("PageCaptions", "Scanner")),
         labelFor(frame::kScanMode, {368, 97, 146, 17},
                  QT_TRANSLATE_NOOP("PageCaptions", "Scan mode")),
@@ -80,11 +80,13 @@ std::vector<Caption> frameCaptions(bool saveBlock, bool compression) {
                                  QT_TRANSLATE_NOOP("PageCaptions", "Save the scanned image")));
     if (compression)
         captions.push_back(labelFor(frame::kLevel, {368, 157, 146, 19},
-                                    QT_TRANSLATE_NOOP("PageCaptions", "Compression")));
+                                    QT_TRANSLATE_NOOP("PageCaptions", "JPEG quality")));
     captions.push_back(labelFor(frame::kFileName, {112, 187, 146, 21},
                                 QT_TRANSLATE_NOOP("PageCaptions", "File name")));
     captions.push_back(labelFor(frame::kFileType, {368, 187, 146, 17},
                                 QT_TRANSLATE_NOOP("PageCaptions", "File type")));
+    captions.push_back(
+        labelFor(frame::kFolder, {112, 221, 146, 21}, QT_TRANSLATE_NOOP("PageCaptions", "Folder")));
     return captions;
 }
 
@@ -97,10 +99,10 @@ std::vector<Caption> assignmentCaptions() {
     return {
         titleOf(QT_TRANSLATE_NOOP("PageCaptions",
                                   "Buttons: choose a function for each scanner button")),
-        headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scanner buttons")),
+        headingAt(68, 536, QT_TRANSLATE_NOOP("PageCaptions", "Scanner Buttons")),
         key(1050, {44, 129}, QT_TRANSLATE_NOOP("PageCaptions", "OCR button")),
         key(1006, {350, 129}, QT_TRANSLATE_NOOP("PageCaptions", "Copy button")),
-        key(1014, {44, 268}, QT_TRANSLATE_NOOP("PageCaptions", "E-mail button")),
+        key(1014, {44, 268}, QT_TRANSLATE_NOOP("PageCaptions", "Email button")),
         key(1007, {350, 268}, QT_TRANSLATE_NOOP("PageCaptions", "Scan button")),
         {CaptionStyle::CentredHint, QRect(14, 326, 522, 24),
          QT_TRANSLATE_NOOP("PageCaptions",

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include "widgets/ElidedPathEdit.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -52,7 +54,8 @@ std::vector<ControlSpec> frameControls(const FrameLayout& layout) {
     if (layout.saveBlock) {
         specs.push_back({1022, K::Edit, QRect(112, 187, 146, 21), {}});
         specs.push_back({1023, K::List, QRect(368, 187, 146, 17), layout.fileTypes});
-        specs.push_back({1024, K::Edit, QRect(12, 221, 246, 21), {}});
+        // Beside its caption, as wide as the file name above it.
+        specs.push_back({1024, K::PathEdit, QRect(112, 221, 146, 21), {}});
         specs.push_back({1025, K::SkinButton, QRect(278, 217, 110, 33), {}});
     }
     // Defaults, Apply, cancel, Scan, close: commands, never shown on a page.
@@ -73,6 +76,8 @@ QWidget* makeControl(QWidget* page, const ControlSpec& spec) {
         }
         case ControlKind::Edit:
             return new QLineEdit(page);
+        case ControlKind::PathEdit:
+            return new ElidedPathEdit(page);
         case ControlKind::NumberEdit: {
             auto* edit = new QLineEdit(page);
             edit->setValidator(new QRegularExpressionValidator(

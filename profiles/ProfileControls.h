@@ -24,6 +24,7 @@ enum class ControlKind {
     SkinButton,    // CSkinButton, push kind
     SkinCheckBox,  // CSkinButton, check-box kind
     HiddenButton,  // push button created hidden and disabled (Scan, Apply, ...)
+    PathEdit,      // edit of a folder: a long path shows its start and end (ElidedPathEdit)
 };
 
 struct ControlSpec {

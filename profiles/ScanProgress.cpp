@@ -1,6 +1,7 @@
 #include "profiles/ScanProgress.h"
 
 #include "platform/CRegSettings.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompt.h"
 
 #include <QLabel>
@@ -22,7 +23,7 @@ ScanProgressDialog::ScanProgressDialog(SharedScanMonitor& monitor, const QString
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel(tr("Scanning..."), this);
+    label_ = new QLabel(tr("Scanning…"), this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 0);  // busy until the size is known
     bar_->setMinimumWidth(320);
@@ -53,7 +54,7 @@ void ScanProgressDialog::poll() {
 void ScanProgressDialog::cancel() {
     monitor_.requestCancel();
     cancel_->setEnabled(false);
-    label_->setText(tr("Cancelling..."));
+    label_->setText(tr("Cancelling…"));
 }
 
 void ScanProgressDialog::reject() {
@@ -90,10 +91,10 @@ std::int16_t runAcquisition(acquisition::CLead& lead, QWidget* owner) {
     reader.join();
 
     if (result != acquisition::kLeadOk && result != acquisition::kLeadCancelled &&
-        !lead.lastError().empty()) {
+        !lead.lastProblem().empty()) {
         const std::string& title =
             lead.deviceTitle().empty() ? lead.sourceName() : lead.deviceTitle();
-        platform::showMessage(QString::fromStdString(lead.lastError()), platform::PromptIcon::Stop,
+        platform::showMessage(platform::userText(lead.lastProblem()), platform::PromptIcon::Stop,
                               platform::PromptButtons::Ok, owner, QString::fromStdString(title));
     }
     return result;

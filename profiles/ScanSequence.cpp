@@ -2,6 +2,7 @@
 
 #include "imaging/AtomicFile.h"
 #include "imaging/Convert.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "profiles/OutputNaming.h"
@@ -268,7 +269,7 @@ WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const 
         std::int16_t bits = lead.bitsPerPixel();
         if (write->atLeast8 && bits < 8) bits = 8;
         if (lead.save(output, write->formatCode, bits, write->quality, 0) != acquisition::kLeadOk)
-            outcome = {false, QString::fromStdString(lead.lastError())};
+            outcome = {false, platform::userText(lead.lastProblem())};
     } else if (is(fileType, "Jpg") && !output.empty() && lead.jpegWritten() == output) {
         // Compressed while the page arrived.
     } else if (is(fileType, "Jpg") || is(fileType, "Gif")) {

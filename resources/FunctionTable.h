@@ -26,12 +26,12 @@ struct FunctionInfo {
 
 inline constexpr std::array<FunctionInfo, 8> kFunctions{{
     {Function::File, QT_TRANSLATE_NOOP("Function", "File"), 1007, "CJFile", 173, "File"},
-    {Function::Application1, QT_TRANSLATE_NOOP("Function", "Application 1"), 1012, "CJApplication",
-     174, "Application"},
-    {Function::Application2, QT_TRANSLATE_NOOP("Function", "Application 2"), 1058, "CJApplication1",
-     239, "Application1"},
+    {Function::Application1, QT_TRANSLATE_NOOP("Function", "App 1"), 1012, "CJApplication", 174,
+     "Application"},
+    {Function::Application2, QT_TRANSLATE_NOOP("Function", "App 2"), 1058, "CJApplication1", 239,
+     "Application1"},
     {Function::Fax, QT_TRANSLATE_NOOP("Function", "Fax"), 1013, "CJFax", 176, "Fax"},
-    {Function::Email, QT_TRANSLATE_NOOP("Function", "E-mail"), 1014, "CJEmail", 175, "Email"},
+    {Function::Email, QT_TRANSLATE_NOOP("Function", "Email"), 1014, "CJEmail", 175, "Email"},
     {Function::Copy, QT_TRANSLATE_NOOP("Function", "Copy"), 1006, "CJCopy", 139, "Copy"},
     {Function::Ocr, QT_TRANSLATE_NOOP("Function", "OCR"), 1015, "CJOcr", 177, "Ocr"},
     {Function::Settings, QT_TRANSLATE_NOOP("Function", "Settings"), 1008, "CJSetAll", 241, ""},

@@ -4,6 +4,9 @@
 // framed as (type, length, payload) on two pipes; page bytes do not travel
 // here but through a shared memory file whose offsets the messages name.
 
+#include "imaging/UserText.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,7 +31,7 @@ enum class Msg : std::uint32_t {
     Frame,         // format, last, bytes per line, pixels, lines, depth, page offset
     Data,          // page offset up to which bytes are written
     FrameEnd,      // empty
-    Done,          // status, message
+    Done,          // status, then a text for the user (encodeText)
     Sensors,       // title, count, then (option index, name) each
     SensorValues,  // 0 for failure, else 1, count, values
 };
@@ -87,6 +90,8 @@ class Decoder {
         return s;
     }
     bool ok() const { return ok_; }
+    // What was read does not make sense: the decoder has failed.
+    void fail() { ok_ = false; }
     // Everything read, nothing left over.
     bool finished() const { return ok_ && rest_.empty(); }
 
@@ -102,6 +107,30 @@ class Decoder {
     std::string_view rest_;
     bool ok_ = true;
 };
+
+// A text for the user: its source, the number of values, the values; at
+// most kMaxTextValues values, each string cut to what the other end takes.
+inline constexpr std::int64_t kMaxTextValues = 9;
+inline Encoder& encodeText(Encoder& e, const imaging::UserText& text) {
+    auto cut = [](const std::string& s) { return std::string_view(s).substr(0, kMaxStringBytes); };
+    const auto n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(text.args.size()), kMaxTextValues);
+    e.str(cut(text.source)).i64(n);
+    for (std::int64_t i = 0; i < n; ++i) e.str(cut(text.args[static_cast<std::size_t>(i)]));
+    return e;
+}
+// False (ok() of the decoder) for a count out of range.
+inline imaging::UserText decodeText(Decoder& d) {
+    imaging::UserText text;
+    text.source = d.str();
+    const std::int64_t n = d.i64();
+    if (n < 0 || n > kMaxTextValues) {
+        d.fail();
+        return {};
+    }
+    for (std::int64_t i = 0; i < n && d.ok(); ++i) text.args.push_back(d.str());
+    return text;
+}
 
 // Writes one message whole; false when the other end is gone.
 bool send(int fd, Msg type, std::string_view payload = {});

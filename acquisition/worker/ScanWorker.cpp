@@ -8,6 +8,7 @@
 #include "acquisition/worker/DeviceTitle.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
+#include "imaging/UserText.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -38,6 +39,39 @@ bool sameText(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// The scanner interface's status in its own English words, marked so that
+// the program says them in the user's language (the interface itself would
+// speak the worker's locale, which need not be the program's language).
+imaging::UserText statusText(SANE_Status status) {
+    switch (status) {
+        case SANE_STATUS_UNSUPPORTED:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Operation not supported");
+        case SANE_STATUS_CANCELLED:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Operation was cancelled");
+        case SANE_STATUS_DEVICE_BUSY:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Device busy");
+        case SANE_STATUS_INVAL:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Invalid argument");
+        case SANE_STATUS_EOF:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "End of file reached");
+        case SANE_STATUS_JAMMED:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Document feeder jammed");
+        case SANE_STATUS_NO_DOCS:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Document feeder out of documents");
+        case SANE_STATUS_COVER_OPEN:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Scanner cover is open");
+        case SANE_STATUS_IO_ERROR:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Error during device I/O");
+        case SANE_STATUS_NO_MEM:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Out of memory");
+        case SANE_STATUS_ACCESS_DENIED:
+            return HOTKEY_TRANSLATE_NOOP("UserText", "Access to resource has been denied");
+        default:
+            return {HOTKEY_TRANSLATE_NOOP("UserText", "The scanner reported status %1."),
+                    {std::to_string(status)}};
+    }
 }
 
 // The device's options, looked up by name each time: setting one may make
@@ -149,11 +183,11 @@ class Options {
     }
 
     // A device-specific option from its text form; false with why.
-    bool setText(const std::string& name, const std::string& text, std::string* why) {
+    bool setText(const std::string& name, const std::string& text, imaging::UserText* why) {
         SANE_Int i;
         const SANE_Option_Descriptor* d = find(name, &i);
         if (!d) {
-            *why = "the scanner has no option \"" + name + "\"";
+            *why = {HOTKEY_TRANSLATE_NOOP("UserText", "The scanner has no setting %1."), {name}};
             return false;
         }
         if (!SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap)) return true;
@@ -181,7 +215,9 @@ class Options {
             default:
                 break;
         }
-        if (st != SANE_STATUS_GOOD) *why = name + ": " + sane_strstatus(st);
+        if (st != SANE_STATUS_GOOD)
+            *why = {HOTKEY_TRANSLATE_NOOP("UserText", "The scanner refused the setting %1."),
+                    {name}};
         return st == SANE_STATUS_GOOD;
     }
 
@@ -294,10 +330,10 @@ struct Device {
     std::_Exit(0);
 }
 
-[[noreturn]] void done(Device& device, ScanOutcome::Status status, const std::string& message) {
+[[noreturn]] void done(Device& device, ScanOutcome::Status status,
+                       const imaging::UserText& problem) {
     wire::Encoder e;
-    // The program refuses a longer one.
-    e.i64(static_cast<int>(status)).str(std::string_view(message).substr(0, wire::kMaxStringBytes));
+    wire::encodeText(e.i64(static_cast<int>(status)), problem);
     wire::send(wire::kReportFd, Msg::Done, e.bytes());
     end(device);
 }
@@ -397,9 +433,12 @@ int runScan() {
         }
     }).detach();
 
-    if (!mapped) done(device, Status::Failed, "The page cannot be shared.");
+    if (!mapped)
+        done(device, Status::Failed,
+             HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared."));
     if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
-        done(device, Status::NoDevice, "The scanner interface could not be started.");
+        done(device, Status::NoDevice,
+             HOTKEY_TRANSLATE_NOOP("UserText", "The scanner interface could not be started."));
 
     // The device that answered to the description before is opened by its
     // name: listing the devices loads every backend, some of which search
@@ -433,12 +472,14 @@ int runScan() {
     }
     if (name.empty())
         done(device, Status::NoDevice,
-             "No scanner was found. Check that the scanner is connected and switched on.");
+             HOTKEY_TRANSLATE_NOOP(
+                 "UserText",
+                 "No scanner was found. Check that the scanner is connected and switched on."));
     wire::send(wire::kReportFd, Msg::Device, wire::Encoder().str(name).str(title).bytes());
 
     // Opened outside the lock: done() takes it to close the device.
     if (SANE_Status st = h ? SANE_STATUS_GOOD : sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
-        done(device, Status::DeviceError, sane_strstatus(st));
+        done(device, Status::DeviceError, statusText(st));
     {
         std::lock_guard<std::mutex> hold(device.lock);
         device.handle = h;
@@ -456,7 +497,7 @@ int runScan() {
     }
     applyArea(options, request.widthMm, request.heightMm);
     for (const auto& [key, value] : request.deviceOptions) {
-        std::string why;
+        imaging::UserText why;
         if (!options.setText(key, value, &why)) done(device, Status::Failed, why);
     }
     if (request.resolution <= 0) {
@@ -490,12 +531,13 @@ int runScan() {
         if (device.cancelled) done(device, Status::Cancelled, {});
         SANE_Status st = sane_start(handle);
         if (st == SANE_STATUS_CANCELLED || device.cancelled) done(device, Status::Cancelled, {});
-        if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, sane_strstatus(st));
+        if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, statusText(st));
         SANE_Parameters p{};
         FrameParameters frame;
         if (sane_get_parameters(handle, &p) != SANE_STATUS_GOOD || !toFrame(p, &frame))
             done(device, Status::Failed,
-                 "The scanner sent a kind of image this program cannot read.");
+                 HOTKEY_TRANSLATE_NOOP(
+                     "UserText", "The scanner sent a kind of image this program cannot read."));
         std::uint64_t frameBytes = 0;
         if (p.lines > 0 && p.bytes_per_line > 0)
             frameBytes = static_cast<std::uint64_t>(p.bytes_per_line) * p.lines;
@@ -537,7 +579,7 @@ int runScan() {
                 break;
             }
             if (st == SANE_STATUS_CANCELLED) done(device, Status::Cancelled, {});
-            if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, sane_strstatus(st));
+            if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, statusText(st));
             if (len <= 0) continue;
             offset += static_cast<std::uint64_t>(len);
             if ((offset - reported >= kReportBytes ||

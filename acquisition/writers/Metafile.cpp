@@ -73,23 +73,27 @@ bool fitsFormat(const imaging::Raster& image, int code, std::string* why) {
         if (why) *why = text;
         return false;
     };
-    if (image.width <= 0 || image.height <= 0) return no("there is no image");
+    if (image.width <= 0 || image.height <= 0)
+        return no(HOTKEY_TRANSLATE_NOOP("UserText", "there is no image"));
     switch (code) {
         case 1:
         case 4:
             if (image.width > 65535 || image.height > 65535)
-                return no("the image is too large for this file type");
+                return no(
+                    HOTKEY_TRANSLATE_NOOP("UserText", "the image is too large for this file type"));
             break;
         case 15:
             if (image.width > 32767 || image.height > 32767 ||
                 (dibInfoBytes(image) + dibBitsBytes(image)) / 2 + 64 >
                     std::numeric_limits<std::uint32_t>::max())
-                return no("the image is too large for this file type");
+                return no(
+                    HOTKEY_TRANSLATE_NOOP("UserText", "the image is too large for this file type"));
             break;
         case 116:
             if (dibInfoBytes(image) + dibBitsBytes(image) + 256 >
                 std::numeric_limits<std::uint32_t>::max())
-                return no("the image is too large for this file type");
+                return no(
+                    HOTKEY_TRANSLATE_NOOP("UserText", "the image is too large for this file type"));
             break;
         default:
             break;

@@ -65,7 +65,7 @@ TEST(PelorixScan, IsFoundByVendorAndModelWhereverItIsListed) {
         r.sourceName = c.source;
         ScanMonitor monitor;
         const ScanOutcome out = scanPage(r, monitor);
-        EXPECT_TRUE(out.ok()) << out.message;
+        EXPECT_TRUE(out.ok()) << out.message();
         EXPECT_EQ(out.deviceName, c.name);
         if (out.deviceName == PelorixDevice::kName) {
             EXPECT_EQ(out.deviceTitle, "Pelorix Q9X3");
@@ -95,7 +95,7 @@ TEST(PelorixScan, AreaAndResolutionGiveThePixelsAsked) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi, " + std::to_string(c.width) + " mm");
         ScanMonitor monitor;
         const ScanOutcome out = scanPage(request(c.mode, c.dpi, c.width, c.height), monitor);
-        ASSERT_TRUE(out.ok()) << out.message;
+        ASSERT_TRUE(out.ok()) << out.message();
         EXPECT_EQ(out.image.width, c.pixels);
         EXPECT_EQ(out.image.height, c.rows);
         EXPECT_EQ(out.image.bitsPerPixel, c.bits);
@@ -129,7 +129,7 @@ TEST(PelorixScan, DeviceFailuresAreReportedAndLeaveNoSpool) {
             ScanMonitor monitor;
             const ScanOutcome out = scanPage(r, monitor);
             EXPECT_EQ(out.status, ScanOutcome::Status::DeviceError);
-            EXPECT_EQ(out.message, c.message);
+            EXPECT_EQ(out.message(), c.message);
             EXPECT_EQ(out.deviceTitle, "Pelorix Q9X3");
             EXPECT_EQ(out.image.width, 0);
             EXPECT_FALSE(std::filesystem::exists(spool));
@@ -157,7 +157,7 @@ TEST(PelorixScan, AScannerInUseElsewhereIsBusy) {
     ScanMonitor monitor;
     const ScanOutcome out = scanPage(request(PixelMode::Grey, 50, 50, 50), monitor);
     EXPECT_EQ(out.status, ScanOutcome::Status::DeviceError);
-    EXPECT_EQ(out.message, "Device busy");
+    EXPECT_EQ(out.message(), "Device busy");
     EXPECT_EQ(device.count("busy"), 1);
     ::kill(other, SIGTERM);  // scanimage cancels its scan
     int status = 0;
@@ -173,7 +173,7 @@ TEST(PelorixScan, TheRealisticPageReachesTheSpooledFiles) {
     r.spoolTiff = testsupport::sandbox() + "/page.tif";
     ScanMonitor monitor;
     const ScanOutcome out = scanPage(r, monitor);
-    ASSERT_TRUE(out.ok()) << out.message;
+    ASSERT_TRUE(out.ok()) << out.message();
     ASSERT_TRUE(out.jpegSpooled);
     ASSERT_TRUE(out.tiffSpooled);
     testdecode::Rgb original;

@@ -56,7 +56,9 @@ Report frameEnd() {
     return {Msg::FrameEnd, {}};
 }
 Report done(Status status = Status::Ok, std::string message = {}) {
-    return {Msg::Done, Encoder().i64(static_cast<int>(status)).str(message).bytes()};
+    // As the worker encodes a text for the user, but not cut to length: a
+    // worker may say anything.
+    return {Msg::Done, Encoder().i64(static_cast<int>(status)).str(message).i64(0).bytes()};
 }
 Reports operator+(Reports a, const Reports& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -114,7 +116,8 @@ TEST(ScanReports, AWholePageInEachOfItsFormsIsTaken) {
     };
     for (const auto& c : cases) {
         Fed run(c.reports);
-        ASSERT_EQ(run.reports.status(), Status::Ok) << c.what << ": " << run.reports.message();
+        ASSERT_EQ(run.reports.status(), Status::Ok)
+            << c.what << ": " << run.reports.message().english();
         ASSERT_EQ(run.reports.refusal(), nullptr) << c.what;
         const imaging::Raster page = run.reports.builder()->take(100, 100);
         EXPECT_EQ(page.width, c.width) << c.what;
@@ -172,7 +175,7 @@ TEST(ScanReports, AReportOutOfOrderOrOutOfRangeEndsTheScanAsADeviceFailure) {
         EXPECT_TRUE(run.reports.ended()) << c.what;
         EXPECT_EQ(run.reports.status(), Status::DeviceError) << c.what;
         EXPECT_FALSE(run.reports.message().empty()) << c.what;
-        EXPECT_LE(run.reports.message().size(), 200u) << c.what;
+        EXPECT_LE(run.reports.message().english().size(), 200u) << c.what;
     }
     // A page the worker calls done before it is whole.
     Fed early(kStart + Reports{frame(0, 1, 16, 16, 8), data(64), done()});
@@ -183,7 +186,7 @@ TEST(ScanReports, TheWorkersOwnFailureKeepsItsMessage) {
     Fed run(kStart + Reports{frame(0, 1, 16, 16, 8), data(64),
                              done(Status::DeviceError, "Error during device I/O")});
     EXPECT_EQ(run.reports.status(), Status::DeviceError);
-    EXPECT_EQ(run.reports.message(), "Error during device I/O");
+    EXPECT_EQ(run.reports.message().english(), "Error during device I/O");
     EXPECT_EQ(run.reports.refusal(), nullptr);
 }
 
@@ -216,8 +219,8 @@ TEST(ScanReports, AnOversizedReportIsRefusedBeforeItIsRead) {
 // The page file cannot be shrunk or grown by the worker.
 TEST(ScanReports, ThePageFileIsSealedAtItsSize) {
     WorkerProcess w;
-    std::string why;
-    ASSERT_TRUE(w.start("scan", worker::kPageMapBytes, &why)) << why;
+    imaging::UserText why;
+    ASSERT_TRUE(w.start("scan", worker::kPageMapBytes, &why)) << why.english();
     const int seals = ::fcntl(w.page(), F_GET_SEALS);
     EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW), F_SEAL_SHRINK | F_SEAL_GROW);
     EXPECT_NE(::ftruncate(w.page(), 0), 0);

@@ -183,7 +183,7 @@ TEST(Dispatch, SettingsDoesNothingWhileTheHubIsOpen) {
     EXPECT_EQ(press(1), std::vector<Function>{Settings});
 }
 
-TEST(Dispatch, AnUnusableSettingsFileGivesIndexZeroAfterSystemError) {
+TEST(Dispatch, AnUnusableSettingsFileGivesIndexZeroAfterOneMessage) {
     resetSettings();
     const QString folder = QFileInfo(platform::folders::settingsFile()).absolutePath();
     QFile blocker(folder);
@@ -191,6 +191,7 @@ TEST(Dispatch, AnUnusableSettingsFileGivesIndexZeroAfterSystemError) {
     blocker.close();
     platform::RecordingPrompt prompt;
     EXPECT_EQ(press(3), std::vector<Function>{Ocr});
-    EXPECT_EQ(prompt.messages(), QStringList{"System Error"});
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.messages()[0].contains(platform::folders::settingsFile()));
     QFile::remove(folder);
 }

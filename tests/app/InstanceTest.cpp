@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -249,7 +250,10 @@ TEST_F(Instances, AFolderOpenToOthersIsRefusedWithAMessage) {
     ASSERT_TRUE(ended(p));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 1);
-    EXPECT_TRUE(trace().contains("open to other users")) << qPrintable(trace());
+    // In the user's language, as the program speaks it.
+    const QString refused =
+        QCoreApplication::translate("UserText", "%1: open to other users").arg(QString());
+    EXPECT_TRUE(trace().contains(refused)) << qPrintable(trace());
     EXPECT_FALSE(QFile::exists(base + "/HotKey_Q9X3/instance.lock"));
 }
 

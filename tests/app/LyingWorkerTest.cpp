@@ -6,6 +6,7 @@
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,9 +23,15 @@ const char* kBroken =
     "The scanner's driver sent a report the program cannot accept; the scan was stopped.";
 
 struct Lie {
-    const char* name;  // as the lying worker knows it
-    const char* message;
-    int stallSeconds;  // 0: the default
+    const char* name;             // as the lying worker knows it
+    const char* message;          // the English source of what the user is told, with its %1
+    int stallSeconds;             // 0: the default
+    const char* value = nullptr;  // the %1 of message
+    // What the user is told, in the user's language.
+    QString shown() const {
+        const QString text = QCoreApplication::translate("UserText", message);
+        return value ? text.arg(QString::fromLatin1(value)) : text;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Lie& lie) {
@@ -141,7 +148,7 @@ TEST_P(LyingWorker, IsADeviceFailureAndTheNextPressScans) {
     ASSERT_EQ(panel_.state(), QProcess::Running);
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join('\n').left(2000));
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(": ") + lie.message))
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(": ") + lie.shown()))
         << qPrintable(shown[0].left(2000));
     // Under the device's name, or the one asked for when none was said.
     EXPECT_TRUE(shown[0].startsWith("message [Noname frontend-tester] icon=") ||
@@ -162,16 +169,16 @@ TEST_P(LyingWorker, IsADeviceFailureAndTheNextPressScans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lies, LyingWorker,
-    ::testing::Values(Lie{"data-before-frame", kBroken, 0},  // a division by a ring of 0
-                      Lie{"second-ready", kBroken, 0},  // the page's rows freed under the writers
-                      Lie{"truncated-page",
-                          "The scanner's driver ended unexpectedly (exit code 9).", 0},
-                      Lie{"unknown-format", kBroken, 0},  // three samples read per one
-                      Lie{"junk-flood", kBroken, 0},      // reports of no kind, for ever
-                      Lie{"idle-chatter",                 // reports that bring no row
-                          "The scanner stopped responding: nothing came from it for 2 seconds.", 2},
-                      Lie{"oversized-message", kBroken, 0},     // a 16 MB text for the message box
-                      Lie{"long-device-strings", kBroken, 0}),  // 64 MB name and title
+    ::testing::Values(
+        Lie{"data-before-frame", kBroken, 0},  // a division by a ring of 0
+        Lie{"second-ready", kBroken, 0},       // the page's rows freed under the writers
+        Lie{"truncated-page", "The scanner's driver ended unexpectedly (exit code %1).", 0, "9"},
+        Lie{"unknown-format", kBroken, 0},  // three samples read per one
+        Lie{"junk-flood", kBroken, 0},      // reports of no kind, for ever
+        Lie{"idle-chatter",                 // reports that bring no row
+            "The scanner stopped responding: nothing came from it for %1 seconds.", 2, "2"},
+        Lie{"oversized-message", kBroken, 0},     // a 16 MB text for the message box
+        Lie{"long-device-strings", kBroken, 0}),  // 64 MB name and title
     [](const ::testing::TestParamInfo<Lie>& info) {
         std::string name = info.param.name;
         for (char& c : name)

@@ -284,7 +284,7 @@ TEST_F(Printing, UnreadablePrinterKeepsThePaperList) {
     EXPECT_EQ(papers.entries, before.entries);
     EXPECT_EQ(papers.selected, before.selected);
     ASSERT_EQ(prompt.records().size(), 1u);
-    EXPECT_EQ(prompt.records()[0].text, "打印机名无效。");
+    EXPECT_EQ(prompt.records()[0].text, "打印机名称无效。");
     EXPECT_EQ(prompt.records()[0].caption, "错误");
     EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::Information);
 

@@ -12,7 +12,7 @@ waitfor 60 "the panel window" haswindow '^HotKey_Q9X3$'
 waitfor 60 "the settings window" haswindow '^HotKey_Q9X3 设置$'
 shot screen-reader "$(window '^HotKey_Q9X3 设置$')"
 /usr/bin/python3 "$(dirname "$0")/atspi-names.py" HotKey_Q9X3 120 \
-  文件 应用 默认值 关闭 \
-  选择扫描仪 扫描模式 图像质量 扫描区域 压缩率 文件名 保存类型 保存路径 浏览 扫描后打开保存的文件夹 ||
+  文件 应用 恢复默认 关闭 \
+  选择扫描仪 扫描模式 图像质量 扫描区域 压缩率 文件名 保存类型 保存文件夹 浏览 扫描后打开保存的文件夹 ||
   fail "the screen reader misses names"
 echo "PASSED"

@@ -13,6 +13,7 @@
 #include "widgets/CSkinButton.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -349,8 +350,11 @@ TEST_F(ProfileScanE2E, AWorkerKilledMidPageIsADeviceFailure) {
     EXPECT_TRUE(killed);
     ASSERT_EQ(prompt.records().size(), 1u);
     EXPECT_EQ(prompt.records()[0].caption, "Noname frontend-tester");
+    // In the user's language.
     EXPECT_EQ(prompt.records()[0].text,
-              "The scanner's driver ended unexpectedly (signal SIGKILL (9)).");
+              QCoreApplication::translate("UserText",
+                                          "The scanner's driver ended unexpectedly (signal %1).")
+                  .arg("SIGKILL (9)"));
     EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::Stop);
     EXPECT_EQ(leftovers(pelorix()), QStringList());
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());

@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::uint8_t b : page.pixels) rowSum += b;
     }
     if (reports.ended() && reports.status() != ScanReports::Status::Ok &&
-        reports.message().size() > acquisition::wire::kMaxStringBytes)
+        reports.message().english().size() >
+            (acquisition::wire::kMaxTextValues + 1) * acquisition::wire::kMaxStringBytes)
         std::abort();
     if (rowSum == 0xFFFFFFFFu) std::puts("");
     return 0;

@@ -42,8 +42,9 @@ def data(end):
     return msg(DATA, i64(end))
 
 
-def done(status=0, message=b""):
-    return msg(DONE, i64(status) + text(message))
+def done(status=0, message=b"", *values):
+    # The message for the user is a text source, then its values.
+    return msg(DONE, i64(status) + text(message) + i64(len(values)) + b"".join(map(text, values)))
 
 
 def page(fmt, bpl, pixels, lines, depth, pieces=1):

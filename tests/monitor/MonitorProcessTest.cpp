@@ -37,14 +37,23 @@ TEST(MonitorProcess, StartsTheProgramForAHandedOverPressAndRunsOncePerSession) {
     monitor.setProcessEnvironment(busEnvironment());
     monitor.start(binary("hotkey-monitor"), {"--program", stub.program()});
     QByteArray log;
+    // In the user's language, as the program speaks it.
+    const QString format = QCoreApplication::translate(
+        "hotkey-monitor", "hotkey-monitor: watching the buttons (scanbd hand-over %1, sensors %2)");
+    const QByteArray watching = format.left(format.indexOf("%1")).toUtf8();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             log += monitor.readAllStandardError();
-            return log.contains("watching the buttons") || monitor.state() == QProcess::NotRunning;
+            return log.contains(watching) || monitor.state() == QProcess::NotRunning;
         },
         10000));
     ASSERT_EQ(monitor.state(), QProcess::Running) << log.toStdString();
-    EXPECT_TRUE(log.contains("scanbd hand-over on")) << log.toStdString();
+    // The hand-over is on; the sensors may be either.
+    const QString on = QCoreApplication::translate("hotkey-monitor", "on");
+    EXPECT_TRUE(
+        log.contains(format.arg(on, on).toUtf8()) ||
+        log.contains(format.arg(on, QCoreApplication::translate("hotkey-monitor", "off")).toUtf8()))
+        << log.toStdString();
 
     QProcess second;  // the autostart entry and a start by hand
     second.setProcessEnvironment(busEnvironment());

@@ -214,6 +214,7 @@ TEST_F(ScanbdRoute, TheSessionHandOverScansAndGivesTheScannerBack) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus().address());
+    env.insert("LANGUAGE", "en");  // its log is read below
     monitor_.setProcessEnvironment(env);
     monitor_.start(build + "/hotkey-monitor", {"--program", program.wrapper()});
     QByteArray said;

@@ -213,12 +213,14 @@ TEST_F(ScanbdHandOver, PressesFromOtherUsersAreIgnored) {
     };
     std::vector<Case> cases;
     if (kRoot) cases.push_back({"nobody", uidOf("nobody"), {kDaemonUid}, 2, "lets only root", {}});
-    cases.push_back({"not the monitor's scanbd user",
-                     kDaemonUid,
-                     {kDaemonUid + 1},
-                     2,
-                     {},
-                     QString("press from uid %1 ignored").arg(kDaemonUid)});
+    cases.push_back(
+        {"not the monitor's scanbd user",
+         kDaemonUid,
+         {kDaemonUid + 1},
+         2,
+         {},
+         QCoreApplication::translate("hotkey-monitor", "hotkey-monitor: press from uid %1 ignored")
+             .arg(kDaemonUid)});
     if (kRoot) cases.push_back({"root", 0, {kDaemonUid + 1}, 0, {}, {}});
 
     int launches = 0;

@@ -42,6 +42,7 @@ class SensorRoute : public ::testing::Test {
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus().address());
+        env.insert("LANGUAGE", "en");  // its log is read below
         monitor_.setProcessEnvironment(env);
         monitor_.start(QString::fromStdString(testsupport::binaryDir()) + "/hotkey-monitor",
                        {"--program", program_.wrapper()});

@@ -460,15 +460,15 @@ TEST_F(Hub, WordsAreDrawnInChineseAsBeforeAndTabReadsColumnPageRow) {
     EXPECT_TRUE(testsupport::samePicture(shot, was));
 
     const std::vector<std::pair<int, const char*>> words{{ids::PageFile, "扫描到文件"},
-                                                         {ids::PageApplication1, "扫描到程序1"},
-                                                         {ids::PageApplication2, "扫描到程序2"},
+                                                         {ids::PageApplication1, "扫描到程序 1"},
+                                                         {ids::PageApplication2, "扫描到程序 2"},
                                                          {ids::PageFax, "扫描到传真"},
                                                          {ids::PageOcr, "文字识别"},
                                                          {ids::PageCopy, "复印"},
                                                          {ids::PageEmail, "扫描到邮件"},
                                                          {ids::PageSettings, "设置"},
                                                          {ids::Apply, "应用"},
-                                                         {ids::Defaults, "默认值"},
+                                                         {ids::Defaults, "恢复默认"},
                                                          {ids::Close, "关闭"}};
     for (const auto& [id, text] : words)
         EXPECT_EQ(hub.control(id)->text(), QString::fromUtf8(text)) << id;

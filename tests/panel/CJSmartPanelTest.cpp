@@ -125,14 +125,14 @@ TEST_F(PanelTest, WordsAreDrawnOverThePicturesInTheDesktopsLanguage) {
     } words[] = {
         {ids::File, ids::CaptionFile, "文件", "保存扫描的图像", "File"},
         {ids::Application1, ids::CaptionApplication1, "应用程序1",
-         "保存扫描的图像，并用应用程序 1 打开", "Application 1"},
+         "保存扫描的图像，并用应用程序 1 打开", "App 1"},
         {ids::Application2, ids::CaptionApplication2, "应用程序2",
-         "保存扫描的图像，并用应用程序 2 打开", "Application 2"},
+         "保存扫描的图像，并用应用程序 2 打开", "App 2"},
         {ids::Fax, ids::CaptionFax, "传真", "用传真功能传送所保存的扫描图像", "Fax"},
-        {ids::Email, ids::CaptionEmail, "邮件", "用邮件程序传送扫描的图像", "E-mail"},
+        {ids::Email, ids::CaptionEmail, "邮件", "用邮件程序传送扫描的图像", "Email"},
         {ids::Ocr, ids::CaptionOcr, "文字识别", "用 OCR 程序编辑扫描的图像", "OCR"},
         {ids::Copy, ids::CaptionCopy, "复印", "打印扫描的图像", "Copy"},
-        {ids::Settings, ids::CaptionSettings, "设置", "面板设置", "Settings"},
+        {ids::Settings, ids::CaptionSettings, "设置", "设置各功能和扫描仪按键", "Settings"},
     };
     for (const auto& w : words) {
         EXPECT_EQ(panel.control(w.tile)->text(), QString::fromUtf8(w.name));

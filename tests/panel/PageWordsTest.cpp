@@ -4,6 +4,7 @@
 
 #include "HubTestSupport.h"
 #include "panel/CJSetAll.h"
+#include "panel/CJSmartPanel.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJCopy.h"
 #include "profiles/CProfilePage.h"
@@ -14,6 +15,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
+#include "widgets/ElidedPathEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
+
+#include <map>
 
 #include <vector>
 
@@ -32,8 +37,8 @@ using namespace hubtest;
 namespace {
 
 constexpr int kCopyPage = 6, kSettingsPage = 8;
-const char* const kPageNames[] = {"File", "Application 1", "Application 2", "Fax",
-                                  "OCR",  "Copy",          "E-mail",        "Settings"};
+const char* const kPageNames[] = {"File", "App 1", "App 2", "Fax",
+                                  "OCR",  "Copy",  "Email", "Buttons"};
 
 bool interactive(const QWidget* w) {
     if (!w->isVisible()) return false;
@@ -166,7 +171,7 @@ TEST_F(PageWords, UnderChineseEachPageReadsItsOwnWords) {
     } pages[] = {
         {1,
          {"文件：保存扫描的图像", "扫描属性", "选择扫描仪", "扫描模式", "图像质量", "扫描区域",
-          "保存扫描图像", "压缩率", "文件名", "保存类型", "扫描后打开保存的文件夹"}},
+          "保存扫描图像", "压缩率", "文件名", "保存类型", "保存文件夹", "扫描后打开保存的文件夹"}},
         {2, {"应用程序 1：保存扫描的图像并选择应用程序打开", "链接扫描的图像到", "压缩率"}},
         {3, {"应用程序 2：保存扫描的图像并选择应用程序打开", "链接扫描的图像到"}},
         {4, {"传真：用传真功能传送所保存的扫描图像", "保存扫描图像", "文件名"}},
@@ -177,8 +182,8 @@ TEST_F(PageWords, UnderChineseEachPageReadsItsOwnWords) {
           "打印模式"}},
         {7, {"邮件：用Mail软件传送扫描的图像", "保存类型"}},
         {8,
-         {"按键设置：为扫描仪的每个按键选择功能", "扫描仪按键链接", "OCR 按键", "复印按键",
-          "邮件按键", "扫描按键", "每个按键只能设置一种功能，不同按键不能重复"}},
+         {"按键设置：为扫描仪的每个按键选择功能", "扫描仪按键", "OCR 按键", "复印按键", "邮件按键",
+          "扫描按键", "每个按键只能设置一种功能，不同按键不能重复"}},
     };
     for (const auto& p : pages) {
         const QStringList shown = captionTexts(hub.page(p.page));
@@ -279,4 +284,73 @@ TEST(PageArtwork, CarriesNoWords) {
         EXPECT_EQ(resources::bitmapImage(look[1]), resources::bitmapImage(look[0])) << look[1];
         EXPECT_EQ(resources::bitmapImage(look[2]), resources::bitmapImage(look[0])) << look[2];
     }
+}
+
+namespace {
+
+// Where a skinned button sets its words, after its lead word.
+qreal roomFor(const CSkinButton* button) {
+    const SkinCaption& c = *button->caption();
+    qreal room = c.box.isEmpty() ? button->width() : c.box.width();
+    if (!c.lead.isEmpty()) room -= QFontMetricsF(c.leadFont).horizontalAdvance(c.lead) + c.leadGap;
+    return room;
+}
+
+}  // namespace
+
+// In English no word of the panel, the settings window or its pages is set
+// smaller than its neighbours (or cut) because it does not fit: every
+// button's words fit at the button's own size, and every caption of a page
+// has the size of the others of its kind.
+TEST_F(PageWords, EnglishWordsFitAtTheirOwnSize) {
+    resources::installTranslations(QLocale(QStringLiteral("en_US")));
+    CJSmartPanel panel(0);
+    panel.show();
+    CJSetAll hub;
+    open(hub);
+    std::vector<QWidget*> windows{&panel, &hub};
+    for (int n = 1; n <= CJSetAll::kPageCount; ++n) windows.push_back(hub.page(n));
+    for (QWidget* window : windows) {
+        for (const CSkinButton* button : window->findChildren<CSkinButton*>()) {
+            if (!button->caption() || button->text().isEmpty()) continue;
+            EXPECT_LE(QFontMetricsF(button->caption()->font).horizontalAdvance(button->text()),
+                      roomFor(button))
+                << button->text().toStdString();
+        }
+    }
+    for (int n = 1; n <= CJSetAll::kPageCount; ++n) {
+        std::map<profiles::CaptionStyle, int> sizeOf;
+        for (const profiles::CaptionLabel* label :
+             hub.page(n)->findChildren<profiles::CaptionLabel*>()) {
+            const int size = label->font().pixelSize();
+            const auto [it, first] = sizeOf.emplace(label->style(), size);
+            EXPECT_EQ(size, it->second) << kPageNames[n - 1] << ": " << label->text().toStdString();
+        }
+    }
+    resources::installTranslations(QLocale(QStringLiteral("zh_CN")));
+}
+
+// The folder a scan goes to has a caption, and a long one shows its start
+// and its end with an ellipsis between while the field is not edited.
+TEST_F(PageWords, TheFolderFieldIsNamedAndShowsBothEndsOfALongPath) {
+    CJSetAll hub;
+    open(hub);
+    hub.ShowPage(1);
+    auto* field = qobject_cast<ElidedPathEdit*>(controlOf(hub.page(1), 1024));
+    ASSERT_TRUE(field);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+    EXPECT_EQ(heardName(a), QString::fromUtf8("保存文件夹"));
+    const QString path =
+        QStringLiteral("/srv/scans/of/a/long/department/name/2026/December/Pelorix");
+    field->setText(path);
+    const QString shown = field->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/srv"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Pelorix"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(field->text(), path);
+    EXPECT_TRUE(field->toolTip().startsWith(path));
+    // While it is edited, the whole path.
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+    EXPECT_EQ(field->shownText(), path);
 }

@@ -3,6 +3,7 @@
 #include "platform/Prompt.h"
 #include "platform/RecordingPrompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,8 @@ TEST(Folders, AFolderOpenToOthersIsRefused) {
     ::chmod(QFile::encodeName(path).constData(), 0755);
     QString why;
     EXPECT_FALSE(folders::ensurePrivateFolder(path, &why));
-    EXPECT_TRUE(why.contains("open to other users"));
+    // Said in the interface's language.
+    EXPECT_EQ(why, QCoreApplication::translate("UserText", "%1: open to other users").arg(path));
 }
 
 TEST(Folders, ASymlinkIsRefused) {

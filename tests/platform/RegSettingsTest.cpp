@@ -3,6 +3,7 @@
 #include "platform/RecordingPrompt.h"
 #include "platform/RegistryFormat.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -304,7 +305,9 @@ TEST_F(RegSettings, OnlyAChangedValueRewritesTheFile) {
     EXPECT_EQ(name, "Scan");
 }
 
-TEST_F(RegSettings, ASectionThatCannotBeCreatedShowsSystemError) {
+// The user is told once why, and every read gives its default, so no
+// caller works with empty fields.
+TEST_F(RegSettings, ASectionThatCannotBeCreatedSaysWhyOnceAndReadsGiveDefaults) {
     // The settings folder's place is taken by a file: nothing can be created.
     const QString folder = QFileInfo(settingsPath()).absolutePath();
     QDir().mkpath(QFileInfo(folder).absolutePath());
@@ -316,13 +319,45 @@ TEST_F(RegSettings, ASectionThatCannotBeCreatedShowsSystemError) {
     openFile(reg);
     EXPECT_FALSE(reg.isOpen());
     ASSERT_EQ(prompt.records().size(), 1u);
-    EXPECT_EQ(prompt.records()[0].text, "System Error");
+    const QString text = prompt.records()[0].text;
+    EXPECT_TRUE(text.contains(settingsPath())) << text.toStdString();
+    // Why, in the interface's language.
+    EXPECT_TRUE(text.contains(QCoreApplication::translate(
+        "platform::ErrorText", "a part of its path is a file, not a folder")))
+        << text.toStdString();
     EXPECT_EQ(prompt.records()[0].icon, PromptIcon::Stop);
     EXPECT_EQ(prompt.records()[0].caption, "HotKey_Q9X3");
     std::uint32_t mode = 5;
     reg.ReadDword("Scanmode", mode, 0);
-    EXPECT_EQ(mode, 5u);
+    EXPECT_EQ(mode, 0u);
+    QString name = "old";
+    reg.ReadString("Filename", name, "File");
+    EXPECT_EQ(name, "File");
+    char buffer[4] = {};
+    EXPECT_EQ(reg.ReadBinary("Data", buffer, 4), kRegNotFound);
     EXPECT_FALSE(reg.WriteDword("Scanmode", 1));
+
+    // Other sections of the same process: no further message.
+    CRegSettings other;
+    other.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+    EXPECT_EQ(prompt.records().size(), 1u);
+    // Closed by hand, a store leaves its destinations alone again.
+    reg.Close();
+    reg.ReadDword("Scanmode", mode, 7);
+    EXPECT_EQ(mode, 0u);
+
+    // Usable again, then unusable again: told again.
+    QFile::remove(folder);
+    CRegSettings works;
+    openFile(works);
+    EXPECT_TRUE(works.isOpen());
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CRegSettings again;
+    openFile(again);
+    EXPECT_EQ(prompt.records().size(), 2u);
+    QFile::remove(folder);
 }
 
 TEST_F(RegSettings, ACorruptFileIsSetAsideOnceAndDefaultsFollow) {
@@ -360,11 +395,11 @@ TEST_F(RegSettings, ACorruptFileThatCannotBeSetAsideIsNeverOverwritten) {
     openFile(reg);
     EXPECT_FALSE(reg.isOpen());
     ASSERT_EQ(prompt.messages().size(), 2);
-    EXPECT_TRUE(prompt.messages()[0].contains("cannot be moved aside"));
-    EXPECT_EQ(prompt.messages()[1], "System Error");
+    EXPECT_TRUE(prompt.messages()[0].contains(settingsPath()));
+    EXPECT_TRUE(prompt.messages()[1].contains(settingsPath()));
     CRegSettings again;
     openFile(again);
-    EXPECT_EQ(prompt.messages().size(), 3);  // told once, System Error again
+    EXPECT_EQ(prompt.messages().size(), 2);  // each told once
     EXPECT_EQ(fileBytes(), garbage);
 }
 

@@ -33,8 +33,7 @@ constexpr int kPanelFax = 1013, kPanelEmail = 1014, kPanelOcr = 1015;
 const QString kNoMail = QStringLiteral("请安装邮件客户端软件");
 const QString kSendFailed = QStringLiteral("发送传真失败！");
 const QString kNoOcr = QStringLiteral("请安装Ocr软件");
-const QString kNoFaxProgram =
-    QStringLiteral("扫描图像已保存为 Fax0001.Bmp，但没有安装发送它的传真程序");
+const QString kNoFaxProgram = QStringLiteral("扫描图像已保存为 Fax0001.Bmp，但无法发送传真");
 
 using testsupport::qt::sandboxPath;
 

@@ -3,6 +3,7 @@
 // when it fails, and never leaving partial files behind.
 #include "Sandbox.h"
 #include "StoredSettings.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJFile.h"
@@ -212,8 +213,8 @@ TEST_F(OutputCommit, AFullDiskIsReportedForEveryType) {
             ASSERT_EQ(prompt.messages().size(), 1);
             EXPECT_TRUE(prompt.messages()[0].contains(output))
                 << prompt.messages()[0].toStdString();
-            EXPECT_TRUE(
-                prompt.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            // The cause in the interface's language.
+            EXPECT_TRUE(prompt.messages()[0].contains(platform::errorText(ENOSPC)))
                 << prompt.messages()[0].toStdString();
         }
         EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |

@@ -2,6 +2,7 @@
 
 #include "acquisition/PageMemory.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
@@ -9,6 +10,7 @@
 #include "profiles/ScanSequence.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -255,14 +257,16 @@ TEST(ScanSequence, DeviceFailureShowsTheDevicesWordsAndLeavesNoFile) {
         page.lead.setDeviceOption("read-return-value", status);
         EXPECT_FALSE(AcquireImage(page)) << status;
         ASSERT_EQ(prompt.records().size(), 1u) << status;
-        EXPECT_EQ(prompt.records()[0].text.toStdString(), page.lead.lastError());
+        // The device's words, in the user's language.
+        EXPECT_EQ(prompt.records()[0].text, platform::userText(page.lead.lastProblem()));
         EXPECT_FALSE(prompt.records()[0].text.isEmpty());
         EXPECT_EQ(prompt.records()[0].caption, "Noname frontend-tester");
         EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::Stop);
         EXPECT_FALSE(QFile::exists(temp)) << status;
     }
+    // The last one, as the device says it, in the user's language.
     EXPECT_EQ(prompt.messages(),
-              QStringList{"Out of memory"});  // the last one, as the device says it
+              QStringList{QCoreApplication::translate("UserText", "Out of memory")});
 }
 
 TEST(ScanSequence, CancelInTheProgressWindowEndsSilently) {

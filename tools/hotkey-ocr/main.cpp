@@ -5,6 +5,11 @@
 // extensions .pdf and .txt; then opens the PDF with the desktop's own viewer.
 // Exit codes: 0 done, 1 recognition failed, 2 wrong usage.
 
+#include "resources/Translations.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/renderer.h>
@@ -19,8 +24,17 @@ namespace {
 
 constexpr const char* kLanguages = "chi_sim+eng";
 
+// A line on the standard error, in the user's language.
+void say(const QString& text) {
+    std::fprintf(stderr, "hotkey-ocr: %s\n", text.toLocal8Bit().constData());
+}
+
+QString path(const std::string& file) {
+    return QFile::decodeName(QByteArray::fromStdString(file));
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: hotkey-ocr IMAGE [--no-open]\n");
+    say(QCoreApplication::translate("hotkey-ocr", "usage: hotkey-ocr IMAGE [--no-open]"));
     return 2;
 }
 
@@ -36,6 +50,8 @@ void openWithDesktop(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    resources::installTranslations();
     std::string image;
     bool open = true;
     for (int i = 1; i < argc; ++i) {
@@ -50,7 +66,7 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(image, ec)) {
-        std::fprintf(stderr, "hotkey-ocr: no image %s\n", image.c_str());
+        say(QCoreApplication::translate("hotkey-ocr", "There is no image %1.").arg(path(image)));
         return 1;
     }
     const std::string base = fs::path(image).replace_extension().string();
@@ -59,15 +75,15 @@ int main(int argc, char** argv) {
     // read it as a list of image names).
     Pix* pix = pixRead(image.c_str());
     if (!pix) {
-        std::fprintf(stderr, "hotkey-ocr: %s is not an image\n", image.c_str());
+        say(QCoreApplication::translate("hotkey-ocr", "%1 is not an image.").arg(path(image)));
         return 1;
     }
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, kLanguages) != 0) {
-        std::fprintf(stderr,
-                     "hotkey-ocr: no recognition data for %s (packages tesseract-ocr-eng, "
-                     "tesseract-ocr-chi-sim)\n",
-                     kLanguages);
+        say(QCoreApplication::translate("hotkey-ocr",
+                                        "There is no recognition data for %1. Install the packages "
+                                        "tesseract-ocr-eng and tesseract-ocr-chi-sim.")
+                .arg(QString::fromLatin1(kLanguages)));
         pixDestroy(&pix);
         return 1;
     }
@@ -85,7 +101,8 @@ int main(int argc, char** argv) {
         // Nothing half-written stays beside the scan.
         fs::remove(base + ".pdf", ec);
         fs::remove(base + ".txt", ec);
-        std::fprintf(stderr, "hotkey-ocr: could not recognise %s\n", image.c_str());
+        say(QCoreApplication::translate("hotkey-ocr", "The text of %1 could not be recognised.")
+                .arg(path(image)));
         return 1;
     }
     if (open) openWithDesktop(base + ".pdf");

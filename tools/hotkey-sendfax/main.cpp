@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
     resources::installTranslations();
     const QString picture = faxPicture();
     if (!QFileInfo(picture).isFile())
-        return tell(SendFax::tr("No fax scan"),
-                    SendFax::tr("There is no fax scan to send (%1).").arg(picture), 2);
+        return tell(SendFax::tr("Nothing to fax"),
+                    SendFax::tr("The scanned image to fax, %1, was not found.").arg(picture), 2);
     const QStringList queues = faxQueues();
     if (queues.isEmpty())
         return tell(
             SendFax::tr("No fax queue"),
-            SendFax::tr("No fax queue is set up. Add your fax modem or fax-capable printer "
-                        "as a fax queue in the printer settings (for example with the package "
-                        "hplip and its hpfax backend), then press Fax again."),
+            SendFax::tr("No fax queue is set up. Add your fax modem or fax-capable printer as a "
+                        "fax queue in the printer settings (for example with the hplip package and "
+                        "its hpfax backend), then press the Fax button again."),
             1);
 
     QDialog dialog;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     cupsFreeOptions(count, options);
     if (job == 0)
         return tell(SendFax::tr("Fax not sent"),
-                    SendFax::tr("The fax queue %1 did not take the fax: %2")
+                    SendFax::tr("The fax queue %1 refused the fax: %2")
                         .arg(queue->currentText(), QString::fromUtf8(cupsLastErrorString())),
                     1);
     return 0;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "imaging/UserText.h"
+
+#include <QString>
+
+namespace platform {
+
+// Why a call of the system failed, by its error number, in the language of
+// the interface: the system's own words follow the locale's message
+// language, which need not be the one the program speaks.
+QString errorText(int error);
+
+// A text from code without Qt (the scanner's worker, the imaging control, the
+// runtime folder), in the language installed; a text that nobody marked for
+// translation stays as it is.
+QString userText(const imaging::UserText& text);
+
+}  // namespace platform
