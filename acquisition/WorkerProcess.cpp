@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,8 +16,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <string_view>
 
 extern char** environ;
@@ -165,6 +169,18 @@ bool WorkerProcess::running() const {
     if (pidfd_ < 0) return true;
     pollfd fd{pidfd_, POLLIN, 0};
     return ::poll(&fd, 1, 0) == 0;
+}
+
+bool WorkerProcess::readsControl(int timeoutMs) const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        // What the worker has not read yet is still charged to this end.
+        int unread = 0;
+        if (::ioctl(control_, SIOCOUTQ, &unread) != 0) return true;  // cannot tell: trusted
+        if (unread == 0) return true;
+        if (!running() || std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void WorkerProcess::closeControl() {

@@ -8,6 +8,7 @@
 #include "platform/LaunchSource.h"
 #include "platform/Prompt.h"
 #include "platform/SingleInstance.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Trace.h"
 
@@ -65,6 +66,15 @@ std::optional<CJHotKeyApp::StartResult> CJHotKeyApp::StartWithoutGui() {
 CJHotKeyApp::StartResult CJHotKeyApp::Start() {
     QueryLaunchInformation();
 
+    std::string passedOver;
+    const std::string chosen = platform::runtime_folder::path(&passedOver);
+    if (!passedOver.empty()) {
+        const QString note = QStringLiteral("%1; using %2 instead")
+                                 .arg(QString::fromLocal8Bit(passedOver),
+                                      QString::fromLocal8Bit(chosen));
+        std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(note));
+        platform::trace(note);
+    }
     const auto folder = platform::folders::runtime();
     if (!folder) {
         QString why;

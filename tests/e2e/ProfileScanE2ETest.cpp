@@ -146,10 +146,11 @@ TEST_F(ProfileScanE2E, FileWritesEveryTypeToTheNextFreeName) {
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join("|").toStdString();
 }
 
-// The longest name the name field takes (82 Chinese characters, 246 bytes)
-// writes its file in every type: the output name is 254 bytes.
+// The longest name the name field takes (82 Chinese characters and a
+// letter, 247 bytes) writes its file in every type: the output name is 255
+// bytes, the longest the system takes.
 TEST_F(ProfileScanE2E, TheLongestNameTheFieldTakesWritesEveryType) {
-    const QString name(82, QChar(0x6587));
+    const QString name = QString(82, QChar(0x6587)) + "a";
     storeText("File", "Filename", name);
     const char* extensions[] = {"Bmp", "Tif", "Jpg", "Gif", "Pcx",
                                 "Tga", "Png", "Wmf", "Emf", "Pdf"};

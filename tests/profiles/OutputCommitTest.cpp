@@ -152,10 +152,9 @@ TEST_F(OutputCommit, AFileThatAppearsDuringTheScanIsNeitherReplacedNorDeleted) {
 // Names of up to 255 bytes are what the system takes; every type writes
 // them, whatever its writer's temporary files are called.
 TEST_F(OutputCommit, EveryTypeWritesANameOfTheLongestLength) {
-    // 246 bytes: with "0001.Xxx" the output name has 254, the longest that
-    // still leaves room for a fifth digit.
-    const QString name = QString(82, QChar(0x6587));
-    ASSERT_EQ(name.toUtf8().size(), 246);
+    // 247 bytes: with "0001.Xxx" the output name has 255.
+    const QString name = QString(82, QChar(0x6587)) + "a";
+    ASSERT_EQ(name.toUtf8().size(), 247);
     for (const Type& t : kTypes) {
         store({{"Filetype", t.index}, {"Scanmode", 0}, {"Imagequality", 0}}, folder_, name);
         CJFile page;
