@@ -457,7 +457,7 @@ QString CProfilePage::nextOutputName() {
         return {};
     }
     folder_ = profiles::absoluteFolder(folder_);
-    const QString output = profiles::MakeOutputName(folder_, name, extension);
+    const QString output = profiles::MakeOutputName(folder_, name, extension, sideExtensions());
     if (output.isEmpty()) {
         profiles::ShowNamesRunOut(folder_ + name + QStringLiteral("0001.") + extension, this);
         setScanButtonEnabled(true);
@@ -472,7 +472,7 @@ QString CProfilePage::outputFileName() const {
 profiles::OutputCommit CProfilePage::outputCommit(const QString& outputName) {
     const QString extension = QFileInfo(outputName).suffix();
     return profiles::OutputCommit(outputName, [this, extension] {
-        return profiles::MakeOutputName(folder_, outputFileName(), extension);
+        return profiles::MakeOutputName(folder_, outputFileName(), extension, sideExtensions());
     });
 }
 

@@ -36,13 +36,21 @@ QString DefaultFolder() {
     return folder;
 }
 
-QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension) {
+QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension,
+                       const QStringList& sideExtensions) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     QString name = folder + fileName + QStringLiteral("0001.") + extension;
     // The counter is the four characters before "." + extension; a fifth
     // digit past 9999 pushes the earlier digits left, as the names always did.
     const int tail = 5 + static_cast<int>(extension.size());
-    for (int n = 2; taken(name); ++n) {
+    const auto used = [&](const QString& candidate) {
+        if (taken(candidate)) return true;
+        const QString stem = candidate.left(candidate.size() - extension.size());
+        for (const QString& side : sideExtensions)
+            if (taken(stem + side)) return true;
+        return false;
+    };
+    for (int n = 2; used(name); ++n) {
         const int at = static_cast<int>(name.size()) - tail;
         name.replace(at, 4, QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
         if (QFile::encodeName(QFileInfo(name).fileName()).size() > kLongestName) return {};

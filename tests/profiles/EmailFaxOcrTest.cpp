@@ -438,6 +438,28 @@ TEST_F(ProfilePagesE2E, OcrStartsTheRegisteredProgramWithThePathAsOneArgument) {
     EXPECT_EQ(prompt.messages(), QStringList());
 }
 
+// The recognition writes <name>.pdf and <name>.txt beside the scan: a number
+// whose PDF or text is still there (the user kept an edited text and
+// deleted the scan) is not used again.
+TEST_F(ProfilePagesE2E, OcrSkipsNumbersWhoseRecognitionFilesAreKept) {
+    const QString program = sandboxPath("ocr-names");
+    writeStub(program, log("names"));
+    registerApp("Winocr32.exe", program);
+    ASSERT_TRUE(QDir().mkpath(pelorix()));
+    for (const char* kept : {"Ocr0001.txt", "Ocr0002.pdf"}) {
+        QFile f(pelorix() + kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    store("Ocr", {{"Imagequality", 0}, {"Filetype", 0}});
+    click(kPanelOcr);
+    const auto c = waitForCalls(log("names"), 1);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].arguments, QStringList({pelorix() + "Ocr0003.Tif"}));
+    EXPECT_FALSE(QFileInfo::exists(pelorix() + "Ocr0001.Tif"));
+    EXPECT_EQ(prompt.messages(), QStringList());
+}
+
 // The types in this page's own order; only "Jpg" leaves its temporary scan.
 TEST_F(ProfilePagesE2E, OcrFindsAProgramOnPathAndWritesItsThreeTypes) {
     // A recognition program installed on this machine must not be taken.
