@@ -275,6 +275,39 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     EXPECT_EQ(stub.launches(), 1);
 }
 
+// Bad numbers in the settings for the time limits fall back to the
+// default, or to their bound, with a line in the log: the script still
+// waits for the end of the scan instead of letting scanbd take the scanner
+// back while it runs.
+TEST_F(ScanbdHandOver, BadTimeLimitsFallBackAndTheScriptStillWaitsForTheScan) {
+    struct Case {
+        QString scan, accept, logged;
+    };
+    const Case cases[] = {
+        {"5m", "1", "HOTKEY_SCAN_TIMEOUT=5m is not a whole number of seconds; using 300"},
+        {"inf", "1", "HOTKEY_SCAN_TIMEOUT=inf is not a whole number of seconds; using 300"},
+        {"1e300", "1", "HOTKEY_SCAN_TIMEOUT=1e300 is not a whole number of seconds; using 300"},
+        {"-5", "1", "HOTKEY_SCAN_TIMEOUT=-5 is not a whole number of seconds; using 300"},
+        {"99999999999999999999", "1", "is more than 86400 seconds; using 86400"},
+        {"30", "1e300", "HOTKEY_ACCEPT_TIMEOUT=1e300 is not a whole number of seconds; using 10"},
+        {"30", "99999999999999999999", "is more than 600 seconds; using 600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.scan + " " + c.accept).toStdString());
+        stub.hold();
+        const int held = waitsHeld;
+        auto script = startScript("scan", kDaemonUid, c.scan, c.accept);
+        // The scan runs and the script waits for its end.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return waitsHeld > held || script->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(script->state(), QProcess::Running) << script->readAllStandardError().toStdString();
+        stub.release();
+        EXPECT_EQ(finish(*script), 0);
+        EXPECT_TRUE(script->readAllStandardError().contains(c.logged.toUtf8()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
+    }
+}
+
 TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
     if (!kRoot) GTEST_SKIP() << "needs root to act as a second user";
     // Another user takes the monitor's name before the session's monitor
