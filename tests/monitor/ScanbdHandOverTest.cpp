@@ -372,24 +372,69 @@ TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
     EXPECT_TRUE(session.finish());
 }
 
-TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanDoesNotEndTheHandOverBeforeItsTimeLimit) {
-    // The scan may still run without its monitor: scanbd must not take the
-    // scanner back before the time limit.
-    stub.hold();
-    QElapsedTimer since;  // started before the script's own clock
-    since.start();
-    auto script = startScript("scan", kDaemonUid, "3");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return activity.state().busy || script->state() == QProcess::NotRunning; }, 10000));
-    // The monitor's process ends: its connection goes, with no reply.
-    listener.reset();
-    const QString name = connection->name();
-    connection.reset();
-    QDBusConnection::disconnectFromBus(name);
-    EXPECT_EQ(finish(*script), 1);
-    EXPECT_GE(since.elapsed(), 3000);
-    stub.release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
+// The monitor that took the press leaves while the scan runs. Another
+// monitor of the session, which sees the program's function still running,
+// holds the press in its place: the script waits for the end of the scan.
+// Without one nobody holds the press, and the wait ends at once, long
+// before the time limit.
+TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanEndsTheWaitWhenNoMonitorHoldsThePress) {
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another ? "another monitor" : "no other monitor");
+        if (!connection) {
+            connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+                systemBus().address(), QStringLiteral("leaving-monitor")));
+            ASSERT_TRUE(connection->isConnected());
+            listen({kDaemonUid});
+        }
+        // A second monitor of the same session, on a connection of its own.
+        std::unique_ptr<QDBusConnection> otherBus;
+        std::unique_ptr<monitor::ScanbdListener> other;
+        if (another) {
+            otherBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+                systemBus().address(), QStringLiteral("other-monitor")));
+            ASSERT_TRUE(otherBus->isConnected());
+            other = std::make_unique<monitor::ScanbdListener>(
+                *otherBus, monitor::ButtonTable::defaults(), QSet<uint>{kDaemonUid});
+            other->setSessionCheck([] { return true; });
+            ASSERT_TRUE(other->start());
+            other->attach(core);
+        }
+        stub.hold();
+        const int held = waitsHeld;
+        auto script = startScript("scan", kDaemonUid, "600");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return waitsHeld > held || script->state() == QProcess::NotRunning; }, 20000));
+        ASSERT_TRUE(activity.state().busy);
+        // The monitor's process ends: its connection goes, with no reply.
+        listener.reset();
+        const QString name = connection->name();
+        connection.reset();
+        QDBusConnection::disconnectFromBus(name);
+        if (another) {
+            // The scan still runs, and the script waits for it.
+            int otherWaits = 0;
+            QObject::connect(other.get(), &monitor::ScanbdListener::waiting, &core,
+                             [&] { ++otherWaits; });
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return otherWaits > 0 || script->state() == QProcess::NotRunning; },
+                20000));
+            EXPECT_EQ(script->state(), QProcess::Running);
+            stub.release();
+            EXPECT_EQ(finish(*script), 0);
+        } else {
+            EXPECT_EQ(finish(*script), 4);
+            EXPECT_TRUE(activity.state().busy);  // ended while the scan runs
+            EXPECT_TRUE(script->readAllStandardError().contains("no monitor holds the press"));
+            stub.release();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
+        if (other) {
+            other.reset();
+            const QString otherName = otherBus->name();
+            otherBus.reset();
+            QDBusConnection::disconnectFromBus(otherName);
+        }
+    }
 }
 
 TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {
