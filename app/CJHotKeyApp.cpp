@@ -7,8 +7,8 @@
 #include "platform/InstanceClient.h"
 #include "platform/LaunchSource.h"
 #include "platform/Prompt.h"
-#include "platform/SingleInstance.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Trace.h"
 
@@ -69,9 +69,9 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
     std::string passedOver;
     const std::string chosen = platform::runtime_folder::path(&passedOver);
     if (!passedOver.empty()) {
-        const QString note = QStringLiteral("%1; using %2 instead")
-                                 .arg(QString::fromLocal8Bit(passedOver),
-                                      QString::fromLocal8Bit(chosen));
+        const QString note =
+            QStringLiteral("%1; using %2 instead")
+                .arg(QString::fromLocal8Bit(passedOver), QString::fromLocal8Bit(chosen));
         std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(note));
         platform::trace(note);
     }

@@ -315,8 +315,7 @@ OutputStage::~OutputStage() {
 bool OutputStage::open() {
     removeStaleTemporaries(folder_);
     // The stage is removed through this, wherever the folder goes meanwhile.
-    folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(),
-                       O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     lock_ = createLocked(folder_, true, stage_);
     if (lock_ < 0) {
         code_ = errno;

@@ -213,8 +213,8 @@ namespace {
 bool waitOn(QDBusConnection& bus, const QString& monitor, const QString& token,
             const QDeadlineTimer& endBy) {
     while (!endBy.hasExpired()) {
-        QDBusMessage wait = QDBusMessage::createMethodCall(monitor, scanbd::kPath,
-                                                           scanbd::kInterface, QStringLiteral("Wait"));
+        QDBusMessage wait = QDBusMessage::createMethodCall(
+            monitor, scanbd::kPath, scanbd::kInterface, QStringLiteral("Wait"));
         wait << token;
         const QDBusMessage ended = bus.call(wait, QDBus::Block, remainingMs(endBy));
         if (ended.type() == QDBusMessage::ReplyMessage) return true;

@@ -521,7 +521,8 @@ void CProfilePage::onNameEdited(int id) {
     QString text = after.left(start) + kept.text + after.right(end);
     qsizetype caret = start + kept.text.size();
     // A name too long already (from the settings file) may still be shortened.
-    if (isName && !profiles::fileNameFits(text, outputExtension()) && text.toUtf8().size() > before.toUtf8().size()) {
+    if (isName && !profiles::fileNameFits(text, outputExtension()) &&
+        text.toUtf8().size() > before.toUtf8().size()) {
         platform::showMessage(tr("This file name is too long: with its number and extension a "
                                  "file name can have at most %1 bytes (a Chinese character "
                                  "takes 3).")

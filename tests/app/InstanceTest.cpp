@@ -262,8 +262,8 @@ TEST_F(Instances, ARuntimeFolderTooLongForTheSocketIsPassedOver) {
     const QString sandbox = QString::fromStdString(testsupport::sandbox());
     const QString base = sandbox + "/long-runtime/" + QString(120, QLatin1Char('r'));
     ASSERT_TRUE(QDir().mkpath(base));
-    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner);
+    QFile::setPermissions(base,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString temporary = sandbox + "/short-tmp";
     ASSERT_TRUE(QDir().mkpath(temporary));
     auto env = QProcessEnvironment::systemEnvironment();
@@ -274,8 +274,8 @@ TEST_F(Instances, ARuntimeFolderTooLongForTheSocketIsPassedOver) {
         << qPrintable(trace());
     EXPECT_TRUE(trace().contains(base + "/HotKey_Q9X3: too long for the instance socket"))
         << qPrintable(trace());
-    EXPECT_TRUE(QFileInfo::exists(temporary + QStringLiteral("/runtime-%1/HotKey_Q9X3/instance.socket")
-                                                  .arg(::getuid())));
+    EXPECT_TRUE(QFileInfo::exists(
+        temporary + QStringLiteral("/runtime-%1/HotKey_Q9X3/instance.socket").arg(::getuid())));
     QProcess* second = start(kOcrEvent, env);
     ASSERT_TRUE(ended(second));
     EXPECT_EQ(second->exitCode(), 0);

@@ -27,8 +27,8 @@ namespace {
 const char* kScanEvent = "{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}";
 
 QStringList hidden(const QString& folder) {
-    return QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                              QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(
+        {".*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QStringList visible(const QString& folder) {
@@ -63,7 +63,9 @@ class PressFaults : public ::testing::Test {
             }
     }
 
-    static QString pelorix() { return platform::folders::documents() + "/Pelorix/"; }
+    static QString pelorix() {
+        return platform::folders::documents() + "/Pelorix/";
+    }
 
     // The program, in a process group of its own as a terminal's job is.
     QProcess* start(const char* event = nullptr) {

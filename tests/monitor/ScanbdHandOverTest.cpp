@@ -300,7 +300,8 @@ TEST_F(ScanbdHandOver, BadTimeLimitsFallBackAndTheScriptStillWaitsForTheScan) {
         // The scan runs and the script waits for its end.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return waitsHeld > held || script->state() == QProcess::NotRunning; }, 20000));
-        EXPECT_EQ(script->state(), QProcess::Running) << script->readAllStandardError().toStdString();
+        EXPECT_EQ(script->state(), QProcess::Running)
+            << script->readAllStandardError().toStdString();
         stub.release();
         EXPECT_EQ(finish(*script), 0);
         EXPECT_TRUE(script->readAllStandardError().contains(c.logged.toUtf8()));
@@ -416,8 +417,7 @@ TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanEndsTheWaitWhenNoMonitorHoldsThe
             QObject::connect(other.get(), &monitor::ScanbdListener::waiting, &core,
                              [&] { ++otherWaits; });
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return otherWaits > 0 || script->state() == QProcess::NotRunning; },
-                20000));
+                [&] { return otherWaits > 0 || script->state() == QProcess::NotRunning; }, 20000));
             EXPECT_EQ(script->state(), QProcess::Running);
             stub.release();
             EXPECT_EQ(finish(*script), 0);

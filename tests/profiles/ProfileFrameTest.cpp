@@ -337,7 +337,8 @@ TEST_F(ProfileFrameTest, ScanWithAStoredTypeOutsideTheListSaysSo) {
     prompt.clear();
     page.OnScan();
     ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].contains("没有选择文件类型")) << prompt.messages()[0].toStdString();
+    EXPECT_TRUE(prompt.messages()[0].contains("没有选择文件类型"))
+        << prompt.messages()[0].toStdString();
     EXPECT_TRUE(page.control(1008)->isEnabled());
     EXPECT_TRUE(QDir(page.folder()).isEmpty());
 }

@@ -65,12 +65,13 @@ Run runOcr(const QStringList& args, const QString& pathFirst = {}, int fileSizeL
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     if (fileSizeLimit > 0)
-        p.start("/bin/sh",
-                QStringList{"-c",
-                            QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
-                                .arg(fileSizeLimit),
-                            ocrProgram()} +
-                    args);
+        p.start(
+            "/bin/sh",
+            QStringList{
+                "-c",
+                QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimit),
+                ocrProgram()} +
+                args);
     else
         p.start(ocrProgram(), args);
     Run r;
