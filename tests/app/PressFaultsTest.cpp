@@ -116,11 +116,12 @@ TEST_F(PressFaults, AHangupDuringAScanClosesThePanelAndLeavesNothing) {
         SCOPED_TRACE(t.ext);
         testsupport::storeDword("File", "Filetype", static_cast<std::uint32_t>(t.index));
         QFile::remove(trace_);
+        const int starts = device_->count("start");
         QProcess* panel = start(kScanEvent);
         const auto pid = static_cast<pid_t>(panel->processId());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !hidden(pelorix()).isEmpty(); }, 60000));
         // Once the page arrives.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return device_->count("start") > 0; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return device_->count("start") > starts; }));
         const std::vector<pid_t> workers = testsupport::scanWorkers(pid);
         ASSERT_FALSE(workers.empty());
         ::kill(-pid, SIGHUP);
@@ -229,22 +230,31 @@ TEST_F(PressFaults, AnUnusableOutputFolderIsNamedWithItsCause) {
 TEST_F(PressFaults, AStoppedSpareWorkerIsReplacedForThePress) {
     testsupport::storeDword("Setting", "ScanStallSeconds", 600);
     testsupport::storeDword("File", "Filetype", 2);
-    QProcess* panel = start();
-    ASSERT_TRUE(traceShows("listening"));
+    // The first press scans; the spare for the next one is started after it.
+    QProcess* panel = start(kScanEvent);
+    ASSERT_TRUE(traceShows("dispatch 1 ended"));
+    ASSERT_TRUE(QFile::exists(pelorix() + "File0001.Jpg"));
     const auto pid = static_cast<pid_t>(panel->processId());
-    std::vector<pid_t> workers;
+    // The spare is the worker that has loaded no scanner driver yet (the
+    // first scan's worker may still be closing the device).
+    const auto loadedDriver = [](pid_t worker) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(worker));
+        return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("sane-pelorix");
+    };
+    pid_t spare = 0;
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        workers = testsupport::scanWorkers(pid);
-        return workers.size() == 1;
+        const std::vector<pid_t> workers = testsupport::scanWorkers(pid);
+        spare = workers.size() == 1 && !loadedDriver(workers.front()) ? workers.front() : 0;
+        return spare != 0;
     }));
-    const pid_t spare = workers.front();
     ASSERT_EQ(::kill(spare, SIGSTOP), 0);
 
     QProcess* press = start(kScanEvent);
     ASSERT_TRUE(ended(press));
     // Far less than the stall limit of 600 s.
-    ASSERT_TRUE(traceShows("dispatch 1 ended", 120000)) << qPrintable(trace());
-    EXPECT_TRUE(QFile::exists(pelorix() + "File0001.Jpg")) << qPrintable(trace());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trace().count("dispatch 1 ended") == 2; }, 120000))
+        << qPrintable(trace());
+    EXPECT_TRUE(QFile::exists(pelorix() + "File0002.Jpg")) << qPrintable(trace());
     EXPECT_FALSE(trace().contains("message ")) << qPrintable(trace());
     EXPECT_TRUE(testsupport::waitUntil([&] { return !alive(spare); }));
 }

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -295,8 +298,17 @@ TEST_F(ProfileScanE2E, AnOutputThatCannotBeCreatedScansNothing) {
     store("File", {{"Filetype", 2}, {"Imagequality", 0}});
     storeText("File", "Filepath", "/proc/no-such-place/");
     click(kPanelFile);
-    EXPECT_EQ(prompt.messages(),
-              QStringList({QStringLiteral("无法打开文件或无权访问文件,请检查!")}));
+    // Offered to be created (it cannot be), then the page's words with the
+    // folder and the cause.
+    ASSERT_EQ(prompt.messages().size(), 2) << prompt.messages().join('|').toStdString();
+    EXPECT_EQ(prompt.messages()[0], QStringLiteral("/proc/no-such-place 不存在,是否要创建?"));
+    EXPECT_TRUE(
+        prompt.messages()[1].startsWith(QStringLiteral("无法打开文件或无权访问文件,请检查!\n")))
+        << prompt.messages()[1].toStdString();
+    EXPECT_TRUE(prompt.messages()[1].contains("/proc/no-such-place"))
+        << prompt.messages()[1].toStdString();
+    EXPECT_TRUE(prompt.messages()[1].contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+        << prompt.messages()[1].toStdString();
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
     // The panel is ready for the next press.
     EXPECT_FALSE(panel->isFunctionRunning());
