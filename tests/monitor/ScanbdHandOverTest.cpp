@@ -404,8 +404,12 @@ TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanEndsTheWaitWhenNoMonitorHoldsThe
         const int held = waitsHeld;
         auto script = startScript("scan", kDaemonUid, "600");
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return waitsHeld > held || script->state() == QProcess::NotRunning; }, 20000));
-        ASSERT_TRUE(activity.state().busy);
+            [&] {
+                return (waitsHeld > held && activity.state().busy) ||
+                       script->state() == QProcess::NotRunning;
+            },
+            20000));
+        ASSERT_EQ(script->state(), QProcess::Running);
         // The monitor's process ends: its connection goes, with no reply.
         listener.reset();
         const QString name = connection->name();
