@@ -478,6 +478,10 @@ The button program of the Pelorix Q9X3 scanner</translation>
         <source>%1 does not exist. Create it?</source>
         <translation>%1 does not exist. Create it?</translation>
     </message>
+    <message>
+        <source>The folder %1 cannot be used: %2</source>
+        <translation>The folder %1 cannot be used: %2</translation>
+    </message>
 </context>
 <context>
     <name>PageCaptions</name>

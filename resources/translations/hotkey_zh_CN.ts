@@ -478,6 +478,10 @@ Pelorix Q9X3 扫描仪按键程序</translation>
         <source>%1 does not exist. Create it?</source>
         <translation>%1 不存在,是否要创建?</translation>
     </message>
+    <message>
+        <source>The folder %1 cannot be used: %2</source>
+        <translation>文件夹 %1 无法使用:%2</translation>
+    </message>
 </context>
 <context>
     <name>PageCaptions</name>
