@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 #include <memory>
 
@@ -379,7 +382,11 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
              writeStub(fixed.program, log("SendFax"));
              storeText("Fax", "Filepath", "/proc/no-such-place/");
          },
-         {QStringLiteral("无权打开文件,请检查!")},
+         // Offered to be created (it cannot be); the page's words, then the
+         // folder and the cause.
+         {QStringLiteral("/proc/no-such-place 不存在,是否要创建?"),
+          QStringLiteral("无权打开文件,请检查!\n文件夹 /proc/no-such-place 无法使用:") +
+              QString::fromLocal8Bit(std::strerror(ENOENT))},
          {},
          false},
     };
