@@ -46,6 +46,9 @@ constexpr auto kGrace = std::chrono::seconds(2);
 constexpr int kGraceMs = static_cast<int>(std::chrono::milliseconds(kGrace).count());
 // How often Cancel is looked for while the worker is quiet.
 constexpr int kCancelPollMs = 20;
+// How long a worker started ahead may take to read the request: it waits
+// for nothing else, so one that does not is stopped or stuck.
+constexpr int kSpareAnswerMs = 1000;
 // How long a driver that has delivered the whole page may take to say that
 // the page is over.
 constexpr auto kEndOfPageLimit = std::chrono::seconds(5);
@@ -279,12 +282,22 @@ void Scan::beginFrame(const FrameParameters& frame) {
 }
 
 ScanOutcome Scan::run() {
-    imaging::UserText why;
+    ScanRequest request = request_;
+    if (!request.sourceName.empty()) request.knownDevice = KnownDevices::find(request.sourceName);
+    const std::string encoded = worker::encodeRequest(request);
     worker_ = SpareWorker::instance().take();
+    if (worker_) {
+        wire::send(worker_->control(), Msg::ScanRequest, encoded);
+        // A spare that does not take the request is ended; a new worker
+        // takes the press instead.
+        if (!worker_->readsControl(kSpareAnswerMs)) worker_.reset();
+    }
     if (!worker_) {
+        imaging::UserText why;
         worker_ = std::make_unique<WorkerProcess>();
         if (!worker_->start("scan", worker::kPageMapBytes, &why))
             return stop(Status::Failed, why), outcome();
+        wire::send(worker_->control(), Msg::ScanRequest, encoded);
     }
     if (!worker_->pageMap())
         return stop(Status::Failed,
@@ -292,9 +305,6 @@ ScanOutcome Scan::run() {
                outcome();
     reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
     reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
-    ScanRequest request = request_;
-    if (!request.sourceName.empty()) request.knownDevice = KnownDevices::find(request.sourceName);
-    wire::send(worker_->control(), Msg::ScanRequest, worker::encodeRequest(request));
 
     wire::Inbox inbox(worker_->reports());
     const auto stall = std::chrono::seconds(std::max(1, request_.stallSeconds));

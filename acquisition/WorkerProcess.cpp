@@ -3,9 +3,11 @@
 #include "acquisition/worker/Protocol.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -13,10 +15,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -172,6 +176,18 @@ bool WorkerProcess::running() const {
     if (pidfd_ < 0) return true;
     pollfd fd{pidfd_, POLLIN, 0};
     return ::poll(&fd, 1, 0) == 0;
+}
+
+bool WorkerProcess::readsControl(int timeoutMs) const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        // What the worker has not read yet is still charged to this end.
+        int unread = 0;
+        if (::ioctl(control_, SIOCOUTQ, &unread) != 0) return true;  // cannot tell: trusted
+        if (unread == 0) return true;
+        if (!running() || std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void WorkerProcess::closeControl() {

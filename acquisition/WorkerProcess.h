@@ -44,6 +44,9 @@ class WorkerProcess {
     // Waits at most graceMs for the worker to end by itself, then kills it.
     // The wait status.
     int finish(int graceMs);
+    // True once the worker has read all that was sent on control();
+    // false when it has not within timeoutMs, or has ended.
+    bool readsControl(int timeoutMs) const;
     // Ends it at once.
     void kill() { finish(0); }
     // Closes the control socket; the worker takes that as the program gone.

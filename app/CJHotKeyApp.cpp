@@ -7,6 +7,7 @@
 #include "platform/InstanceClient.h"
 #include "platform/LaunchSource.h"
 #include "platform/Prompt.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Trace.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 using platform::LaunchTextResult;
 
@@ -55,7 +57,24 @@ void CJHotKeyApp::QueryLaunchInformation() {
     for (const QString& message : readLaunchInformation()) platform::showMessage(message);
 }
 
+namespace {
+// Says once when the runtime folder asked for was passed over for another.
+void notePassedOverRuntimeFolder() {
+    static bool noted = false;
+    if (std::exchange(noted, true)) return;
+    std::string passedOver;
+    const std::string chosen = platform::runtime_folder::path(&passedOver);
+    if (passedOver.empty()) return;
+    const QString note =
+        QStringLiteral("%1; using %2 instead")
+            .arg(QString::fromLocal8Bit(passedOver), QString::fromLocal8Bit(chosen));
+    std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(note));
+    platform::trace(note);
+}
+}  // namespace
+
 std::optional<CJHotKeyApp::StartResult> CJHotKeyApp::StartWithoutGui() {
+    notePassedOverRuntimeFolder();
     if (!readLaunchInformation().isEmpty()) return std::nullopt;
     const auto folder = platform::folders::runtime();
     if (!folder) return std::nullopt;  // Start() says why, in a window
@@ -64,6 +83,7 @@ std::optional<CJHotKeyApp::StartResult> CJHotKeyApp::StartWithoutGui() {
 
 CJHotKeyApp::StartResult CJHotKeyApp::Start() {
     QueryLaunchInformation();
+    notePassedOverRuntimeFolder();
 
     const auto folder = platform::folders::runtime();
     if (!folder) {

@@ -82,6 +82,28 @@ void removeStage(const std::string& stage) {
     ::rmdir(stage.c_str());
 }
 
+// The same through descriptors: the stage open as stageFd, called name in
+// the folder open as folderFd. Right even when the folder was renamed or
+// moved since.
+void removeStageAt(int stageFd, int folderFd, const std::string& name) {
+    const int listed = ::dup(stageFd);
+    if (listed >= 0) {
+        if (DIR* dir = ::fdopendir(listed)) {
+            ::rewinddir(dir);
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string entryName = entry->d_name;
+                if (entryName == "." || entryName == "..") continue;
+                ::unlinkat(::dirfd(dir), entryName.c_str(), 0);
+            }
+            ::closedir(dir);
+        } else {
+            ::close(listed);
+        }
+    }
+    // Only an empty folder goes: whatever else took the name stays.
+    ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+}
+
 std::string randomSuffix() {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -106,6 +128,7 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::fail(const std::string& what, int code) {
     error_ = what + " " + target_ + ": " + std::strerror(code);
+    code_ = code;
     errno = code;
     return false;
 }
@@ -276,12 +299,23 @@ OutputStage::OutputStage(std::string folder) : folder_(std::move(folder)) {
 }
 
 OutputStage::~OutputStage() {
-    if (!stage_.empty()) removeStage(stage_);
+    if (!stage_.empty()) {
+        if (lock_ >= 0 && folderFd_ >= 0) {
+            std::string name = stage_.substr(0, stage_.size() - 1);
+            name = name.substr(name.rfind('/') + 1);
+            removeStageAt(lock_, folderFd_, name);
+        } else {
+            removeStage(stage_);
+        }
+    }
     if (lock_ >= 0) ::close(lock_);
+    if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 bool OutputStage::open() {
     removeStaleTemporaries(folder_);
+    // The stage is removed through this, wherever the folder goes meanwhile.
+    folderFd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     lock_ = createLocked(folder_, true, stage_);
     if (lock_ < 0) {
         code_ = errno;

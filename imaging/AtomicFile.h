@@ -36,6 +36,8 @@ class AtomicFile {
     bool commit();
     void discard();
     const std::string& error() const { return error_; }
+    // errno of the last failure, 0 when none.
+    int errorCode() const { return code_; }
 
   private:
     bool fail(const std::string& what, int code);
@@ -46,6 +48,7 @@ class AtomicFile {
     std::string temp_;    // the hidden name, empty for an unnamed file
     std::string error_;
     int fd_ = -1;
+    int code_ = 0;
     bool unnamed_ = false;
     std::FILE* stream_ = nullptr;
 };
@@ -90,7 +93,8 @@ class OutputStage {
     std::string stage_;
     std::string published_;
     std::string error_;
-    int lock_ = -1;
+    int lock_ = -1;  // the stage folder itself, locked
+    int folderFd_ = -1;
     int code_ = 0;
 };
 

@@ -90,6 +90,8 @@ class CImageCodec {
 // Writes a one-page PDF of image to path through the two-call order above,
 // under a temporary name that is renamed into place; false (and nothing at
 // path) when nothing was written.
-bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder);
+// error, when given, receives the errno of a failure (0 when none applies).
+bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder,
+                  int* error = nullptr);
 
 }  // namespace imaging

@@ -4,6 +4,7 @@
 #include "imaging/GreyJpeg.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -276,9 +277,15 @@ int CImageCodec::ConvertToJpeg(CImage& image, const std::string& /*jpegFileName*
     return saved ? 0 : 1;
 }
 
-bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder) {
+bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder,
+                  int* error) {
+    // The failing call's own errno, taken before anything else can change it.
+    const auto failed = [error](int code) {
+        if (error) *error = code;
+        return false;
+    };
     AtomicFile target(path);
-    if (!target.open()) return false;
+    if (!target.open()) return failed(target.errorCode());
     CImageCodec codec(temporaryFolder);
     try {
         codec.SetStartDocument(1);
@@ -286,21 +293,21 @@ bool WritePdfFile(CImage& image, const std::string& path, const std::string& tem
         {
             DiskFile file;
             if (!file.Open(target.temporaryPath(), DiskFile::modeWrite | DiskFile::modeCreate))
-                return false;
+                return failed(errno);
             codec.WritePdf(image, file);
         }
         codec.SetFinishDocument(1);
         {
             DiskFile file;
-            if (!file.Open(target.temporaryPath(), DiskFile::modeWrite)) return false;
+            if (!file.Open(target.temporaryPath(), DiskFile::modeWrite)) return failed(errno);
             file.SeekToEnd();
             codec.WritePdf(image, file);
         }
-    } catch (const FileError&) {
-        return false;
+    } catch (const FileError& e) {
+        return failed(e.error());
     }
-    if (::lseek(target.fd(), 0, SEEK_END) <= 0) return false;  // nothing written
-    return target.commit();
+    if (::lseek(target.fd(), 0, SEEK_END) <= 0) return failed(0);  // nothing written
+    return target.commit() || failed(target.errorCode());
 }
 
 }  // namespace imaging

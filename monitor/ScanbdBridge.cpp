@@ -112,6 +112,20 @@ QString ScanbdListener::Press(const QString& action, const QString&) {
     return token;
 }
 
+QString ScanbdListener::Hold() {
+    const QDBusReply<uint> uid = bus_.interface()->serviceUid(message().service());
+    if (!uid.isValid() || !allowedUids_.contains(uid.value())) {
+        sendErrorReply(scanbd::kDeclined, QStringLiteral("not scanbd's user"));
+        return {};
+    }
+    // No button: the token waits for the end of whatever function runs, and
+    // ends at once when none does.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    running_.insert(token);
+    emit pressed(0, kDeviceDescription, token);
+    return token;
+}
+
 void ScanbdListener::Wait(const QString& token) {
     if (!running_.contains(token)) return;  // ended already
     setDelayedReply(true);
@@ -202,6 +216,32 @@ int remainingMs(const QDeadlineTimer& deadline) {
 
 }  // namespace
 
+namespace {
+
+// Calls Wait(token) on monitor until it answers, the time is up or the
+// monitor has left the bus. True when it answered.
+bool waitOn(QDBusConnection& bus, const QString& monitor, const QString& token,
+            const QDeadlineTimer& endBy) {
+    while (!endBy.hasExpired()) {
+        QDBusMessage wait = QDBusMessage::createMethodCall(
+            monitor, scanbd::kPath, scanbd::kInterface, QStringLiteral("Wait"));
+        wait << token;
+        const QDBusMessage ended = bus.call(wait, QDBus::Block, remainingMs(endBy));
+        if (ended.type() == QDBusMessage::ReplyMessage) return true;
+        if (!bus.interface()->isServiceRegistered(monitor).value()) {
+            qWarning("%s", qPrintable(QCoreApplication::translate(
+                                          "hotkey-monitor",
+                                          "hotkey-monitor: the monitor %1 left before the end of "
+                                          "the scan (%2)")
+                                          .arg(monitor, ended.errorMessage())));
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int handOverAndWait(QDBusConnection bus, const QString& action, const QString& device,
                     std::chrono::milliseconds acceptLimit, std::chrono::milliseconds timeLimit) {
     if (!bus.isConnected()) return 3;
@@ -229,25 +269,37 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
             continue;
         }
         // Only the monitor called can answer: the bus delivers no other reply.
-        QDBusMessage wait = QDBusMessage::createMethodCall(
-            monitor, scanbd::kPath, scanbd::kInterface, QStringLiteral("Wait"));
-        wait << taken.arguments().value(0).toString();
-        const QDBusMessage ended = bus.call(wait, QDBus::Block, remainingMs(endBy));
-        if (ended.type() == QDBusMessage::ReplyMessage) return 0;
-        if (!endBy.hasExpired()) {
-            // The scan may still run: scanbd must not take the scanner back yet.
-            qWarning("%s", qPrintable(QCoreApplication::translate(
-                                          "hotkey-monitor",
-                                          "hotkey-monitor: the monitor left before the end of "
-                                          "the scan (%1)")
-                                          .arg(ended.errorMessage())));
-            QThread::msleep(static_cast<unsigned long>(remainingMs(endBy)));
+        if (waitOn(bus, monitor, taken.arguments().value(0).toString(), endBy)) return 0;
+        if (endBy.hasExpired()) {
+            qWarning("%s",
+                     qPrintable(QCoreApplication::translate(
+                                    "hotkey-monitor",
+                                    "hotkey-monitor: the function of %1 has not ended in time")
+                                    .arg(action)));
+            return 1;
+        }
+        // The monitor left: another one of the session that sees the
+        // program's function still running holds the press in its place.
+        for (const QString& other : monitorsToAsk(bus)) {
+            QDBusMessage hold = QDBusMessage::createMethodCall(
+                other, scanbd::kPath, scanbd::kInterface, QStringLiteral("Hold"));
+            const QDBusMessage held = bus.call(hold, QDBus::Block, remainingMs(endBy));
+            if (held.type() != QDBusMessage::ReplyMessage) continue;
+            if (waitOn(bus, other, held.arguments().value(0).toString(), endBy)) return 0;
+            if (endBy.hasExpired()) {
+                qWarning("%s",
+                         qPrintable(QCoreApplication::translate(
+                                        "hotkey-monitor",
+                                        "hotkey-monitor: the function of %1 has not ended in time")
+                                        .arg(action)));
+                return 1;
+            }
         }
         qWarning("%s", qPrintable(QCoreApplication::translate(
                                       "hotkey-monitor",
-                                      "hotkey-monitor: the function of %1 has not ended in time")
+                                      "hotkey-monitor: no monitor holds the press of %1 any more")
                                       .arg(action)));
-        return 1;
+        return 4;
     }
     return 2;
 }

@@ -22,6 +22,8 @@ class Monitor;
 // monitors, those of the user at the seat and calls them:
 //   Press(action, device) -> token   taken up (an error: declined)
 //   Wait(token)                      returns when the function has ended
+//   Hold() -> token                  for a press whose monitor left: Wait
+//                                    on it returns when no function runs
 // The answers are method replies, which the bus delivers only from the
 // connection that was called, and the bus policy (net.pelorix.HotKey_Q9X3
 // .Monitor.conf) lets only root and scanbd's user call the monitor.
@@ -60,6 +62,7 @@ class ScanbdListener : public QObject, protected QDBusContext {
   public slots:
     Q_SCRIPTABLE QString Press(const QString& action, const QString& device);
     Q_SCRIPTABLE void Wait(const QString& token);
+    Q_SCRIPTABLE QString Hold();
     // The functions of these presses have ended.
     void reportFinished(const QStringList& tokens);
 
@@ -79,8 +82,11 @@ class ScanbdListener : public QObject, protected QDBusContext {
 };
 
 // The script's side: calls the monitor of the user at the seat and waits for
-// the end. Exit codes of the action script: 0 finished, 1 time limit, 2 no
-// desktop session took it up, 3 no system bus.
+// the end. Should that monitor leave first, another monitor of the session
+// that sees the function still running holds the press; without one the
+// wait ends at once. Exit codes of the action script: 0 finished, 1 time
+// limit, 2 no desktop session took it up, 3 no system bus, 4 the monitor
+// left and no other held the press.
 int handOverAndWait(QDBusConnection bus, const QString& action, const QString& device,
                     std::chrono::milliseconds acceptLimit, std::chrono::milliseconds timeLimit);
 

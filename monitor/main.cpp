@@ -23,6 +23,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A background process has nobody to answer a message box: log instead.
@@ -142,10 +145,20 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (parser.isSet(handOver)) {
+        // A value that is no number of seconds takes the default; any other
+        // is kept within 1 ms .. a day, so that it cannot overflow either.
         auto seconds = [&](const QCommandLineOption& option) {
             bool ok = false;
             double value = parser.value(option).toDouble(&ok);
-            return std::chrono::milliseconds(ok && value > 0 ? qint64(value * 1000) : 0);
+            if (!ok || !std::isfinite(value) || value < 0) {
+                const double fallback = option.defaultValues().value(0).toDouble();
+                qWarning("hotkey-monitor: --%s %s is no number of seconds; using %g",
+                         qPrintable(option.names().value(0)), qPrintable(parser.value(option)),
+                         fallback);
+                value = fallback;
+            }
+            return std::chrono::milliseconds(
+                std::llround(std::clamp(value, 0.001, 86400.0) * 1000));
         };
         return monitor::handOverAndWait(
             QDBusConnection::systemBus(), qEnvironmentVariable("SCANBD_ACTION"),

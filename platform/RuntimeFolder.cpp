@@ -1,6 +1,7 @@
 #include "platform/RuntimeFolder.h"
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,13 @@ namespace platform::runtime_folder {
 namespace {
 
 const std::string kProgram = "HotKey_Q9X3";
+// The longest socket file name the folder must hold (platform/InstanceClient.h).
+constexpr std::size_t kLongestSocketName = sizeof "instance.socket" - 1;
+
+// Whether the instance socket in folder fits in a socket address.
+bool socketFits(const std::string& folder) {
+    return folder.size() + 1 + kLongestSocketName < sizeof(sockaddr_un::sun_path);
+}
 
 // Without ".", ".." and repeated or trailing slashes.
 std::string clean(const std::string& path) {
@@ -67,9 +75,17 @@ bool makePrivate(const std::string& path, imaging::UserText* why) {
     return isPrivate(path, why);
 }
 
-std::string path() {
+std::string path(std::string* passedOver) {
     const std::string base = variable("XDG_RUNTIME_DIR");
-    if (!base.empty() && base.front() == '/') return clean(base) + "/" + kProgram;
+    if (!base.empty() && base.front() == '/') {
+        const std::string folder = clean(base) + "/" + kProgram;
+        if (socketFits(folder)) return folder;
+        // The program could not listen there: another place is taken.
+        if (passedOver)
+            *passedOver = folder + ": too long for the instance socket (at most " +
+                          std::to_string(sizeof(sockaddr_un::sun_path) - 2 - kLongestSocketName) +
+                          " bytes)";
+    }
     // A folder in the shared temporary folder counts only when it is ours and
     // closed to others, in a temporary folder where nobody can move another's
     // entries: whoever controls it could move the live folder away.
@@ -82,7 +98,8 @@ std::string path() {
     const bool tempSafe = ::stat(temp.c_str(), &st) == 0 &&
                           (st.st_uid == 0 || st.st_uid == ::getuid()) &&
                           ((st.st_mode & S_ISVTX) || (st.st_mode & 022) == 0);
-    if (tempSafe && makePrivate(shared)) return shared + "/" + kProgram;
+    if (tempSafe && socketFits(shared + "/" + kProgram) && makePrivate(shared))
+        return shared + "/" + kProgram;
     // Else a place in the home that only this user controls.
     const std::string cache = variable("XDG_CACHE_HOME");
     return (!cache.empty() && cache.front() == '/' ? clean(cache) : home() + "/.cache") + "/" +

@@ -12,6 +12,9 @@ namespace platform {
 
 namespace {
 int pipeFds[2] = {-1, -1};
+// SIGHUP comes when the terminal the program was started from closes.
+constexpr int kHandled[] = {SIGTERM, SIGINT, SIGHUP};
+bool handled[NSIG] = {};
 
 void onSignal(int number) {
     const int saved = errno;
@@ -29,21 +32,29 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
     // scanbd runs its action scripts with every signal blocked, and what they
     // start inherits that mask: the handlers would never run.
-    sigset_t handled;
-    sigemptyset(&handled);
-    sigaddset(&handled, SIGTERM);
-    sigaddset(&handled, SIGINT);
-    ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    for (int number : kHandled) {
+        struct sigaction before {};
+        ::sigaction(number, nullptr, &before);
+        // Started with a hangup ignored (nohup): it stays ignored.
+        if (number == SIGHUP && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(number, &action, nullptr);
+        sigaddset(&unblock, number);
+        handled[number] = true;
+    }
+    ::pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!notifier_) return;
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (int number : kHandled)
+        if (handled[number]) {
+            ::signal(number, SIG_DFL);
+            handled[number] = false;
+        }
     delete notifier_;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

@@ -6,8 +6,8 @@ class QSocketNotifier;
 
 namespace platform {
 
-// Turns SIGTERM and SIGINT into a Qt signal on the event loop (self-pipe),
-// so the program can close its windows and end normally. One per process.
+// Turns SIGTERM, SIGINT and SIGHUP (unless ignored from the start) into a Qt signal on the event
+// loop (self-pipe), so the program can close its windows and end normally. One per process.
 class TerminationSignals final : public QObject {
     Q_OBJECT
   public:

@@ -197,8 +197,9 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
             imaging::CImage page;
             page.Create(3, 8, static_cast<std::int32_t>(std::trunc(lead_.width())),
                         static_cast<std::int32_t>(std::trunc(lead_.height())), 50, 50);
-            return imaging::WritePdfFile(page, output, temporaryFolder) ? profiles::WriteOutcome{}
-                                                                        : failed;
+            int error = 0;
+            if (imaging::WritePdfFile(page, output, temporaryFolder, &error)) return {};
+            return {false, {}, 0, error};
         }
         imaging::DiskFile file;
         if (!file.Open(scan, imaging::DiskFile::modeRead)) return failed;
@@ -207,8 +208,9 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
         if (codec.DetectFileType(file, kind) != 0) return failed;
         std::unique_ptr<imaging::CImage> image;
         if (codec.ReadBmp(&file, image) != 0 || !image) return failed;
-        return imaging::WritePdfFile(*image, output, temporaryFolder) ? profiles::WriteOutcome{}
-                                                                      : failed;
+        int error = 0;
+        if (imaging::WritePdfFile(*image, output, temporaryFolder, &error)) return {};
+        return {false, {}, 0, error};
     } catch (const std::exception&) {
         // An image too large for memory: no PDF, as with any write failure.
         return {false, platform::errorText(ENOMEM)};

@@ -12,6 +12,10 @@ class CJOcr final : public CProfilePage {
     ~CJOcr() override;
 
     void OnScan() override;
+    // hotkey-ocr's searchable PDF and text beside the scan.
+    QStringList sideExtensions() const override {
+        return {QStringLiteral("pdf"), QStringLiteral("txt")};
+    }
 
     // The recognition program: the one registered as "Winocr32.exe", else a
     // known one on PATH, else the program's own hotkey-ocr; empty when there

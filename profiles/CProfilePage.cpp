@@ -453,7 +453,7 @@ QString CProfilePage::nextOutputName() {
     }
     if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
     const QString name = outputFileName();
-    if (!profiles::fileNameFits(name)) {
+    if (!profiles::fileNameFits(name, extension)) {
         platform::showMessage(tr("The file name \"%1\" is too long. With the number and extension "
                                  "added to it, a file name can be at most %2 bytes.")
                                   .arg(name)
@@ -463,7 +463,7 @@ QString CProfilePage::nextOutputName() {
         return {};
     }
     folder_ = profiles::absoluteFolder(folder_);
-    const QString output = profiles::MakeOutputName(folder_, name, extension);
+    const QString output = profiles::MakeOutputName(folder_, name, extension, sideExtensions());
     if (output.isEmpty()) {
         profiles::ShowNamesRunOut(folder_ + name + QStringLiteral("0001.") + extension, this);
         setScanButtonEnabled(true);
@@ -478,7 +478,7 @@ QString CProfilePage::outputFileName() const {
 profiles::OutputCommit CProfilePage::outputCommit(const QString& outputName) {
     const QString extension = QFileInfo(outputName).suffix();
     return profiles::OutputCommit(outputName, [this, extension] {
-        return profiles::MakeOutputName(folder_, outputFileName(), extension);
+        return profiles::MakeOutputName(folder_, outputFileName(), extension, sideExtensions());
     });
 }
 
@@ -527,7 +527,8 @@ void CProfilePage::onNameEdited(int id) {
     QString text = after.left(start) + kept.text + after.right(end);
     qsizetype caret = start + kept.text.size();
     // A name too long already (from the settings file) may still be shortened.
-    if (isName && !profiles::fileNameFits(text) && text.toUtf8().size() > before.toUtf8().size()) {
+    if (isName && !profiles::fileNameFits(text, outputExtension()) &&
+        text.toUtf8().size() > before.toUtf8().size()) {
         platform::showMessage(
             tr("This file name is too long. With the number and extension added to it, a file name "
                "can be at most %1 bytes (most Chinese characters take 3 bytes).")

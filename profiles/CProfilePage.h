@@ -183,6 +183,9 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     void runFileScan();
     // The extension of the output name for the current file type.
     virtual QString outputExtension() const { return fileTypeText(listIndex(1023)); }
+    // Files a helper writes beside the output under its name with these
+    // extensions: a numbered name is free only when they are too.
+    virtual QStringList sideExtensions() const { return {}; }
     // The first free output name in the page's folder, for the file name in
     // its edit field. Empty, with the Scan button enabled again and the user
     // told, when the stored type is outside the list, the name is too long

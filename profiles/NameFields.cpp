@@ -30,8 +30,9 @@ Filtered filterFolder(const QString& text) {
     return out;
 }
 
-bool fileNameFits(const QString& name) {
-    return name.toUtf8().size() + kOutputNameTailBytes <= kMaxFileNameBytes;
+bool fileNameFits(const QString& name, const QString& extension) {
+    const qsizetype tail = 4 + 1 + (extension.isEmpty() ? 3 : extension.toUtf8().size());
+    return name.toUtf8().size() + tail <= kMaxFileNameBytes;
 }
 
 QString absoluteFolder(const QString& folder) {

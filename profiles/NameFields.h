@@ -19,11 +19,11 @@ Filtered filterFileName(const QString& text);
 inline constexpr int kFolderLimit = 255;
 Filtered filterFolder(const QString& text);
 
-// A file name is at most 255 bytes of UTF-8 here: the name, a counter of up
-// to five digits and "." + a three-letter extension must fit.
+// A file name is at most 255 bytes of UTF-8 here: the name, the four-digit
+// counter and "." + the extension (three letters when none is chosen yet)
+// must fit. A counter past 9999 that no longer fits is told when it comes.
 inline constexpr int kMaxFileNameBytes = 255;
-inline constexpr int kOutputNameTailBytes = 5 + 4;
-bool fileNameFits(const QString& name);
+bool fileNameFits(const QString& name, const QString& extension);
 
 // A leading "~" is the home folder, and a folder that does not start at the
 // root lies in the home folder: the result never depends on the working

@@ -37,13 +37,21 @@ QString DefaultFolder() {
     return folder;
 }
 
-QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension) {
+QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension,
+                       const QStringList& sideExtensions) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     QString name = folder + fileName + QStringLiteral("0001.") + extension;
     // The counter is the four characters before "." + extension; a fifth
     // digit past 9999 pushes the earlier digits left, as the names always did.
     const int tail = 5 + static_cast<int>(extension.size());
-    for (int n = 2; taken(name); ++n) {
+    const auto used = [&](const QString& candidate) {
+        if (taken(candidate)) return true;
+        const QString stem = candidate.left(candidate.size() - extension.size());
+        for (const QString& side : sideExtensions)
+            if (taken(stem + side)) return true;
+        return false;
+    };
+    for (int n = 2; used(name); ++n) {
         const int at = static_cast<int>(name.size()) - tail;
         name.replace(at, 4, QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
         if (QFile::encodeName(QFileInfo(name).fileName()).size() > kLongestName) return {};
@@ -82,13 +90,29 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
     // Exclusive: the name was free a moment ago, and whatever appeared there
     // since is not ours to truncate.
     const QByteArray path = QFile::encodeName(outputName);
-    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    int error = 0;
+    const auto create = [&path, &error] {
+        const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        error = fd < 0 ? errno : 0;
+        return fd;
+    };
+    int fd = create();
+    const QString folder = QFileInfo(outputName).path();
+    // A missing folder is offered to be created, as Apply offers it.
+    if (error == ENOENT && !taken(folder)) {
+        EnsureFolder(folder, owner);
+        fd = create();
+    }
     // Taken meanwhile, e.g. by another instance scanning into this folder:
     // the finished scan is published under the next free number anyway.
-    if (fd < 0 && errno == EEXIST) return true;
+    if (error == EEXIST) return true;
     if (fd < 0) {
-        platform::showMessage(message, platform::PromptIcon::None, platform::PromptButtons::Ok,
-                              owner);
+        // The page's words, then which folder and why.
+        platform::showMessage(
+            message + QLatin1Char('\n') +
+                QCoreApplication::translate("OutputNaming", "The folder %1 cannot be used: %2")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(error))),
+            platform::PromptIcon::None, platform::PromptButtons::Ok, owner);
         return false;
     }
     ::close(fd);

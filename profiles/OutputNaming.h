@@ -5,6 +5,7 @@
 // name can be created; the offer to create a missing folder. Paths use '/'.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,7 +19,10 @@ QString DefaultFolder();
 // returns the first name, counting from 0001, that names no file or folder.
 // Empty when the numbers have grown past the longest file name the system
 // takes (255 bytes): the folder holds too many numbered files for this name.
-QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension);
+// A name counts as taken too when the same name with one of sideExtensions
+// (files a helper writes beside the output) names something.
+QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension,
+                       const QStringList& sideExtensions = {});
 // Tells the user that no numbered name is left for outputName's file name.
 void ShowNamesRunOut(const QString& outputName, QWidget* owner = nullptr);
 // Why a file of about needed bytes could not be written in folder, as far

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace profiles {
 
@@ -298,7 +299,9 @@ bool OutputCommit::open(QWidget* owner) {
     const QFileInfo info(planned_);
     stage_ = std::make_unique<Stage>(QFile::encodeName(info.path()).toStdString());
     if (stage_->stage.open()) return true;
-    reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str())}, owner);
+    reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str()), 0,
+                        stage_->stage.errorCode()},
+                       owner);
     return false;
 }
 
@@ -313,11 +316,14 @@ void OutputCommit::reportWriteFailure(const WriteOutcome& outcome, QWidget* owne
     // The writers name the file they wrote; the user knows it by its name.
     const QString staged = path();
     if (!staged.isEmpty()) detail.replace(staged, planned_);
-    // The cause as the folders show it: the output's, then the temporary
-    // scan's (the profiles that convert read one).
-    QString cause = WriteFailureCause(QFileInfo(planned_).path(), outcome.pageBytes);
+    // The failing write's own cause; else as the folders show it: the
+    // output's, then the temporary scan's (the profiles that convert read
+    // one). The folders may no longer show it (the space is free again).
+    QString cause = outcome.error != 0
+                        ? QString::fromLocal8Bit(std::strerror(outcome.error))
+                        : WriteFailureCause(QFileInfo(planned_).path(), outcome.pageBytes);
     const QString temporary = temporaryScanFile(ScanProfile::File);
-    if (cause.isEmpty() && !temporary.isEmpty()) {
+    if (cause.isEmpty() && outcome.error == 0 && !temporary.isEmpty()) {
         const QString temporaryCause =
             WriteFailureCause(QFileInfo(temporary).path(), outcome.pageBytes);
         if (!temporaryCause.isEmpty()) cause = temporaryScanMissing(temporary, temporaryCause);
@@ -344,7 +350,9 @@ QString OutputCommit::publish(QWidget* owner) {
     if (stage_->stage.errorCode() == ENAMETOOLONG) {
         ShowNamesRunOut(planned_, owner);
     } else {
-        reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str())}, owner);
+        reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str()), 0,
+                            stage_->stage.errorCode()},
+                           owner);
     }
     return {};
 }

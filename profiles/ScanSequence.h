@@ -100,6 +100,7 @@ struct WriteOutcome {
     bool ok = true;
     QString reason;
     qint64 pageBytes = 0;  // the page's size uncompressed, when known
+    int error = 0;         // the failing write's errno, when known
 };
 // The held page's size uncompressed.
 qint64 pageBytes(const acquisition::CLead& lead);

@@ -37,6 +37,10 @@ void prepareThreadCancel() {
 int main(int argc, char** argv) {
     // Gone with the program that started it, whatever becomes of the sockets.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A closed terminal hangs up the program's whole process group: the
+    // program, not the hangup, ends its scan, and a dying program takes the
+    // worker along.
+    std::signal(SIGHUP, SIG_IGN);
     prepareThreadCancel();
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "scan") == 0) return acquisition::worker::runScan();

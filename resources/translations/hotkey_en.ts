@@ -498,6 +498,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>The file cannot be opened, or you do not have permission to use it. Check the folder and its permissions.</source>
         <translation>The file cannot be opened, or you do not have permission to use it. Check the folder and its permissions.</translation>
     </message>
+    <message>
+        <source>The folder %1 cannot be used: %2</source>
+        <translation>The folder %1 cannot be used: %2</translation>
+    </message>
 </context>
 <context>
     <name>PageCaptions</name>

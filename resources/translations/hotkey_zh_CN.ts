@@ -498,6 +498,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>The file cannot be opened, or you do not have permission to use it. Check the folder and its permissions.</source>
         <translation>无法打开文件或无权访问文件,请检查!</translation>
     </message>
+    <message>
+        <source>The folder %1 cannot be used: %2</source>
+        <translation>文件夹 %1 无法使用：%2</translation>
+    </message>
 </context>
 <context>
     <name>PageCaptions</name>

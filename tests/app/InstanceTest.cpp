@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -255,6 +257,36 @@ TEST_F(Instances, AFolderOpenToOthersIsRefusedWithAMessage) {
         QCoreApplication::translate("UserText", "%1: open to other users").arg(QString());
     EXPECT_TRUE(trace().contains(refused)) << qPrintable(trace());
     EXPECT_FALSE(QFile::exists(base + "/HotKey_Q9X3/instance.lock"));
+}
+
+// A runtime folder whose socket address would be too long (over 107 bytes)
+// is passed over with a line saying so, as an unsafe one is: the panel
+// listens in the next place, and a later start reaches it there.
+TEST_F(Instances, ARuntimeFolderTooLongForTheSocketIsPassedOver) {
+    const QString sandbox = QString::fromStdString(testsupport::sandbox());
+    const QString base = sandbox + "/long-runtime/" + QString(120, QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkpath(base));
+    QFile::setPermissions(base,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString temporary = sandbox + "/short-tmp";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", base);
+    env.insert("TMPDIR", temporary);
+    QProcess* first = start(nullptr, env);
+    ASSERT_TRUE(traceShows(QString::number(first->processId()) + " listening"))
+        << qPrintable(trace());
+    EXPECT_TRUE(trace().contains(base + "/HotKey_Q9X3: too long for the instance socket"))
+        << qPrintable(trace());
+    EXPECT_TRUE(QFileInfo::exists(
+        temporary + QStringLiteral("/runtime-%1/HotKey_Q9X3/instance.socket").arg(::getuid())));
+    QProcess* second = start(kOcrEvent, env);
+    ASSERT_TRUE(ended(second));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 3 -> OK, OK")) << qPrintable(trace());
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(first));
+    EXPECT_EQ(first->exitCode(), 0);
 }
 
 TEST_F(Instances, MalformedOrOversizedRequestsAreIgnored) {

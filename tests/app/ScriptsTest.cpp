@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -187,4 +190,112 @@ TEST_F(WithMonitor, AMonitorThatRanBeforeIsLeftRunning) {
     EXPECT_EQ(launched(), QStringList{"monitor"});
     EXPECT_EQ(first_.state(), QProcess::Running);
     EXPECT_TRUE(monitorRuns());
+}
+
+namespace {
+
+// A program that runs one function: it marks the user's scan activity busy
+// (as the program does) and idle again once the test releases it.
+QString writeFunctionStub(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "#!/bin/sh\n"
+        "a=\"$XDG_RUNTIME_DIR/HotKey_Q9X3/scan-activity\"\n"
+        "echo \"busy 1 $$\" > \"$a.new\" && mv \"$a.new\" \"$a\"\n"
+        "while [ ! -e \"$XDG_RUNTIME_DIR/release\" ]; do sleep 0.05; done\n"
+        "echo \"idle 1 $$\" > \"$a.new\" && mv \"$a.new\" \"$a\"\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+}  // namespace
+
+// Bad numbers for the time limits fall back to the default, or are clamped,
+// each with a line in the log; the script still waits for the function's
+// end, whatever the number looked like.
+TEST_F(Scripts, TheDirectScriptTakesBadTimeLimitsCalmly) {
+    const QString me = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+    const QString runtime = dir_ + "/runtime";
+    const QString program = writeFunctionStub(dir_ + "/function");
+    struct Case {
+        QString variable, value, logged;
+    };
+    const Case cases[] = {
+        {"HOTKEY_SCAN_TIMEOUT", "5m", "is not a whole number of seconds; using 300"},
+        {"HOTKEY_SCAN_TIMEOUT", "-5", "is not a whole number of seconds; using 300"},
+        {"HOTKEY_SCAN_TIMEOUT", "99999999999999999999", "is more than 86400 seconds"},
+        {"HOTKEY_SCAN_TIMEOUT", "0", "is less than 1 seconds; using 1"},
+        {"HOTKEY_ACCEPT_TIMEOUT", "1e300", "is not a whole number of seconds; using 10"},
+        {"HOTKEY_ACCEPT_TIMEOUT", "99999999999999999999", "is more than 600 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.variable + "=" + c.value).toStdString());
+        QDir(runtime).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(runtime + "/HotKey_Q9X3"));
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOTKEY_PROGRAM", program);
+        env.insert("HOTKEY_USER", me);
+        env.insert("HOTKEY_RUNTIME_DIR", runtime);
+        env.insert("SCANBD_ACTION", "scan");
+        env.insert("HOTKEY_ACCEPT_TIMEOUT", "30");
+        env.insert(c.variable, c.value);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(testsupport::sourceDir()) +
+                "/contrib/scanbd/hotkey-q9x3-direct.script");
+        ASSERT_TRUE(p.waitForStarted());
+        const auto activity = [&] {
+            QFile f(runtime + "/HotKey_Q9X3/scan-activity");
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activity().startsWith("busy"); }, 10000));
+        QFile release(runtime + "/release");
+        ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);  // the function ended: not the time limit
+        EXPECT_TRUE(activity().startsWith("idle"));
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(said.contains(c.variable + "=" + c.value + " " + c.logged))
+            << said.toStdString();
+    }
+}
+
+// The scan activity file lies in the desktop user's folder: a FIFO or a link
+// to an endless device there does not hold the root-run script, which then
+// ends as for a press no function took up.
+TEST_F(Scripts, TheDirectScriptReadsOnlyARegularActivityFile) {
+    const QString me = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+    const QString runtime = dir_ + "/runtime";
+    const QString activity = runtime + "/HotKey_Q9X3/scan-activity";
+    const std::function<bool()> plants[] = {
+        [&] { return ::mkfifo(QFile::encodeName(activity).constData(), 0600) == 0; },
+        [&] { return QFile::link("/dev/zero", activity); },
+    };
+    for (const auto& plant : plants) {
+        QDir(runtime).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(runtime + "/HotKey_Q9X3"));
+        ASSERT_TRUE(plant());
+        QFile::remove(stub_ + ".out");
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOTKEY_PROGRAM", stub_);
+        env.insert("HOTKEY_USER", me);
+        env.insert("HOTKEY_RUNTIME_DIR", runtime);
+        env.insert("SCANBD_ACTION", "scan");
+        env.insert("HOTKEY_ACCEPT_TIMEOUT", "1");
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(testsupport::sourceDir()) +
+                "/contrib/scanbd/hotkey-q9x3-direct.script");
+        ASSERT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(launched(), QStringList({"Pelorix Q9X3", kScan}));
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
 }

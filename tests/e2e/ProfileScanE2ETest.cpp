@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -147,10 +150,11 @@ TEST_F(ProfileScanE2E, FileWritesEveryTypeToTheNextFreeName) {
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join("|").toStdString();
 }
 
-// The longest name the name field takes (82 Chinese characters, 246 bytes)
-// writes its file in every type: the output name is 254 bytes.
+// The longest name the name field takes (82 Chinese characters and a
+// letter, 247 bytes) writes its file in every type: the output name is 255
+// bytes, the longest the system takes.
 TEST_F(ProfileScanE2E, TheLongestNameTheFieldTakesWritesEveryType) {
-    const QString name(82, QChar(0x6587));
+    const QString name = QString(82, QChar(0x6587)) + "a";
     storeText("File", "Filename", name);
     const char* extensions[] = {"Bmp", "Tif", "Jpg", "Gif", "Pcx",
                                 "Tga", "Png", "Wmf", "Emf", "Pdf"};
@@ -295,8 +299,17 @@ TEST_F(ProfileScanE2E, AnOutputThatCannotBeCreatedScansNothing) {
     store("File", {{"Filetype", 2}, {"Imagequality", 0}});
     storeText("File", "Filepath", "/proc/no-such-place/");
     click(kPanelFile);
-    EXPECT_EQ(prompt.messages(),
-              QStringList({QStringLiteral("无法打开文件或无权访问文件,请检查!")}));
+    // Offered to be created (it cannot be), then the page's words with the
+    // folder and the cause.
+    ASSERT_EQ(prompt.messages().size(), 2) << prompt.messages().join('|').toStdString();
+    EXPECT_EQ(prompt.messages()[0], QStringLiteral("/proc/no-such-place 不存在,是否要创建?"));
+    EXPECT_TRUE(
+        prompt.messages()[1].startsWith(QStringLiteral("无法打开文件或无权访问文件,请检查!\n")))
+        << prompt.messages()[1].toStdString();
+    EXPECT_TRUE(prompt.messages()[1].contains("/proc/no-such-place"))
+        << prompt.messages()[1].toStdString();
+    EXPECT_TRUE(prompt.messages()[1].contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+        << prompt.messages()[1].toStdString();
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
     // The panel is ready for the next press.
     EXPECT_FALSE(panel->isFunctionRunning());

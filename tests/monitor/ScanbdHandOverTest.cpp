@@ -277,6 +277,40 @@ TEST_F(ScanbdHandOver, TheScriptWaitsForTheEndOfTheScanAndPressesMeanwhileStartN
     EXPECT_EQ(stub.launches(), 1);
 }
 
+// Bad numbers in the settings for the time limits fall back to the
+// default, or to their bound, with a line in the log: the script still
+// waits for the end of the scan instead of letting scanbd take the scanner
+// back while it runs.
+TEST_F(ScanbdHandOver, BadTimeLimitsFallBackAndTheScriptStillWaitsForTheScan) {
+    struct Case {
+        QString scan, accept, logged;
+    };
+    const Case cases[] = {
+        {"5m", "1", "HOTKEY_SCAN_TIMEOUT=5m is not a whole number of seconds; using 300"},
+        {"inf", "1", "HOTKEY_SCAN_TIMEOUT=inf is not a whole number of seconds; using 300"},
+        {"1e300", "1", "HOTKEY_SCAN_TIMEOUT=1e300 is not a whole number of seconds; using 300"},
+        {"-5", "1", "HOTKEY_SCAN_TIMEOUT=-5 is not a whole number of seconds; using 300"},
+        {"99999999999999999999", "1", "is more than 86400 seconds; using 86400"},
+        {"30", "1e300", "HOTKEY_ACCEPT_TIMEOUT=1e300 is not a whole number of seconds; using 10"},
+        {"30", "99999999999999999999", "is more than 600 seconds; using 600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.scan + " " + c.accept).toStdString());
+        stub.hold();
+        const int held = waitsHeld;
+        auto script = startScript("scan", kDaemonUid, c.scan, c.accept);
+        // The scan runs and the script waits for its end.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return waitsHeld > held || script->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(script->state(), QProcess::Running)
+            << script->readAllStandardError().toStdString();
+        stub.release();
+        EXPECT_EQ(finish(*script), 0);
+        EXPECT_TRUE(script->readAllStandardError().contains(c.logged.toUtf8()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
+    }
+}
+
 TEST_F(ScanbdHandOver, AnotherUserCannotAnswerThePressInTheSessionsPlace) {
     if (!kRoot) GTEST_SKIP() << "needs root to act as a second user";
     // Another user takes the monitor's name before the session's monitor
@@ -341,24 +375,72 @@ TEST_F(ScanbdHandOver, TheMonitorOfTheUserAtTheSeatAnswersThroughTheBusPolicy) {
     EXPECT_TRUE(session.finish());
 }
 
-TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanDoesNotEndTheHandOverBeforeItsTimeLimit) {
-    // The scan may still run without its monitor: scanbd must not take the
-    // scanner back before the time limit.
-    stub.hold();
-    QElapsedTimer since;  // started before the script's own clock
-    since.start();
-    auto script = startScript("scan", kDaemonUid, "3");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return activity.state().busy || script->state() == QProcess::NotRunning; }, 10000));
-    // The monitor's process ends: its connection goes, with no reply.
-    listener.reset();
-    const QString name = connection->name();
-    connection.reset();
-    QDBusConnection::disconnectFromBus(name);
-    EXPECT_EQ(finish(*script), 1);
-    EXPECT_GE(since.elapsed(), 3000);
-    stub.release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
+// The monitor that took the press leaves while the scan runs. Another
+// monitor of the session, which sees the program's function still running,
+// holds the press in its place: the script waits for the end of the scan.
+// Without one nobody holds the press, and the wait ends at once, long
+// before the time limit.
+TEST_F(ScanbdHandOver, AMonitorThatLeavesMidScanEndsTheWaitWhenNoMonitorHoldsThePress) {
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another ? "another monitor" : "no other monitor");
+        if (!connection) {
+            connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+                systemBus().address(), QStringLiteral("leaving-monitor")));
+            ASSERT_TRUE(connection->isConnected());
+            listen({kDaemonUid});
+        }
+        // A second monitor of the same session, on a connection of its own.
+        std::unique_ptr<QDBusConnection> otherBus;
+        std::unique_ptr<monitor::ScanbdListener> other;
+        if (another) {
+            otherBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+                systemBus().address(), QStringLiteral("other-monitor")));
+            ASSERT_TRUE(otherBus->isConnected());
+            other = std::make_unique<monitor::ScanbdListener>(
+                *otherBus, monitor::ButtonTable::defaults(), QSet<uint>{kDaemonUid});
+            other->setSessionCheck([] { return true; });
+            ASSERT_TRUE(other->start());
+            other->attach(core);
+        }
+        stub.hold();
+        const int held = waitsHeld;
+        auto script = startScript("scan", kDaemonUid, "600");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (waitsHeld > held && activity.state().busy) ||
+                       script->state() == QProcess::NotRunning;
+            },
+            20000));
+        ASSERT_EQ(script->state(), QProcess::Running);
+        // The monitor's process ends: its connection goes, with no reply.
+        listener.reset();
+        const QString name = connection->name();
+        connection.reset();
+        QDBusConnection::disconnectFromBus(name);
+        if (another) {
+            // The scan still runs, and the script waits for it.
+            int otherWaits = 0;
+            QObject::connect(other.get(), &monitor::ScanbdListener::waiting, &core,
+                             [&] { ++otherWaits; });
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return otherWaits > 0 || script->state() == QProcess::NotRunning; }, 20000));
+            EXPECT_EQ(script->state(), QProcess::Running);
+            stub.release();
+            EXPECT_EQ(finish(*script), 0);
+        } else {
+            EXPECT_EQ(finish(*script), 4);
+            EXPECT_TRUE(activity.state().busy);  // ended while the scan runs
+            EXPECT_TRUE(script->readAllStandardError().contains("no monitor holds the press"));
+            stub.release();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !core.busy(); }, 10000));
+        if (other) {
+            other.reset();
+            const QString otherName = otherBus->name();
+            otherBus.reset();
+            QDBusConnection::disconnectFromBus(otherName);
+        }
+    }
 }
 
 TEST_F(ScanbdHandOver, TheScriptGivesUpAtItsTimeLimit) {

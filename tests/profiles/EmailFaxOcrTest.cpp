@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 #include <memory>
 
@@ -378,7 +381,11 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
              writeStub(fixed.program, log("SendFax"));
              storeText("Fax", "Filepath", "/proc/no-such-place/");
          },
-         {QStringLiteral("无权打开文件,请检查!")},
+         // Offered to be created (it cannot be); the page's words, then the
+         // folder and the cause.
+         {QStringLiteral("/proc/no-such-place 不存在,是否要创建?"),
+          QStringLiteral("无权打开文件,请检查!\n文件夹 /proc/no-such-place 无法使用:") +
+              QString::fromLocal8Bit(std::strerror(ENOENT))},
          {},
          false},
     };
@@ -434,6 +441,28 @@ TEST_F(ProfilePagesE2E, OcrStartsTheRegisteredProgramWithThePathAsOneArgument) {
     EXPECT_EQ(head(output, 4), QByteArray("II*\0", 4));
     EXPECT_EQ(calls(log("gimagereader")).size(), 0u);
     EXPECT_EQ(filesIn(temporaryFolder()), QStringList());
+    EXPECT_EQ(prompt.messages(), QStringList());
+}
+
+// The recognition writes <name>.pdf and <name>.txt beside the scan: a number
+// whose PDF or text is still there (the user kept an edited text and
+// deleted the scan) is not used again.
+TEST_F(ProfilePagesE2E, OcrSkipsNumbersWhoseRecognitionFilesAreKept) {
+    const QString program = sandboxPath("ocr-names");
+    writeStub(program, log("names"));
+    registerApp("Winocr32.exe", program);
+    ASSERT_TRUE(QDir().mkpath(pelorix()));
+    for (const char* kept : {"Ocr0001.txt", "Ocr0002.pdf"}) {
+        QFile f(pelorix() + kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    store("Ocr", {{"Imagequality", 0}, {"Filetype", 0}});
+    click(kPanelOcr);
+    const auto c = waitForCalls(log("names"), 1);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].arguments, QStringList({pelorix() + "Ocr0003.Tif"}));
+    EXPECT_FALSE(QFileInfo::exists(pelorix() + "Ocr0001.Tif"));
     EXPECT_EQ(prompt.messages(), QStringList());
 }
 

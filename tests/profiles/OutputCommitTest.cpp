@@ -153,10 +153,9 @@ TEST_F(OutputCommit, AFileThatAppearsDuringTheScanIsNeitherReplacedNorDeleted) {
 // Names of up to 255 bytes are what the system takes; every type writes
 // them, whatever its writer's temporary files are called.
 TEST_F(OutputCommit, EveryTypeWritesANameOfTheLongestLength) {
-    // 246 bytes: with "0001.Xxx" the output name has 254, the longest that
-    // still leaves room for a fifth digit.
-    const QString name = QString(82, QChar(0x6587));
-    ASSERT_EQ(name.toUtf8().size(), 246);
+    // 247 bytes: with "0001.Xxx" the output name has 255.
+    const QString name = QString(82, QChar(0x6587)) + "a";
+    ASSERT_EQ(name.toUtf8().size(), 247);
     for (const Type& t : kTypes) {
         store({{"Filetype", t.index}, {"Scanmode", 0}, {"Imagequality", 0}}, folder_, name);
         CJFile page;
@@ -224,6 +223,58 @@ TEST_F(OutputCommit, AFullDiskIsReportedForEveryType) {
     }
     // A 600 dpi colour page is 20 MB raw: most types cannot fit.
     EXPECT_GE(failures, 5);
+}
+
+// A file system out of inodes fails every new file with "no space" while
+// its bytes are free: the cause can only come from the failing write
+// itself, and every type names it.
+TEST_F(OutputCommit, AWriteFailureNamesTheFailingWritesOwnCause) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    // The root folder and one more: the stage takes the last one.
+    if (::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0,
+                "size=64m,nr_inodes=2,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QString path;
+        ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+    } unmount{folder_};
+    for (const Type& t : kTypes) {
+        SCOPED_TRACE(t.ext);
+        prompt.clear();
+        store({{"Filetype", t.index}, {"Scanmode", 1}, {"Imagequality", 0}}, folder_);
+        CJFile page;
+        page.OnScan();
+        const QString output = folder_ + "File0001." + t.ext;
+        EXPECT_FALSE(QFileInfo::exists(output));
+        ASSERT_EQ(prompt.messages().size(), 1);
+        EXPECT_TRUE(prompt.messages()[0].contains(output)) << prompt.messages()[0].toStdString();
+        EXPECT_TRUE(prompt.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << prompt.messages()[0].toStdString();
+        EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
+// The output folder is renamed while the page is read: the scan cannot be
+// put in place (and says so), and its stage goes with it, in the folder's
+// new place.
+TEST_F(OutputCommit, AFolderRenamedDuringTheScanKeepsNoStage) {
+    store({{"Filetype", 1}, {"Scanmode", 1}, {"Imagequality", 4}}, folder_);
+    const QString moved = folder_.chopped(1) + "-moved/";
+    QDir(moved).removeRecursively();
+    CJFile page;
+    slowDevice(page.imagingControl());
+    bool renamed = false;
+    ASSERT_TRUE(whileScanning(
+        folder_, [&](ScanProgressDialog&) { renamed = QDir().rename(folder_, moved); },
+        [&] { page.OnScan(); }));
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(hidden(moved), QStringList());
+    EXPECT_EQ(visible(moved), QStringList());
+    EXPECT_EQ(prompt.messages().size(), 1) << prompt.messages().join('|').toStdString();
+    EXPECT_TRUE(page.control(1008)->isEnabled());
+    QDir(moved).removeRecursively();
 }
 
 // --- Real processes: the scan writer helper runs the File page's Scan. ---

@@ -4,10 +4,15 @@
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace profiles;
 using platform::PromptAnswer;
@@ -73,6 +78,19 @@ TEST_F(Naming, PastNineThousandNineHundredNinetyNineTheCounterGrowsAFifthDigit) 
     EXPECT_EQ(MakeOutputName(folder, "Page", "Jpg"), root_ + "/Page1110002.Jpg");
 }
 
+// A helper's files beside the output (the recognition's .pdf and .txt) keep
+// their number taken after the output itself is gone.
+TEST_F(Naming, SideFilesKeepTheirNumberTaken) {
+    QString folder = root_;
+    const QStringList sides{"pdf", "txt"};
+    touch("Ocr0001.txt");
+    touch("Ocr0002.pdf");
+    touch("Ocr0003.Tif");
+    EXPECT_EQ(MakeOutputName(folder, "Ocr", "Tif"), root_ + "/Ocr0001.Tif");
+    EXPECT_EQ(MakeOutputName(folder, "Ocr", "Tif", sides), root_ + "/Ocr0004.Tif");
+    EXPECT_EQ(MakeOutputName(folder, "Ocr", "Bmp", sides), root_ + "/Ocr0003.Bmp");
+}
+
 TEST_F(Naming, EmptyFolderMeansTheRoot) {
     QString folder;
     EXPECT_EQ(MakeOutputName(folder, "Page", "Jpg"), "/Page0001.Jpg");
@@ -85,12 +103,27 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
     EXPECT_FALSE(QFile::exists(root_ + "/Page0001.Jpg"));
     EXPECT_TRUE(prompt.records().empty());
 
+    // A missing folder is offered to be created; declined, the page's words
+    // are followed by the folder and the cause.
+    prompt.answerNext(platform::PromptAnswer::No);
     EXPECT_FALSE(TestOutputFile(root_ + "/missing/Page0001.Jpg"));
-    ASSERT_EQ(prompt.records().size(), 1u);
-    EXPECT_EQ(prompt.records()[0].text, QStringLiteral("无法打开文件或无权访问文件,请检查!"));
-    EXPECT_EQ(prompt.records()[0].caption, "HotKey_Q9X3");
-    EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::None);
-    EXPECT_EQ(prompt.records()[0].buttons, platform::PromptButtons::Ok);
+    ASSERT_EQ(prompt.records().size(), 2u);
+    EXPECT_EQ(prompt.records()[0].text, root_ + "/missing 不存在,是否要创建?");
+    EXPECT_EQ(prompt.records()[1].text,
+              QStringLiteral("无法打开文件或无权访问文件,请检查!\n") +
+                  QCoreApplication::translate("OutputNaming", "The folder %1 cannot be used: %2")
+                      .arg(root_ + "/missing", QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_EQ(prompt.records()[1].caption, "HotKey_Q9X3");
+    EXPECT_EQ(prompt.records()[1].icon, platform::PromptIcon::None);
+    EXPECT_EQ(prompt.records()[1].buttons, platform::PromptButtons::Ok);
+    EXPECT_FALSE(QFileInfo::exists(root_ + "/missing"));
+    // Accepted, the folder is made and the name proved.
+    prompt.clear();
+    EXPECT_TRUE(TestOutputFile(root_ + "/missing/Page0001.Jpg"));
+    EXPECT_EQ(prompt.records().size(), 1u);
+    EXPECT_TRUE(QFileInfo(root_ + "/missing").isDir());
+    EXPECT_FALSE(QFile::exists(root_ + "/missing/Page0001.Jpg"));
+    prompt.clear();
 
     // A file that appeared meanwhile (another instance's scan) is never
     // truncated; the scan goes on and is published under the next number.
@@ -100,7 +133,7 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
         f.write("keep");
     }
     EXPECT_TRUE(TestOutputFile(root_ + "/late.Jpg"));
-    EXPECT_EQ(prompt.records().size(), 1u);
+    EXPECT_TRUE(prompt.records().empty());
     QFile f(root_ + "/late.Jpg");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep");

@@ -207,9 +207,9 @@ TEST_F(ProfileFrameTest, NameFieldRefusesANameTooLongForAFile) {
         QString more;  // one more character
     };
     const Case cases[] = {
-        {QString(82, QChar(0x6587)), "文"},  // 246 bytes + 5 digits + ".Jpg" = 255
-        {QString(80, QChar(0x6587)) + "abcdef", "x"},
-        {QString(81, QChar(0x6587)) + "abc", "é"},
+        {QString(82, QChar(0x6587)) + "a", "文"},  // 247 bytes + "0001.Jpg" = 255
+        {QString(80, QChar(0x6587)) + "abcdefg", "x"},
+        {QString(81, QChar(0x6587)) + "abcd", "é"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fits.size());

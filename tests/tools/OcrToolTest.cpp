@@ -54,7 +54,9 @@ struct Run {
     int exitCode = -1;
 };
 
-Run runOcr(const QStringList& args, const QString& pathFirst = {}) {
+// fileSizeLimit > 0: run under that limit on written files (in 512-byte
+// blocks), so that writing the PDF fails midway.
+Run runOcr(const QStringList& args, const QString& pathFirst = {}, int fileSizeLimit = 0) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!pathFirst.isEmpty()) env.insert("PATH", pathFirst + ":" + env.value("PATH"));
@@ -62,7 +64,16 @@ Run runOcr(const QStringList& args, const QString& pathFirst = {}) {
     env.insert("OMP_THREAD_LIMIT", "1");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(ocrProgram(), args);
+    if (fileSizeLimit > 0)
+        p.start(
+            "/bin/sh",
+            QStringList{
+                "-c",
+                QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimit),
+                ocrProgram()} +
+                args);
+    else
+        p.start(ocrProgram(), args);
     Run r;
     if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit)
         r.exitCode = p.exitCode();
@@ -133,6 +144,49 @@ TEST(HotkeyOcr, WritesASearchablePdfAndTextBesideTheImageAndOpensThePdf) {
         ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(opened.readAll()).split('\n', Qt::SkipEmptyParts).last(), pdf);
     }
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The user's files beside the image (an edited text kept after the image
+// was deleted, say) are never replaced: the new pair takes the next name
+// free for both. A recognition that fails while it writes leaves the
+// user's files, and nothing else, behind.
+TEST(HotkeyOcr, NeverReplacesOrRemovesTheUsersFiles) {
+    const QString folder = sandboxPath("kept");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString image = renderPage(folder + "/Ocr0001.png", {"The quick brown fox"});
+    const QByteArray mine = "edited by hand\n";
+    for (const char* name : {"/Ocr0001.pdf", "/Ocr0001.txt", "/Ocr0001-2.txt"}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::NewOnly));
+        f.write(mine);
+    }
+    const QStringList users{"Ocr0001-2.txt", "Ocr0001.pdf", "Ocr0001.png", "Ocr0001.txt"};
+    const auto all = [&] {
+        QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+
+    ASSERT_EQ(runOcr({image, "--no-open"}, {}, 8).exitCode, 1);
+    EXPECT_EQ(all(), users);
+    for (const char* name : {"/Ocr0001.pdf", "/Ocr0001.txt", "/Ocr0001-2.txt"})
+        EXPECT_EQ(contents(folder + name), mine) << name;
+
+    ASSERT_EQ(runOcr({image, "--no-open"}).exitCode, 0);
+    QStringList expected = users + QStringList{"Ocr0001-3.pdf", "Ocr0001-3.txt"};
+    expected.sort();
+    EXPECT_EQ(all(), expected);
+    for (const char* name : {"/Ocr0001.pdf", "/Ocr0001.txt", "/Ocr0001-2.txt"})
+        EXPECT_EQ(contents(folder + name), mine) << name;
+    EXPECT_TRUE(contents(folder + "/Ocr0001-3.txt").contains("quick"));
+    EXPECT_TRUE(contents(folder + "/Ocr0001-3.pdf").startsWith("%PDF"));
 }
 
 TEST(HotkeyOcr, RefusesWhatItCannotRead) {

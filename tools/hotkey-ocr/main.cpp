@@ -3,8 +3,12 @@
 // writes, beside the image, a searchable PDF (the page with an invisible text
 // layer) and a plain text file, both named like the image with the
 // extensions .pdf and .txt; then opens the PDF with the desktop's own viewer.
+// Files already there are never replaced: the two then take the first name
+// "<image name>-N" free for both. Both are made in a private stage folder
+// first, so a failure leaves nothing behind and touches nothing.
 // Exit codes: 0 done, 1 recognition failed, 2 wrong usage.
 
+#include "imaging/AtomicFile.h"
 #include "resources/Translations.h"
 
 #include <QCoreApplication>
@@ -15,6 +19,7 @@
 #include <tesseract/renderer.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -87,24 +92,63 @@ int main(int argc, char** argv) {
         pixDestroy(&pix);
         return 1;
     }
+    // Made in a stage beside the image, then put in place without replacing.
+    imaging::OutputStage stage(fs::path(image).parent_path().string());
+    if (!stage.open()) {
+        say(QCoreApplication::translate("hotkey-ocr", "Cannot write beside %1: %2")
+                .arg(path(image), QString::fromStdString(stage.error())));
+        pixDestroy(&pix);
+        return 1;
+    }
+    const std::string staged = stage.path("page");
     bool done = false;
     {
-        // The renderers write base.pdf and base.txt as the page is recognised.
-        tesseract::TessPDFRenderer pdf(base.c_str(), api.GetDatapath(), false);
-        pdf.insert(new tesseract::TessTextRenderer(base.c_str()));
+        // The renderers write page.pdf and page.txt as the page is recognised.
+        tesseract::TessPDFRenderer pdf(staged.c_str(), api.GetDatapath(), false);
+        pdf.insert(new tesseract::TessTextRenderer(staged.c_str()));
         done = pdf.happy() && pdf.BeginDocument("") &&
                api.ProcessPage(pix, 0, image.c_str(), nullptr, 0, &pdf) && pdf.EndDocument();
     }
     pixDestroy(&pix);
     api.End();
     if (!done) {
-        // Nothing half-written stays beside the scan.
-        fs::remove(base + ".pdf", ec);
-        fs::remove(base + ".txt", ec);
         say(QCoreApplication::translate("hotkey-ocr", "The text of %1 could not be recognised.")
                 .arg(path(image)));
         return 1;
     }
-    if (open) openWithDesktop(base + ".pdf");
+    // The first stem free for both files, counting on when a name is taken
+    // between the look and the move.
+    const auto stemOf = [&base](int n) { return n == 1 ? base : base + "-" + std::to_string(n); };
+    const auto taken = [](const std::string& path) {
+        std::error_code e;
+        return fs::symlink_status(path, e).type() != fs::file_type::not_found;
+    };
+    int n = 1;
+    const auto free = [&](int k) {
+        return !taken(stemOf(k) + ".pdf") && !taken(stemOf(k) + ".txt");
+    };
+    constexpr int kLastStem = 9999;
+    while (n <= kLastStem && !free(n)) ++n;
+    const auto next = [&](const char* extension) {
+        return [&, extension](const std::string&) {
+            do ++n;
+            while (n <= kLastStem && !free(n));
+            return n <= kLastStem ? stemOf(n) + extension : std::string();
+        };
+    };
+    if (n > kLastStem || !stage.publish("page.pdf", stemOf(n) + ".pdf", next(".pdf"))) {
+        say(QCoreApplication::translate("hotkey-ocr", "Cannot save the PDF of %1: %2")
+                .arg(path(image), QString::fromStdString(stage.error())));
+        return 1;
+    }
+    const std::string published = stage.published();
+    // The text beside the PDF; should that name have been taken meanwhile,
+    // under the next stem free.
+    if (!stage.publish("page.txt", stemOf(n) + ".txt", next(".txt"))) {
+        say(QCoreApplication::translate("hotkey-ocr", "Cannot save the text of %1: %2")
+                .arg(path(image), QString::fromStdString(stage.error())));
+        return 1;
+    }
+    if (open) openWithDesktop(published);
     return 0;
 }
