@@ -105,6 +105,9 @@ std::optional<Value> parseData(const QString& data, bool utf16Hex, QString& why)
         }
         v.type = kSz;
         v.data = text->toUtf8();
+        // Trailing NULs are the terminator, as in hex(1) data: kept, they
+        // would be lost when the text is written back (as hex(1)).
+        while (v.data.endsWith('\0')) v.data.chop(1);
         return v;
     }
     if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {

@@ -63,6 +63,29 @@ TEST(RegistryFormat, EveryTypeSurvivesARoundTrip) {
     for (const QByteArray& line : text.split('\n')) EXPECT_LE(line.size(), 80);
 }
 
+// The store writes back the whole document at every change: whatever a file
+// holds must read the same after that.
+TEST(RegistryFormat, WhatIsReadIsWrittenBackTheSame) {
+    const QByteArray header = "Windows Registry Editor Version 5.00\n[K]\n";
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"text ending in NULs", header + QByteArray("\"a\"=\"x\0\0\"\n", 10)},
+        {"NUL inside a text", header + QByteArray("\"a\"=\"x\0y\"\n", 10)},
+        {"control character", header + "\"a\"=\"x\ty\"\n"},
+        {"hex text with its terminator", header + "\"a\"=hex(1):41,00,00,00\n"},
+        {"code page text", "REGEDIT4\n[K]\n\"a\"=\"\xce\xc4\"\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        const auto doc = parse(text);
+        ASSERT_TRUE(doc) << what;
+        const auto back = parse(serialise(*doc));
+        ASSERT_TRUE(back) << what;
+        ASSERT_EQ(back->keys.size(), 1u) << what;
+        ASSERT_EQ(back->keys[0].values.size(), 1u) << what;
+        EXPECT_EQ(back->keys[0].values[0].type, doc->keys[0].values[0].type) << what;
+        EXPECT_EQ(back->keys[0].values[0].data, doc->keys[0].values[0].data) << what;
+    }
+}
+
 TEST(RegistryFormat, DeletionsInAnImportFileApply) {
     auto doc = parse(
         "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n\"x\"=-\n"
