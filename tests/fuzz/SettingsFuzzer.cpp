@@ -8,20 +8,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-bool same(const platform::registry::Document& a, const platform::registry::Document& b) {
-    if (a.keys.size() != b.keys.size()) return false;
+// Where the two documents differ, empty when they do not.
+std::string difference(const platform::registry::Document& a,
+                       const platform::registry::Document& b) {
+    if (a.keys.size() != b.keys.size()) return "the number of keys";
     for (std::size_t k = 0; k < a.keys.size(); ++k) {
         const auto &ka = a.keys[k], &kb = b.keys[k];
-        if (ka.name != kb.name || ka.values.size() != kb.values.size()) return false;
+        if (ka.name != kb.name) return "the name of key " + std::to_string(k);
+        if (ka.values.size() != kb.values.size()) return "the values of key " + std::to_string(k);
         for (std::size_t v = 0; v < ka.values.size(); ++v) {
             const auto &va = ka.values[v], &vb = kb.values[v];
-            if (va.name != vb.name || va.type != vb.type || va.data != vb.data) return false;
+            const std::string where = "value " + std::to_string(v) + " of key " + std::to_string(k);
+            if (va.name != vb.name) return "the name of " + where;
+            if (va.type != vb.type) return "the type of " + where;
+            if (va.data != vb.data)
+                return "the data of " + where + ": " + va.data.toHex(' ').toStdString() +
+                       " became " + vb.data.toHex(' ').toStdString();
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -36,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const QByteArray written = platform::registry::serialise(*document);
     const auto again = platform::registry::parse(written);
-    if (!again || !same(*document, *again)) {
-        std::fprintf(stderr, "not read back as written:\n%s\n", written.constData());
+    const std::string changed = again ? difference(*document, *again) : "all: not read";
+    if (!changed.empty()) {
+        std::fprintf(stderr, "not read back as written (%s):\n%s\n", changed.c_str(),
+                     written.constData());
         std::abort();
     }
     return 0;
