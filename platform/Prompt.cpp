@@ -14,16 +14,8 @@ class LogPromptService final : public PromptService {
     PromptAnswer message(QWidget*, const QString& text, const QString& caption, PromptIcon,
                          PromptButtons buttons) override {
         qWarning("%s: %s", qPrintable(caption), qPrintable(text));
-        switch (buttons) {
-            case PromptButtons::Ok:
-                return PromptAnswer::Ok;
-            case PromptButtons::YesNo:
-                return PromptAnswer::No;
-            case PromptButtons::OkCancel:
-            case PromptButtons::YesNoCancel:
-                break;
-        }
-        return PromptAnswer::Cancel;
+        if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
     }
     std::optional<QString> browseFolder(QWidget*, const QString&, const QString&) override {
         return std::nullopt;
