@@ -40,16 +40,10 @@ QMessageBox::StandardButtons toQt(PromptButtons buttons) {
 PromptAnswer QtPromptService::message(QWidget* parent, const QString& text, const QString& caption,
                                       PromptIcon icon, PromptButtons buttons) {
     QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
-    switch (box.exec()) {
-        case QMessageBox::Ok:
-            return PromptAnswer::Ok;
-        case QMessageBox::Yes:
-            return PromptAnswer::Yes;
-        case QMessageBox::No:
-            return PromptAnswer::No;
-        default:
-            return PromptAnswer::Cancel;
-    }
+    const int answer = box.exec();
+    if (answer == QMessageBox::Ok) return PromptAnswer::Ok;
+    if (answer == QMessageBox::Yes) return PromptAnswer::Yes;
+    return answer == QMessageBox::No ? PromptAnswer::No : PromptAnswer::Cancel;
 }
 
 std::optional<QString> QtPromptService::browseFolder(QWidget* parent, const QString& title,
