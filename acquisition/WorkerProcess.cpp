@@ -49,6 +49,9 @@ bool executable(const fs::path& p) {
 }  // namespace
 
 std::string WorkerProcess::path(const std::vector<std::string>* env) {
+#ifdef HOTKEY_TEST_HOOKS
+    // Tests name another worker; the installed program runs no other
+    // program as its worker, whatever its environment says.
     constexpr std::string_view kVariable = "HOTKEY_SCAN_WORKER=";
     if (env) {
         for (const std::string& e : *env)
@@ -57,6 +60,9 @@ std::string WorkerProcess::path(const std::vector<std::string>* env) {
     } else if (const char* own = std::getenv("HOTKEY_SCAN_WORKER"); own && *own) {
         return own;
     }
+#else
+    (void)env;
+#endif
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {

@@ -13,38 +13,19 @@
 
 namespace {
 
-struct StoredAssignment {
-    std::uint32_t app = 0, copy = 0, email = 0, file = 0, setting = 0;
-
-    std::uint32_t forButton(int button) const {
-        switch (button) {
-            case 1:
-                return file;
-            case 2:
-                return copy;
-            case 3:
-                return app;
-            case 4:
-                return email;
-            default:
-                return setting;
-        }
-    }
-};
-
-StoredAssignment readAssignment() {
-    StoredAssignment a;
+// The stored index of the button's function, from the "Setting" section
+// (0, the factory choice, when none is stored).
+std::uint32_t storedIndex(const resources::ButtonAssignment& assignment) {
+    const auto text = [](std::string_view view) {
+        return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+    };
     CRegSettings reg;
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3",
-             QString::fromUtf8(resources::kSettingSection.data(),
-                               static_cast<qsizetype>(resources::kSettingSection.size())));
-    reg.ReadDword("App", a.app, 0);
-    reg.ReadDword("Copy", a.copy, 0);
-    reg.ReadDword("Email", a.email, 0);
-    reg.ReadDword("File", a.file, 0);
-    reg.ReadDword("Setting", a.setting, 0);
+             text(resources::kSettingSection));
+    std::uint32_t index = 0;
+    reg.ReadDword(text(assignment.valueName), index, 0);
     reg.Close();
-    return a;
+    return index;
 }
 
 QString nameOf(resources::Function f) {
@@ -63,7 +44,9 @@ std::optional<resources::Function> ButtonDispatch::functionFor(int button, std::
 }
 
 std::optional<resources::Function> ButtonDispatch::assignedTo(int button) {
-    return functionFor(button, readAssignment().forButton(button));
+    const resources::ButtonAssignment* assignment = resources::buttonAssignment(button);
+    if (!assignment) return std::nullopt;
+    return resources::functionAt(*assignment, storedIndex(*assignment));
 }
 
 void ButtonDispatch::OnScannerButton(int button) {

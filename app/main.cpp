@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
+#include "platform/QtPrompt.h"
 #include "platform/Trace.h"
 #include "profiles/ProfileRunners.h"
 #include "resources/Translations.h"
@@ -13,6 +14,10 @@
 int main(int argc, char** argv) {
     const CommandLine command = CommandLine::parse(argc, argv);
     if (command.action != CommandLine::Action::Start) return command.answer(argc, argv);
+
+    // Messages and file choices go to the person at the desktop.
+    platform::QtPromptService dialogs;
+    platform::PromptService::setInstance(&dialogs);
 
     acquisition::pagememory::shareOneHeap();
     // A later instance hands its button over before any GUI starts.

@@ -51,7 +51,11 @@ std::optional<DesktopEntry> DesktopEntry::load(const QString& path) {
     QFile file(path);
     // A desktop entry is a small text file; anything large is something else.
     if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024) return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    return parse(file.readAll());
+}
+
+std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& bytes) {
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     DesktopEntry entry;
     bool inGroup = false, seenGroup = false;
     for (QString line : lines) {

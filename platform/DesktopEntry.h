@@ -13,6 +13,8 @@ class DesktopEntry {
   public:
     // Empty when the file cannot be read or is not a desktop entry.
     static std::optional<DesktopEntry> load(const QString& path);
+    // The same from the file's bytes (UTF-8).
+    static std::optional<DesktopEntry> parse(const QByteArray& bytes);
     // Whether the path names a desktop entry by its extension.
     static bool looksLikeEntry(const QString& path);
 

@@ -1,73 +1,43 @@
 #include "platform/Prompt.h"
 
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QtDebug>
 
 namespace platform {
 
 namespace {
 PromptService* installed = nullptr;
 
-QMessageBox::Icon toQt(PromptIcon icon) {
-    switch (icon) {
-        case PromptIcon::Information: return QMessageBox::Information;
-        case PromptIcon::Exclamation: return QMessageBox::Warning;
-        case PromptIcon::Stop: return QMessageBox::Critical;
-        case PromptIcon::Question: return QMessageBox::Question;
-        case PromptIcon::None: break;
+// Nobody is there to answer: the message goes to the log, and whatever it
+// asks is declined (OK alone is acknowledged; no folder or file is chosen).
+class LogPromptService final : public PromptService {
+  public:
+    PromptAnswer message(QWidget*, const QString& text, const QString& caption, PromptIcon,
+                         PromptButtons buttons) override {
+        qWarning("%s: %s", qPrintable(caption), qPrintable(text));
+        if (buttons == PromptButtons::Ok) return PromptAnswer::Ok;
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
     }
-    return QMessageBox::NoIcon;
-}
-
-QMessageBox::StandardButtons toQt(PromptButtons buttons) {
-    switch (buttons) {
-        case PromptButtons::Ok: return QMessageBox::Ok;
-        case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-        case PromptButtons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    std::optional<QString> browseFolder(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
     }
-    return QMessageBox::Ok;
-}
+    std::optional<QString> openFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+};
 }  // namespace
 
 PromptService& PromptService::instance() {
-    static QtPromptService real;
-    return installed ? *installed : real;
+    static LogPromptService log;
+    return installed ? *installed : log;
 }
-
-void PromptService::setInstance(PromptService* service) { installed = service; }
+void PromptService::setInstance(PromptService* service) {
+    installed = service;
+}
 
 PromptAnswer showMessage(const QString& text, PromptIcon icon, PromptButtons buttons,
                          QWidget* parent, const QString& caption) {
     return PromptService::instance().message(parent, text, caption, icon, buttons);
-}
-
-PromptAnswer QtPromptService::message(QWidget* parent, const QString& text,
-                                      const QString& caption, PromptIcon icon,
-                                      PromptButtons buttons) {
-    QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
-    switch (box.exec()) {
-        case QMessageBox::Ok: return PromptAnswer::Ok;
-        case QMessageBox::Yes: return PromptAnswer::Yes;
-        case QMessageBox::No: return PromptAnswer::No;
-        default: return PromptAnswer::Cancel;
-    }
-}
-
-std::optional<QString> QtPromptService::browseFolder(QWidget* parent, const QString& title,
-                                                     const QString& startFolder) {
-    QString folder = QFileDialog::getExistingDirectory(parent, title, startFolder);
-    if (folder.isEmpty()) return std::nullopt;
-    return folder;
-}
-
-std::optional<QString> QtPromptService::openFile(QWidget* parent, const QString& title,
-                                                 const QString& startFolder,
-                                                 const QString& nameFilter) {
-    QString file = QFileDialog::getOpenFileName(parent, title, startFolder, nameFilter);
-    if (file.isEmpty()) return std::nullopt;
-    return file;
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ enum class PromptAnswer { Ok, Cancel, Yes, No };
 // Every message box, folder browser and file dialog of the program goes
 // through here, so tests can answer them instead of a person.
 class PromptService {
-public:
+  public:
     virtual ~PromptService() = default;
 
     virtual PromptAnswer message(QWidget* parent, const QString& text, const QString& caption,
@@ -27,9 +27,11 @@ public:
                                             const QString& startFolder,
                                             const QString& nameFilter) = 0;
 
-    // The service in use; the real dialogs unless a test installed another.
+    // The service in use: the one installed, else one that logs each
+    // message and answers it as nobody agreeing (a process without windows).
     static PromptService& instance();
-    // Installs a service (not owned); nullptr restores the real one.
+    // Installs a service (not owned); nullptr restores the logging one. The
+    // program installs the real dialogs (platform/QtPrompt.h) in main.
     static void setInstance(PromptService* service);
 };
 
@@ -40,16 +42,5 @@ inline const QString kAppName = QStringLiteral("HotKey_Q9X3");
 PromptAnswer showMessage(const QString& text, PromptIcon icon = PromptIcon::Exclamation,
                          PromptButtons buttons = PromptButtons::Ok, QWidget* parent = nullptr,
                          const QString& caption = kAppName);
-
-class QtPromptService final : public PromptService {
-public:
-    PromptAnswer message(QWidget* parent, const QString& text, const QString& caption,
-                         PromptIcon icon, PromptButtons buttons) override;
-    std::optional<QString> browseFolder(QWidget* parent, const QString& title,
-                                        const QString& startFolder) override;
-    std::optional<QString> openFile(QWidget* parent, const QString& title,
-                                    const QString& startFolder,
-                                    const QString& nameFilter) override;
-};
 
 }  // namespace platform

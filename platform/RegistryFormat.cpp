@@ -24,19 +24,38 @@ bool isUtf8(const QByteArray& bytes) {
     return !utf8.hasError();
 }
 
+// A value's UTF-8 text; a U+FEFF at its start is a character of it, which
+// QString::fromUtf8 would drop.
+QString textOf(const QByteArray& utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(utf8);
+}
+
 // An 8-bit text that is not UTF-8: REGEDIT4 files were written in the
 // Windows code page (Western: 1252).
 QString decode8Bit(const QByteArray& bytes) {
-    if (isUtf8(bytes)) return QString::fromUtf8(bytes);
+    if (isUtf8(bytes)) return textOf(bytes);
     QStringDecoder cp1252("windows-1252");
     if (cp1252.isValid()) return cp1252(bytes);
     return QString::fromLatin1(bytes);
 }
 
+// A surrogate without its partner becomes U+FFFD, as a bad UTF-8 byte does:
+// kept, it could not be written back as UTF-8.
+QString pairedSurrogates(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString decode(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(bytes.mid(2));
+        return pairedSurrogates(utf16(bytes.mid(2)));
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
     if (bytes.startsWith("REGEDIT4")) return decode8Bit(bytes);
@@ -84,7 +103,8 @@ std::optional<QByteArray> readHexList(const QString& text) {
 // of the code page in REGEDIT4 files.
 QByteArray textFromHex(const QByteArray& raw, bool utf16) {
     if (utf16) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        // A text may begin with U+FEFF: it is a character here, not a mark.
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder(raw);
         while (text.endsWith(QChar(0))) text.chop(1);
         return text.toUtf8();
@@ -105,6 +125,9 @@ std::optional<Value> parseData(const QString& data, bool utf16Hex, QString& why)
         }
         v.type = kSz;
         v.data = text->toUtf8();
+        // Trailing NULs are the terminator, as in hex(1) data: kept, they
+        // would be lost when the text is written back (as hex(1)).
+        while (v.data.endsWith('\0')) v.data.chop(1);
         return v;
     }
     if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
@@ -169,7 +192,7 @@ void appendHex(QString& line, QString& out, const QByteArray& bytes) {
 }
 
 QByteArray utf16WithTerminator(const QByteArray& utf8) {
-    QString text = QString::fromUtf8(utf8);
+    QString text = textOf(utf8);
     QByteArray out;
     for (QChar c : text) {
         out.append(static_cast<char>(c.unicode() & 0xFF));
@@ -181,7 +204,7 @@ QByteArray utf16WithTerminator(const QByteArray& utf8) {
 
 QString valueLine(const Value& v, QString& out) {
     QString line = v.name.isEmpty() ? QStringLiteral("@=") : quoted(v.name) + '=';
-    QString text = QString::fromUtf8(v.data);
+    QString text = textOf(v.data);
     if (v.type == kSz && plainText(text) && text.toUtf8() == v.data) return line + quoted(text);
     if (v.type == kDword && v.data.size() == 4) {
         std::uint32_t n = 0;

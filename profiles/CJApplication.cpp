@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kLinkPath = 1028, kDeleteLink = 1029, kSetLink = 1030;
+constexpr int kLinkPath = resources::profile::LinkPath,
+              kDeleteLink = resources::profile::DeleteLink, kSetLink = resources::profile::SetLink;
 
 QString kDeleteQuestion() {
     return QCoreApplication::translate("CJApplication", "Remove this program from \"Open with\"?");
@@ -27,7 +28,7 @@ ProfileInfo applicationInfo(bool second) {
     ProfileInfo info;
     info.className = second ? QStringLiteral("CJApplication1") : QStringLiteral("CJApplication");
     info.section = second ? QStringLiteral("Application1") : QStringLiteral("Application");
-    info.templateId = second ? 239 : 174;
+    info.templateId = second ? resources::dlg::Application1 : resources::dlg::Application;
     info.background = second ? 238 : 215;
     info.ownName = second ? QStringLiteral("Application2") : QStringLiteral("Application1");
     info.profile =

@@ -20,9 +20,12 @@
 namespace {
 
 using namespace profiles::frame;
-constexpr int kSlider = 1041, kBrightness = 1054, kFit = 1042, kActual = 1043;
-constexpr int kPaper = 1038, kCopies = 1039, kSpin = 1036, kPrinter = 1037;
-constexpr int kQuality = 1044, kMode = 1045;
+namespace ids = resources::profile;
+constexpr int kSlider = ids::Brightness, kBrightness = ids::BrightnessEdit, kFit = ids::FitToPaper,
+              kActual = ids::ActualSize;
+constexpr int kPaper = ids::PaperSize, kCopies = ids::Copies, kSpin = ids::CopiesSpin,
+              kPrinter = ids::Printer;
+constexpr int kQuality = ids::PrintQuality, kMode = ids::PrintMode;
 
 constexpr int kChosen = 225, kOther = 226, kPairFocus = 227;
 constexpr int kChannel = 224, kThumb = 223;
@@ -89,7 +92,7 @@ ProfileInfo copyInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJCopy");
     info.section = QStringLiteral("Copy");
-    info.templateId = 139;
+    info.templateId = resources::dlg::Copy;
     info.background = 150;
     info.ownName = QStringLiteral("Copy");
     info.profile = profiles::ScanProfile::Copy;

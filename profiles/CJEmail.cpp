@@ -21,7 +21,7 @@ ProfileInfo emailInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJEmail");
     info.section = QStringLiteral("Email");
-    info.templateId = 175;
+    info.templateId = resources::dlg::Email;
     info.background = 216;
     info.ownName = QStringLiteral("Email");
     info.profile = profiles::ScanProfile::Email;

@@ -34,7 +34,7 @@ ProfileInfo faxInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJFax");
     info.section = QStringLiteral("Fax");
-    info.templateId = 176;
+    info.templateId = resources::dlg::Fax;
     info.background = 217;
     info.ownName = QStringLiteral("Fax");
     info.profile = profiles::ScanProfile::Fax;

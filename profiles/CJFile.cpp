@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kOpenFolder = 1055, kFileType = 1023;
+constexpr int kOpenFolder = resources::profile::OpenFolder;
+using profiles::frame::kFileType, profiles::frame::kScanMode;
 constexpr int kDocIndex = 10;
 constexpr int kTicked = 195, kEmpty = 196;
 
@@ -38,7 +39,7 @@ ProfileInfo fileInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJFile");
     info.section = QStringLiteral("File");
-    info.templateId = 173;
+    info.templateId = resources::dlg::File;
     info.background = 174;
     info.ownName = QStringLiteral("File");
     info.profile = profiles::ScanProfile::File;
@@ -167,7 +168,7 @@ profiles::WriteOutcome CJFile::writeFileOutput(const QString& outputName) {
 
 // A colour PDF's JPEG intermediate is compressed while the page arrives.
 std::optional<profiles::ScanJpeg> CJFile::scanJpeg(const QString& outputName) const {
-    if (outputName.isEmpty() || fileType() != QLatin1String("Pdf") || listIndex(1018) != 0)
+    if (outputName.isEmpty() || fileType() != QLatin1String("Pdf") || listIndex(kScanMode) != 0)
         return CProfilePage::scanJpeg(outputName);
     const auto folder = platform::folders::temporary();
     if (!folder) return std::nullopt;
@@ -186,7 +187,7 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
     const std::string scan = profiles::temporaryScanFile(info_.profile).toStdString();
     const std::string output = outputName.toStdString();
     try {
-        if (listIndex(1018) == 0) {
+        if (listIndex(kScanMode) == 0) {
             imaging::CImageCodec codec(temporaryFolder);
             if (lead_.jpegWritten() != codec.JpegIntermediatePath()) {
                 const imaging::WriteResult r = imaging::SaveImageFile(

@@ -25,7 +25,7 @@ ProfileInfo ocrInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJOcr");
     info.section = QStringLiteral("Ocr");
-    info.templateId = 177;
+    info.templateId = resources::dlg::Ocr;
     info.background = 218;
     info.ownName = QStringLiteral("Ocr");
     info.profile = profiles::ScanProfile::Ocr;

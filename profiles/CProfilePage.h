@@ -125,10 +125,12 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     profiles::ScanProfile scanProfile() const override { return info_.profile; }
     acquisition::CLead& imagingControl() override { return lead_; }
     QWidget* scanOwner() override { return this; }
-    int resolutionIndex() const override { return listIndex(1019); }
-    int scanModeIndex() const override { return listIndex(1018); }
-    int scanAreaIndex() const override { return listIndex(1020); }
-    QString fileType() const override { return fileTypeText(listIndex(1023)); }
+    int resolutionIndex() const override { return listIndex(profiles::frame::kResolution); }
+    int scanModeIndex() const override { return listIndex(profiles::frame::kScanMode); }
+    int scanAreaIndex() const override { return listIndex(profiles::frame::kScanArea); }
+    QString fileType() const override {
+        return fileTypeText(listIndex(profiles::frame::kFileType));
+    }
     int compressionLevel() const override { return level_; }
 
     const ProfileInfo& info() const { return info_; }
@@ -182,7 +184,9 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // name; deliver(); delete the temporary scan file; enable Scan.
     void runFileScan();
     // The extension of the output name for the current file type.
-    virtual QString outputExtension() const { return fileTypeText(listIndex(1023)); }
+    virtual QString outputExtension() const {
+        return fileTypeText(listIndex(profiles::frame::kFileType));
+    }
     // Files a helper writes beside the output under its name with these
     // extensions: a numbered name is free only when they are too.
     virtual QStringList sideExtensions() const { return {}; }

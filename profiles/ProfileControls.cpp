@@ -41,25 +41,26 @@ QStringList nineFileTypes() {
 
 std::vector<ControlSpec> frameControls(const FrameLayout& layout) {
     using K = ControlKind;
+    using namespace frame;
     std::vector<ControlSpec> specs{
-        {1011, K::List, QRect(112, 97, 146, 17), scannerEntries()},
-        {1018, K::List, QRect(368, 97, 146, 17), layout.scanModes},
-        {1019, K::List, QRect(112, 127, 146, 17), layout.resolutions},
-        {1020, K::List, QRect(368, 127, 146, 17), scanAreaEntries()},
+        {kScanner, K::List, QRect(112, 97, 146, 17), scannerEntries()},
+        {kScanMode, K::List, QRect(368, 97, 146, 17), layout.scanModes},
+        {kResolution, K::List, QRect(112, 127, 146, 17), layout.resolutions},
+        {kScanArea, K::List, QRect(368, 127, 146, 17), scanAreaEntries()},
     };
     if (layout.compression) {
-        specs.push_back({1056, K::NumberEdit, QRect(368, 157, 146, 19), {}});
-        specs.push_back({1057, K::UpDown, QRect(368, 157, 146, 19), {}});
+        specs.push_back({kLevel, K::NumberEdit, QRect(368, 157, 146, 19), {}});
+        specs.push_back({kLevelSpin, K::UpDown, QRect(368, 157, 146, 19), {}});
     }
     if (layout.saveBlock) {
-        specs.push_back({1022, K::Edit, QRect(112, 187, 146, 21), {}});
-        specs.push_back({1023, K::List, QRect(368, 187, 146, 17), layout.fileTypes});
+        specs.push_back({kFileName, K::Edit, QRect(112, 187, 146, 21), {}});
+        specs.push_back({kFileType, K::List, QRect(368, 187, 146, 17), layout.fileTypes});
         // Beside its caption, as wide as the file name above it.
-        specs.push_back({1024, K::PathEdit, QRect(112, 221, 146, 21), {}});
-        specs.push_back({1025, K::SkinButton, QRect(278, 217, 110, 33), {}});
+        specs.push_back({kFolder, K::PathEdit, QRect(112, 221, 146, 21), {}});
+        specs.push_back({kBrowse, K::SkinButton, QRect(278, 217, 110, 33), {}});
     }
     // Defaults, Apply, cancel, Scan, close: commands, never shown on a page.
-    for (int id : {1026, 1027, 2, 1008, 1000})
+    for (int id : {kDefaults, kApply, resources::profile::Cancel, kScan, resources::profile::Close})
         specs.push_back({id, K::HiddenButton, QRect(0, 0, 1, 1), {}});
     return specs;
 }

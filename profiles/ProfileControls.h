@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/ResourceIds.h"
+
 // The dialog templates of the profile pages as data: every control with its
 // ID, kind, rectangle and initial list entries, and the builder that makes
 // the widgets. The frame's controls are the same on every page; a page adds
@@ -34,12 +36,15 @@ struct ControlSpec {
     QStringList entries;  // List only
 };
 
-// Ids of the frame's controls.
+// Ids of the frame's controls (resources/ResourceIds.h).
 namespace frame {
-inline constexpr int kScanner = 1011, kScanMode = 1018, kResolution = 1019, kScanArea = 1020;
-inline constexpr int kFileName = 1022, kFileType = 1023, kFolder = 1024, kBrowse = 1025;
-inline constexpr int kLevel = 1056, kLevelSpin = 1057, kScan = 1008, kDefaults = 1026,
-                     kApply = 1027;
+namespace ids = resources::profile;
+inline constexpr int kScanner = ids::Scanner, kScanMode = ids::ScanMode,
+                     kResolution = ids::Resolution, kScanArea = ids::ScanArea;
+inline constexpr int kFileName = ids::FileName, kFileType = ids::FileType, kFolder = ids::Folder,
+                     kBrowse = ids::Browse;
+inline constexpr int kLevel = ids::Level, kLevelSpin = ids::LevelSpin, kScan = ids::Scan,
+                     kDefaults = ids::Defaults, kApply = ids::Apply;
 }  // namespace frame
 
 // List entries shared by the pages (UTF-8).

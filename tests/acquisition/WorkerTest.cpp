@@ -118,6 +118,9 @@ TEST(ScanWorker, ItsDeathOrSilenceIsADeviceFailureThatLeavesNothing) {
 }
 
 TEST(ScanWorker, AWorkerThatCannotRunIsAFailureWithItsReason) {
+#ifndef HOTKEY_TEST_HOOKS
+    GTEST_SKIP() << "HOTKEY_SCAN_WORKER is read in test builds only (-DHOTKEY_TEST_HOOKS=ON)";
+#endif
     struct Case {
         const char* program;
         std::int16_t result;
@@ -181,11 +184,13 @@ TEST(ScanWorker, AWorkerStartedAheadFindsTheDevicesOfThePressAndKeepsNoOldEnviro
     EXPECT_EQ(lead.deviceTitle(), "Pelorix Q9X3");
 
     ASSERT_TRUE(testsupport::waitUntil([] { return testsupport::scanWorkers().size() == 1; }));
+#ifdef HOTKEY_TEST_HOOKS
     ::setenv("HOTKEY_SCAN_WORKER", "/nonexistent/hotkey-scan-worker", 1);
     EXPECT_EQ(lead.acquire(quiet), kLeadScanFailed);
     EXPECT_NE(lead.lastError().find("could not be started"), std::string::npos) << lead.lastError();
     ::unsetenv("HOTKEY_SCAN_WORKER");
     EXPECT_TRUE(testsupport::scanWorkers().empty());
+#endif
 }
 
 // A control that starts while a worker waits (as at every press) keeps that

@@ -63,6 +63,51 @@ TEST(RegistryFormat, EveryTypeSurvivesARoundTrip) {
     for (const QByteArray& line : text.split('\n')) EXPECT_LE(line.size(), 80);
 }
 
+namespace {
+// UTF-16LE with its mark, each byte of ascii a unit; "\xd8\x01" (after one
+// another) is the unit 0xD801, a surrogate without its partner.
+QByteArray utf16(const QByteArray& ascii) {
+    QByteArray out("\xff\xfe");
+    for (qsizetype i = 0; i < ascii.size(); ++i) {
+        if (static_cast<unsigned char>(ascii[i]) == 0xd8) {
+            out.append(ascii[i + 1]).append(ascii[i]);
+            ++i;
+        } else {
+            out.append(ascii[i]).append('\0');
+        }
+    }
+    return out;
+}
+}  // namespace
+
+// The store writes back the whole document at every change: whatever a file
+// holds must read the same after that.
+TEST(RegistryFormat, WhatIsReadIsWrittenBackTheSame) {
+    const QByteArray header = "Windows Registry Editor Version 5.00\n[K]\n";
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"text ending in NULs", header + QByteArray("\"a\"=\"x\0\0\"\n", 10)},
+        {"NUL inside a text", header + QByteArray("\"a\"=\"x\0y\"\n", 10)},
+        {"control character", header + "\"a\"=\"x\ty\"\n"},
+        {"hex text with its terminator", header + "\"a\"=hex(1):41,00,00,00\n"},
+        {"code page text", "REGEDIT4\n[K]\n\"a\"=\"\xce\xc4\"\n"},
+        {"hex text beginning with U+FEFF", header + "\"a\"=hex(1):ff,fe,41,00,03,00,00,00\n"},
+        {"quoted text beginning with U+FEFF", header + "\"a\"=\"\xef\xbb\xbf\x01\"\n"},
+        {"UTF-16 name with a lone surrogate",
+         utf16("Windows Registry Editor Version 5.00\r\n[K]\r\n\"a\xd8\x01\"=\"x\"\r\n")},
+    };
+    for (const auto& [what, text] : cases) {
+        const auto doc = parse(text);
+        ASSERT_TRUE(doc) << what;
+        const auto back = parse(serialise(*doc));
+        ASSERT_TRUE(back) << what;
+        ASSERT_EQ(back->keys.size(), 1u) << what;
+        ASSERT_EQ(back->keys[0].values.size(), 1u) << what;
+        EXPECT_EQ(back->keys[0].values[0].name, doc->keys[0].values[0].name) << what;
+        EXPECT_EQ(back->keys[0].values[0].type, doc->keys[0].values[0].type) << what;
+        EXPECT_EQ(back->keys[0].values[0].data, doc->keys[0].values[0].data) << what;
+    }
+}
+
 TEST(RegistryFormat, DeletionsInAnImportFileApply) {
     auto doc = parse(
         "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n\"x\"=-\n"

@@ -1,0 +1,27 @@
+// The prompt service of a process without windows (the monitor, or the
+// program before it installs its dialogs): nothing blocks, nothing is agreed.
+
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(PromptWithoutWindows, MessagesAreDeclinedAndNothingIsChosen) {
+    PromptService::setInstance(nullptr);
+    const struct {
+        PromptButtons buttons;
+        PromptAnswer answer;
+    } cases[] = {
+        {PromptButtons::Ok, PromptAnswer::Ok},
+        {PromptButtons::OkCancel, PromptAnswer::Cancel},
+        {PromptButtons::YesNo, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(showMessage(QStringLiteral("Overwrite?"), PromptIcon::Question, c.buttons),
+                  c.answer)
+            << static_cast<int>(c.buttons);
+    EXPECT_FALSE(PromptService::instance().browseFolder(nullptr, QStringLiteral("t"), {}));
+    EXPECT_FALSE(PromptService::instance().openFile(nullptr, QStringLiteral("t"), {}, {}));
+}
