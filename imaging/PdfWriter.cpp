@@ -122,8 +122,8 @@ void CImageCodec::writePage(DiskFile& file, CImage& image, PdfForm form, const M
     const std::string h = num(image.GetHeight());
     const std::string page = num(pageCounter_);
     // The page is the scanned paper's own size.
-    const std::string pw = points(image.GetWidth(), image.GetXResolution());
-    const std::string ph = points(image.GetHeight(), image.GetYResolution());
+    const std::string pw = points(image.GetWidth(), pageXDpi_);
+    const std::string ph = points(image.GetHeight(), pageYDpi_);
     writePiece(file, "7 0 obj\r<<\r/Length 8 0 R\r>>\rstream\r\nq \r" + pw + " 0 0 " + ph +
                          " 0 0 cm \r/im" + page + " Do\rendstream\rendobj\r");
     const std::size_t contentLength = 3 + pw.size() + 5 + ph.size() + 12 + page.size() + 3;
@@ -170,8 +170,8 @@ void CImageCodec::writeTrailer(DiskFile& file, CImage& image) {
     std::string tree = "6 0 obj\r<<\r/Kids [";
     for (int i = 0; i < pageCounter_; ++i) tree += "9 0 R ";
     tree += "]\r/Count " + num(pageCounter_) + "\r/Type /Pages\r/MediaBox [ 0 0 " +
-            points(image.GetWidth(), image.GetXResolution()) + " " +
-            points(image.GetHeight(), image.GetYResolution()) + " ]\r>>\rendobj\r";
+            points(image.GetWidth(), pageXDpi_) + " " + points(image.GetHeight(), pageYDpi_) +
+            " ]\r>>\rendobj\r";
     writePiece(file, tree);
 
     // Object 6 went last: its entry is the last piece's, and every object
@@ -276,10 +276,12 @@ int CImageCodec::ConvertToJpeg(CImage& image, const std::string& /*jpegFileName*
     return saved ? 0 : 1;
 }
 
-bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder) {
+bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder,
+                  PageResolution dpi) {
     AtomicFile target(path);
     if (!target.open()) return false;
     CImageCodec codec(temporaryFolder);
+    codec.SetPageResolution(dpi.xDpi, dpi.yDpi);
     try {
         codec.SetStartDocument(1);
         codec.SetFinishDocument(0);

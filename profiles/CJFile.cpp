@@ -184,6 +184,11 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
     const std::string temporaryFolder = folder->toStdString();
     const std::string scan = profiles::temporaryScanFile(info_.profile).toStdString();
     const std::string output = outputName.toStdString();
+    // The page is the paper's size: the scan's own resolution, which the
+    // read-back bitmap holds only as pixels per metre.
+    const imaging::PageResolution dpi{
+        lead_.xResolution() > 0 ? lead_.xResolution() : lead_.resolution(),
+        lead_.yResolution() > 0 ? lead_.yResolution() : lead_.resolution()};
     try {
         if (listIndex(1018) == 0) {
             imaging::CImageCodec codec(temporaryFolder);
@@ -196,8 +201,9 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
             imaging::CImage page;
             page.Create(3, 8, static_cast<std::int32_t>(std::trunc(lead_.width())),
                         static_cast<std::int32_t>(std::trunc(lead_.height())), 50, 50);
-            return imaging::WritePdfFile(page, output, temporaryFolder) ? profiles::WriteOutcome{}
-                                                                        : failed;
+            return imaging::WritePdfFile(page, output, temporaryFolder, dpi)
+                       ? profiles::WriteOutcome{}
+                       : failed;
         }
         imaging::DiskFile file;
         if (!file.Open(scan, imaging::DiskFile::modeRead)) return failed;
@@ -206,8 +212,9 @@ profiles::WriteOutcome CJFile::writePdf(const QString& outputName) {
         if (codec.DetectFileType(file, kind) != 0) return failed;
         std::unique_ptr<imaging::CImage> image;
         if (codec.ReadBmp(&file, image) != 0 || !image) return failed;
-        return imaging::WritePdfFile(*image, output, temporaryFolder) ? profiles::WriteOutcome{}
-                                                                      : failed;
+        return imaging::WritePdfFile(*image, output, temporaryFolder, dpi)
+                   ? profiles::WriteOutcome{}
+                   : failed;
     } catch (const std::exception&) {
         // An image too large for memory: no PDF, as with any write failure.
         return {false, QString::fromLocal8Bit(std::strerror(ENOMEM))};
