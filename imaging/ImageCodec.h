@@ -103,6 +103,13 @@ struct PageResolution {
     std::int32_t yDpi = 0;
 };
 
+// A length in points of pixels at dpi, with at most two decimals; without a
+// resolution (0) each pixel is one point.
+std::string PdfPoints(std::int32_t pixels, std::int32_t dpi);
+// A bilevel image's rows as a PDF image stream holds them: each row from a
+// byte boundary, 0 black.
+void WriteBilevelRows(DiskFile& file, CImage& image);
+
 // Writes a one-page PDF of image to path through the two-call order above,
 // under a temporary name that is renamed into place; false (and nothing at
 // path) when nothing was written. The page is the paper's size at dpi.

@@ -22,10 +22,10 @@ std::string digits10(std::int32_t v) {
     return text;
 }
 
-// A length in points of `pixels` at `dpi`, with at most two decimals. Built
-// from integers so that no locale's decimal comma gets into the file; without
-// a resolution each pixel is one point.
-std::string points(std::int32_t pixels, std::int32_t dpi) {
+}  // namespace
+
+// Built from integers so that no locale's decimal comma gets into the file.
+std::string PdfPoints(std::int32_t pixels, std::int32_t dpi) {
     if (dpi <= 0) return num(pixels);
     const std::int64_t hundredths = (std::int64_t(pixels) * 7200 + dpi / 2) / dpi;
     std::string text = num(hundredths / 100);
@@ -37,6 +37,8 @@ std::string points(std::int32_t pixels, std::int32_t dpi) {
     }
     return text;
 }
+
+namespace {
 
 // The procedure set of each form.
 const char* procSet(int form) {
@@ -82,6 +84,10 @@ void CImageCodec::writeHeaderAndFixedObjects(DiskFile& file, PdfForm form) {
 }
 
 void CImageCodec::writeBilevelRows(DiskFile& file, CImage& image) {
+    WriteBilevelRows(file, image);
+}
+
+void WriteBilevelRows(DiskFile& file, CImage& image) {
     const auto width = static_cast<std::uint64_t>(image.GetWidth());
     const auto height = static_cast<std::uint64_t>(image.GetHeight());
     const std::uint8_t* px = image.GetPixels();
@@ -122,8 +128,8 @@ void CImageCodec::writePage(DiskFile& file, CImage& image, PdfForm form, const M
     const std::string h = num(image.GetHeight());
     const std::string page = num(pageCounter_);
     // The page is the scanned paper's own size.
-    const std::string pw = points(image.GetWidth(), pageXDpi_);
-    const std::string ph = points(image.GetHeight(), pageYDpi_);
+    const std::string pw = PdfPoints(image.GetWidth(), pageXDpi_);
+    const std::string ph = PdfPoints(image.GetHeight(), pageYDpi_);
     writePiece(file, "7 0 obj\r<<\r/Length 8 0 R\r>>\rstream\r\nq \r" + pw + " 0 0 " + ph +
                          " 0 0 cm \r/im" + page + " Do\rendstream\rendobj\r");
     const std::size_t contentLength = 3 + pw.size() + 5 + ph.size() + 12 + page.size() + 3;
@@ -170,7 +176,7 @@ void CImageCodec::writeTrailer(DiskFile& file, CImage& image) {
     std::string tree = "6 0 obj\r<<\r/Kids [";
     for (int i = 0; i < pageCounter_; ++i) tree += "9 0 R ";
     tree += "]\r/Count " + num(pageCounter_) + "\r/Type /Pages\r/MediaBox [ 0 0 " +
-            points(image.GetWidth(), pageXDpi_) + " " + points(image.GetHeight(), pageYDpi_) +
+            PdfPoints(image.GetWidth(), pageXDpi_) + " " + PdfPoints(image.GetHeight(), pageYDpi_) +
             " ]\r>>\rendobj\r";
     writePiece(file, tree);
 
