@@ -142,6 +142,26 @@
         <source>Scan saved</source>
         <translation>Scan saved</translation>
     </message>
+    <message>
+        <source>A document of another type is open in %1. Finish or discard it first.</source>
+        <translation>A document of another type is open in %1. Finish or discard it first.</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages cannot be kept: %1</source>
+        <translation>The document&apos;s pages cannot be kept: %1</translation>
+    </message>
+    <message>
+        <source>The page could not be added to the document: %1</source>
+        <translation>The page could not be added to the document: %1</translation>
+    </message>
+    <message>
+        <source>Document saved</source>
+        <translation>Document saved</translation>
+    </message>
+    <message>
+        <source>No document is open.</source>
+        <translation>No document is open.</translation>
+    </message>
 </context>
 <context>
     <name>CJHotKeyApp</name>
@@ -393,6 +413,10 @@ The button program of the Pelorix Q9X3 scanner</translation>
         <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
         <translation>Try &apos;HotKey_Q9X3 --help&apos; for more information.</translation>
     </message>
+    <message>
+        <source>Only one of --run, --finish and --discard can be given.</source>
+        <translation>Only one of --run, --finish and --discard can be given.</translation>
+    </message>
 </context>
 <context>
     <name>DroppedPress</name>
@@ -625,6 +649,10 @@ The button program of the Pelorix Q9X3 scanner</translation>
         <source>Program 1: save the scanned image and open it in a chosen program</source>
         <translation>Program 1: save the scanned image and open it in a chosen program</translation>
     </message>
+    <message>
+        <source>Collect the pages of a document (Pdf, Tif)</source>
+        <translation>Collect the pages of a document (Pdf, Tif)</translation>
+    </message>
 </context>
 <context>
     <name>Parser</name>
@@ -643,6 +671,14 @@ The button program of the Pelorix Q9X3 scanner</translation>
     <message>
         <source>The button utility of the Pelorix Q9X3 scanner.</source>
         <translation>The button utility of the Pelorix Q9X3 scanner.</translation>
+    </message>
+    <message>
+        <source>Finishes the open document of many pages: writes it and hands it on as its function does.</source>
+        <translation>Finishes the open document of many pages: writes it and hands it on as its function does.</translation>
+    </message>
+    <message>
+        <source>Discards the open document of many pages and its pages.</source>
+        <translation>Discards the open document of many pages and its pages.</translation>
     </message>
 </context>
 <context>
