@@ -124,7 +124,9 @@ CJHotKeyApp::StartResult CJHotKeyApp::claimInstance(const QString& folder) {
 
 void CJHotKeyApp::forwardToRunningInstance() {
     QList<QByteArray> lines{"RESTORE"};
-    if (runFunction)
+    if (!documentRequest.isEmpty())
+        lines << documentRequest;
+    else if (runFunction)
         lines << "RUN " + functionName(*runFunction);
     else if (launchButton != 0)
         lines << "BUTTON " + QByteArray::number(launchButton);
@@ -143,10 +145,11 @@ void CJHotKeyApp::forwardToRunningInstance() {
 }
 
 void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton,
-                             std::function<void(resources::Function, Reply)> postRun) {
+                             std::function<void(resources::Function, Reply)> postRun,
+                             std::function<void(const QByteArray&)> postDocument) {
     if (!instance_) return;  // Start() did not make this the first instance
-    auto requests =
-        std::make_shared<PanelRequests>(panel, std::move(postButton), std::move(postRun));
+    auto requests = std::make_shared<PanelRequests>(panel, std::move(postButton),
+                                                    std::move(postRun), std::move(postDocument));
     if (!instance_->listen([requests](const QByteArray& verb, const QList<QByteArray>& arguments,
                                       const platform::SingleInstance::Replier& reply) {
             requests->handle(verb, arguments, reply);

@@ -2,6 +2,7 @@
 
 #include "resources/FunctionTable.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,8 @@ class CJHotKeyApp {
     int launchButton = 0;
     // The function asked for on the command line (--run), if any.
     std::optional<resources::Function> runFunction;
+    // "FINISH" or "DISCARD" for the open document (--finish, --discard).
+    QByteArray documentRequest;
 
     // Sets launchButton from the button monitor's launch information,
     // showing the messages of a launch text that does not convert or of an
@@ -57,7 +60,8 @@ class CJHotKeyApp {
     // function runs or is dropped) and closes it on SIGTERM / SIGINT.
     using Reply = std::function<void(const QByteArray& line)>;
     void ServePanel(QWidget& panel, std::function<void(int button)> postButton,
-                    std::function<void(resources::Function, Reply)> postRun = {});
+                    std::function<void(resources::Function, Reply)> postRun = {},
+                    std::function<void(const QByteArray&)> postDocument = {});
 
   private:
     // Sets launchButton; returns the messages to show, in order.

@@ -29,11 +29,16 @@ struct Parser {
         tr("Run a function as if its scanner button were pressed (through the panel if it is "
            "running): file, app1, app2, fax, email, copy, ocr or settings."),
         QStringLiteral("FUNCTION")};
+    QCommandLineOption finish{QStringLiteral("finish"),
+                              tr("Finishes the open document of many pages: writes it and hands "
+                                 "it on as its function does.")};
+    QCommandLineOption discard{QStringLiteral("discard"),
+                               tr("Discards the open document of many pages and its pages.")};
 
     Parser() {
         parser.setApplicationDescription(tr("Button utility for the Pelorix Q9X3 scanner."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, run});
+        parser.addOptions({help, version, run, finish, discard});
         // Qt's own GUI options, taken by the application object later.
         for (const char* name :
              {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
@@ -87,6 +92,12 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         line.action = Action::Help;
     } else if (p.parser.isSet(p.version)) {
         line.action = Action::Version;
+    } else if (int(p.parser.isSet(p.run)) + p.parser.isSet(p.finish) + p.parser.isSet(p.discard) >
+               1) {
+        line.action = Action::Error;
+        line.error = tr("Only one of --run, --finish and --discard can be given.");
+    } else if (p.parser.isSet(p.finish) || p.parser.isSet(p.discard)) {
+        line.document = p.parser.isSet(p.finish) ? "FINISH" : "DISCARD";
     } else if (p.parser.isSet(p.run)) {
         const QString name = p.parser.value(p.run);
         line.run = functionNamed(name.toUtf8());

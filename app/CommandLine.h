@@ -9,7 +9,7 @@
 #include <optional>
 
 // The program's command line:
-//   HotKey_Q9X3 [--run FUNCTION] | --help | --version
+//   HotKey_Q9X3 [--run FUNCTION | --finish | --discard] | --help | --version
 // plus the options Qt's GUI takes for itself (-platform, -style, -session,
 // ...), which are passed on to it. Parsed before any application object
 // exists, so that a later instance can hand over without starting a GUI.
@@ -17,7 +17,10 @@ struct CommandLine {
     enum class Action { Start, Help, Version, Error };
     Action action = Action::Start;
     std::optional<resources::Function> run;  // --run FUNCTION
-    QString error;                           // for Action::Error
+    // "FINISH" (--finish) or "DISCARD" (--discard): what to do with the open
+    // document; empty for neither.
+    QByteArray document;
+    QString error;  // for Action::Error
 
     static CommandLine parse(const QStringList& arguments);
     static CommandLine parse(int argc, char** argv);

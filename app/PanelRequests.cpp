@@ -15,8 +15,12 @@ const QStringList& PanelRequests::blockingWindowTitles() {
 }
 
 PanelRequests::PanelRequests(QWidget& panel, std::function<void(int)> postButton,
-                             std::function<void(resources::Function, Reply)> postRun)
-    : panel_(panel), postButton_(std::move(postButton)), postRun_(std::move(postRun)) {}
+                             std::function<void(resources::Function, Reply)> postRun,
+                             std::function<void(const QByteArray&)> postDocument)
+    : panel_(panel),
+      postButton_(std::move(postButton)),
+      postRun_(std::move(postRun)),
+      postDocument_(std::move(postDocument)) {}
 
 namespace {
 // The settings window that stops a handed-over button or function, if any.
@@ -66,6 +70,11 @@ void PanelRequests::handle(const QByteArray& verb, const QList<QByteArray>& argu
         platform::trace(QStringLiteral("request RUN %1: accepted").arg(name));
         postRun_(*function, reply);
         return;
+    }
+    if ((verb == "FINISH" || verb == "DISCARD") && arguments.isEmpty() && postDocument_) {
+        platform::trace(QStringLiteral("request %1: OK").arg(QString::fromLatin1(verb)));
+        postDocument_(verb);
+        return reply("OK");
     }
     reply("ERR unknown request");
 }

@@ -21,6 +21,8 @@ class QWidget;
 //                when it starts, or DROPPED WORDS while a settings window is
 //                open or a function runs (WORDS: why, percent-encoded UTF-8,
 //                for the later instance to print)
+//   FINISH       write and hand on the open document of many pages     -> OK
+//   DISCARD      discard the open document                               -> OK
 //
 // A later instance sends RESTORE, then BUTTON with the button that launched
 // it, if any, or RUN with the function of its --run. A dropped press is also
@@ -37,7 +39,8 @@ class PanelRequests {
     // run or dropped it (both posted, so they are handled after the current
     // request). Without postRun, RUN is not known.
     PanelRequests(QWidget& panel, std::function<void(int button)> postButton,
-                  std::function<void(resources::Function, Reply)> postRun = {});
+                  std::function<void(resources::Function, Reply)> postRun = {},
+                  std::function<void(const QByteArray& verb)> postDocument = {});
 
     // Answers one request with reply, now or (RUN) once the dispatch decides.
     void handle(const QByteArray& verb, const QList<QByteArray>& arguments, const Reply& reply);
@@ -46,4 +49,5 @@ class PanelRequests {
     QWidget& panel_;
     std::function<void(int)> postButton_;
     std::function<void(resources::Function, Reply)> postRun_;
+    std::function<void(const QByteArray&)> postDocument_;
 };

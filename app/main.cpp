@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     // A later instance hands its button over before any GUI starts.
     CJHotKeyApp app;
     app.runFunction = command.run;
+    app.documentRequest = command.document;
     const auto early = app.StartWithoutGui();
     if (early == CJHotKeyApp::StartResult::Done) return app.exitCode();
 
@@ -44,10 +45,16 @@ int main(int argc, char** argv) {
             &panel, [&dispatch, function, reply] { dispatch.OnRunRequest(function, reply); },
             Qt::QueuedConnection);
     };
+    auto postDocument = [&panel](const QByteArray& verb) {
+        QMetaObject::invokeMethod(
+            &panel, [&panel, verb] { profiles::endOpenDocument(verb == "FINISH", &panel); },
+            Qt::QueuedConnection);
+    };
     app.ServePanel(
-        panel, [&panel](int button) { panel.postScannerButton(button); }, postRun);
+        panel, [&panel](int button) { panel.postScannerButton(button); }, postRun, postDocument);
     // The panel comes up first, then runs the function asked for.
     if (app.runFunction) postRun(*app.runFunction, {});
+    if (!app.documentRequest.isEmpty()) postDocument(app.documentRequest);
     panel.exec();
     return 0;
 }

@@ -51,6 +51,14 @@ class CImageCodec {
     // Minimal uncompressed TIFF of a depth 8 or 24 image; returns 0.
     int WriteTiff(CImage& image, DiskFile& file);
 
+    // The resolution the pages were scanned at, in dots per inch: each page
+    // is the paper's size at it. 0 (the default): one point per pixel. The
+    // image's own resolution is not used, since a bitmap read back carries
+    // pixels per metre there.
+    void SetPageResolution(std::int32_t xDpi, std::int32_t yDpi) {
+        pageXDpi_ = xDpi;
+        pageYDpi_ = yDpi;
+    }
     void SetStartDocument(std::uint8_t start) { start_ = start; }
     void SetFinishDocument(std::uint8_t finish) { finish_ = finish; }
     // Page call (finish flag 0) or finishing call (1); always returns 1.
@@ -83,15 +91,30 @@ class CImageCodec {
     std::uint8_t start_ = 1;
     std::uint8_t finish_ = 0;
     std::int32_t pageCounter_ = 0;
+    std::int32_t pageXDpi_ = 0;
+    std::int32_t pageYDpi_ = 0;
     std::int32_t pieces_ = 0;
     std::array<std::int32_t, 257> offsets_{};  // [1..255] used; [0] is the header, at 0
 };
 
+// The resolution a page was scanned at, in dots per inch (0: unknown).
+struct PageResolution {
+    std::int32_t xDpi = 0;
+    std::int32_t yDpi = 0;
+};
+
+// A length in points of pixels at dpi, with at most two decimals; without a
+// resolution (0) each pixel is one point.
+std::string PdfPoints(std::int32_t pixels, std::int32_t dpi);
+// A bilevel image's rows as a PDF image stream holds them: each row from a
+// byte boundary, 0 black.
+void WriteBilevelRows(DiskFile& file, CImage& image);
+
 // Writes a one-page PDF of image to path through the two-call order above,
 // under a temporary name that is renamed into place; false (and nothing at
-// path) when nothing was written.
+// path) when nothing was written. The page is the paper's size at dpi.
 // error, when given, receives the errno of a failure (0 when none applies).
 bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder,
-                  int* error = nullptr);
+                  PageResolution dpi, int* error = nullptr);
 
 }  // namespace imaging

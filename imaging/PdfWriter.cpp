@@ -23,10 +23,10 @@ std::string digits10(std::int32_t v) {
     return text;
 }
 
-// A length in points of `pixels` at `dpi`, with at most two decimals. Built
-// from integers so that no locale's decimal comma gets into the file; without
-// a resolution each pixel is one point.
-std::string points(std::int32_t pixels, std::int32_t dpi) {
+}  // namespace
+
+// Built from integers so that no locale's decimal comma gets into the file.
+std::string PdfPoints(std::int32_t pixels, std::int32_t dpi) {
     if (dpi <= 0) return num(pixels);
     const std::int64_t hundredths = (std::int64_t(pixels) * 7200 + dpi / 2) / dpi;
     std::string text = num(hundredths / 100);
@@ -38,6 +38,8 @@ std::string points(std::int32_t pixels, std::int32_t dpi) {
     }
     return text;
 }
+
+namespace {
 
 // The procedure set of each form.
 const char* procSet(int form) {
@@ -83,6 +85,10 @@ void CImageCodec::writeHeaderAndFixedObjects(DiskFile& file, PdfForm form) {
 }
 
 void CImageCodec::writeBilevelRows(DiskFile& file, CImage& image) {
+    WriteBilevelRows(file, image);
+}
+
+void WriteBilevelRows(DiskFile& file, CImage& image) {
     const auto width = static_cast<std::uint64_t>(image.GetWidth());
     const auto height = static_cast<std::uint64_t>(image.GetHeight());
     const std::uint8_t* px = image.GetPixels();
@@ -123,8 +129,8 @@ void CImageCodec::writePage(DiskFile& file, CImage& image, PdfForm form, const M
     const std::string h = num(image.GetHeight());
     const std::string page = num(pageCounter_);
     // The page is the scanned paper's own size.
-    const std::string pw = points(image.GetWidth(), image.GetXResolution());
-    const std::string ph = points(image.GetHeight(), image.GetYResolution());
+    const std::string pw = PdfPoints(image.GetWidth(), pageXDpi_);
+    const std::string ph = PdfPoints(image.GetHeight(), pageYDpi_);
     writePiece(file, "7 0 obj\r<<\r/Length 8 0 R\r>>\rstream\r\nq \r" + pw + " 0 0 " + ph +
                          " 0 0 cm \r/im" + page + " Do\rendstream\rendobj\r");
     const std::size_t contentLength = 3 + pw.size() + 5 + ph.size() + 12 + page.size() + 3;
@@ -171,8 +177,8 @@ void CImageCodec::writeTrailer(DiskFile& file, CImage& image) {
     std::string tree = "6 0 obj\r<<\r/Kids [";
     for (int i = 0; i < pageCounter_; ++i) tree += "9 0 R ";
     tree += "]\r/Count " + num(pageCounter_) + "\r/Type /Pages\r/MediaBox [ 0 0 " +
-            points(image.GetWidth(), image.GetXResolution()) + " " +
-            points(image.GetHeight(), image.GetYResolution()) + " ]\r>>\rendobj\r";
+            PdfPoints(image.GetWidth(), pageXDpi_) + " " + PdfPoints(image.GetHeight(), pageYDpi_) +
+            " ]\r>>\rendobj\r";
     writePiece(file, tree);
 
     // Object 6 went last: its entry is the last piece's, and every object
@@ -278,7 +284,7 @@ int CImageCodec::ConvertToJpeg(CImage& image, const std::string& /*jpegFileName*
 }
 
 bool WritePdfFile(CImage& image, const std::string& path, const std::string& temporaryFolder,
-                  int* error) {
+                  PageResolution dpi, int* error) {
     // The failing call's own errno, taken before anything else can change it.
     const auto failed = [error](int code) {
         if (error) *error = code;
@@ -287,6 +293,7 @@ bool WritePdfFile(CImage& image, const std::string& path, const std::string& tem
     AtomicFile target(path);
     if (!target.open()) return failed(target.errorCode());
     CImageCodec codec(temporaryFolder);
+    codec.SetPageResolution(dpi.xDpi, dpi.yDpi);
     try {
         codec.SetStartDocument(1);
         codec.SetFinishDocument(0);

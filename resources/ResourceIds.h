@@ -144,6 +144,8 @@ inline constexpr int DeleteLink = 1029;
 inline constexpr int SetLink = 1030;
 // File.
 inline constexpr int OpenFolder = 1055;
+// File: collect the presses' pages into one document.
+inline constexpr int Document = 1090;
 // Copy.
 inline constexpr int Brightness = 1041;
 inline constexpr int BrightnessEdit = 1054;

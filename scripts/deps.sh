@@ -17,6 +17,8 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils imagemagick graphicsmagick libimage-exiftool-perl
+  libtiff-tools  # tiffinfo reads the documents of many pages
+  img2pdf  # the benchmark of a document's Finish runs beside it
   xvfb xauth dbus xdotool x11-utils openbox dunst claws-mail
   at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev

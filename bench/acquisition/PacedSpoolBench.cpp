@@ -96,11 +96,11 @@ int main(int argc, char** argv) {
          [&](const std::string& out) {
              Writer jpeg = spooled(std::make_shared<acquisition::JpegSpool>(
                  intermediate, w, h, 24, dpi, dpi, imaging::kDefaultJpegQuality));
-             return Writer{jpeg.put, [jpeg, out, &pdfFolder, w, h] {
+             return Writer{jpeg.put, [jpeg, out, &pdfFolder, w, h, dpi] {
                                if (!jpeg.commit()) return false;
                                imaging::CImage size;
                                size.Create(3, 8, w, h, 50, 50);
-                               return imaging::WritePdfFile(size, out, pdfFolder);
+                               return imaging::WritePdfFile(size, out, pdfFolder, {dpi, dpi});
                            }};
          }},
         {"Png",

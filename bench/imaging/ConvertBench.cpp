@@ -175,7 +175,7 @@ int childPdf(const std::string& src, const std::string& dst, const std::string& 
         imaging::CImageCodec reader(temp);
         if (reader.ReadBmp(&file, image) != 0) return 1;
     }
-    return imaging::WritePdfFile(*image, dst, temp) ? 0 : 1;
+    return imaging::WritePdfFile(*image, dst, temp, {}) ? 0 : 1;
 }
 
 std::string selfPath() {

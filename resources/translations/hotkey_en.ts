@@ -142,6 +142,26 @@
         <source>The file could not be opened.</source>
         <translation>The file could not be opened.</translation>
     </message>
+    <message>
+        <source>A document of another type is open in %1. Finish or discard it first.</source>
+        <translation>A document of another type is open in %1. Finish or discard it first.</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages cannot be kept: %1</source>
+        <translation>The document&apos;s pages cannot be kept: %1</translation>
+    </message>
+    <message>
+        <source>The page could not be added to the document: %1</source>
+        <translation>The page could not be added to the document: %1</translation>
+    </message>
+    <message>
+        <source>Document saved</source>
+        <translation>Document saved</translation>
+    </message>
+    <message>
+        <source>No document is open.</source>
+        <translation>No document is open.</translation>
+    </message>
 </context>
 <context>
     <name>CJHotKeyApp</name>
@@ -413,6 +433,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
         <translation>Try &apos;HotKey_Q9X3 --help&apos; for more information.</translation>
     </message>
+    <message>
+        <source>Only one of --run, --finish and --discard can be given.</source>
+        <translation>Only one of --run, --finish and --discard can be given.</translation>
+    </message>
 </context>
 <context>
     <name>DroppedPress</name>
@@ -653,6 +677,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>Email button</source>
         <translation>Email button</translation>
     </message>
+    <message>
+        <source>Collect the pages of a document (Pdf, Tif)</source>
+        <translation>Collect the pages of a document (Pdf, Tif)</translation>
+    </message>
 </context>
 <context>
     <name>Parser</name>
@@ -671,6 +699,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Button utility for the Pelorix Q9X3 scanner.</source>
         <translation>Button utility for the Pelorix Q9X3 scanner.</translation>
+    </message>
+    <message>
+        <source>Finishes the open document of many pages: writes it and hands it on as its function does.</source>
+        <translation>Finishes the open document of many pages: writes it and hands it on as its function does.</translation>
+    </message>
+    <message>
+        <source>Discards the open document of many pages and its pages.</source>
+        <translation>Discards the open document of many pages and its pages.</translation>
     </message>
 </context>
 <context>

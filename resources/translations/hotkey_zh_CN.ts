@@ -142,6 +142,26 @@
         <source>The file could not be opened.</source>
         <translation>对不起，打开文件错误!</translation>
     </message>
+    <message>
+        <source>A document of another type is open in %1. Finish or discard it first.</source>
+        <translation>%1 中有一份其他类型的文档尚未完成。请先完成或放弃它。</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages cannot be kept: %1</source>
+        <translation>无法保存文档的页面：%1</translation>
+    </message>
+    <message>
+        <source>The page could not be added to the document: %1</source>
+        <translation>无法将此页加入文档：%1</translation>
+    </message>
+    <message>
+        <source>Document saved</source>
+        <translation>文档已保存</translation>
+    </message>
+    <message>
+        <source>No document is open.</source>
+        <translation>没有打开的文档。</translation>
+    </message>
 </context>
 <context>
     <name>CJHotKeyApp</name>
@@ -413,6 +433,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>Try &apos;HotKey_Q9X3 --help&apos; for more information.</source>
         <translation>请尝试“HotKey_Q9X3 --help”以获得更多信息。</translation>
     </message>
+    <message>
+        <source>Only one of --run, --finish and --discard can be given.</source>
+        <translation>--run、--finish 和 --discard 只能给出其中一个。</translation>
+    </message>
 </context>
 <context>
     <name>DroppedPress</name>
@@ -653,6 +677,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>Email button</source>
         <translation>邮件按键</translation>
     </message>
+    <message>
+        <source>Collect the pages of a document (Pdf, Tif)</source>
+        <translation>将多页扫描合成一份文档（Pdf、Tif）</translation>
+    </message>
 </context>
 <context>
     <name>Parser</name>
@@ -671,6 +699,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Button utility for the Pelorix Q9X3 scanner.</source>
         <translation>Pelorix Q9X3 扫描仪的按键程序。</translation>
+    </message>
+    <message>
+        <source>Finishes the open document of many pages: writes it and hands it on as its function does.</source>
+        <translation>完成打开的多页文档：保存它，并按其功能继续处理。</translation>
+    </message>
+    <message>
+        <source>Discards the open document of many pages and its pages.</source>
+        <translation>放弃打开的多页文档及其所有页面。</translation>
     </message>
 </context>
 <context>

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string out = workFolder() + "/out.";
             for (const char* type : {"Jpg", "Png", "Gif", "Tif", "Bmp"})
                 imaging::ConvertImageFile(path, out + type, type, static_cast<int>(size % 101));
-            if (image) imaging::WritePdfFile(*image, out + "pdf", workFolder());
+            if (image) imaging::WritePdfFile(*image, out + "pdf", workFolder(), {});
         }
     }
     return 0;

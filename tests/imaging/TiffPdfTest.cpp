@@ -39,9 +39,10 @@ Bytes writeTiffOf(CImage& image, const std::string& name) {
 }
 
 // The two calls the File profile makes, on one codec object.
-Bytes writePdfInTwoCalls(CImage& image, const std::string& name) {
+Bytes writePdfInTwoCalls(CImage& image, const std::string& name, PageResolution dpi = {}) {
     const std::string path = sandboxPath(name);
     CImageCodec codec(testsupport::sandbox());
+    codec.SetPageResolution(dpi.xDpi, dpi.yDpi);
     codec.SetStartDocument(1);
     codec.SetFinishDocument(0);
     {
@@ -272,7 +273,7 @@ TEST(PdfWriterTest, OutsideToolsReadAndRenderAllThreeForms) {
                 bilevel.GetPixels()[(y * w + x) / 8] |=
                     static_cast<std::uint8_t>(0x80 >> ((y * w + x) % 8));
     const std::string bilevelPdf = sandboxPath("bilevel.pdf");
-    ASSERT_TRUE(WritePdfFile(bilevel, bilevelPdf, testsupport::sandbox()));
+    ASSERT_TRUE(WritePdfFile(bilevel, bilevelPdf, testsupport::sandbox(), {}));
     expectQpdfAccepts(bilevelPdf);
     Decoded d = render(bilevelPdf, true);
     ASSERT_EQ(d.width, w);
@@ -286,7 +287,7 @@ TEST(PdfWriterTest, OutsideToolsReadAndRenderAllThreeForms) {
         for (int x = 0; x < w; ++x)
             grey.GetPixels()[y * w + x] = static_cast<std::uint8_t>(scene(x, y) >> 8);
     const std::string greyPdf = sandboxPath("grey.pdf");
-    ASSERT_TRUE(WritePdfFile(grey, greyPdf, testsupport::sandbox()));
+    ASSERT_TRUE(WritePdfFile(grey, greyPdf, testsupport::sandbox(), {}));
     expectQpdfAccepts(greyPdf);
     EXPECT_NE(text(readFile(greyPdf)).find("/ColorSpace /DeviceGray \r/Length "),
               std::string::npos);
@@ -308,7 +309,7 @@ TEST(PdfWriterTest, OutsideToolsReadAndRenderAllThreeForms) {
     CImage colour;
     colour.Create(3, 8, w, h, 0, 0);
     const std::string colourPdf = sandboxPath("colour.pdf");
-    ASSERT_TRUE(WritePdfFile(colour, colourPdf, testsupport::sandbox()));
+    ASSERT_TRUE(WritePdfFile(colour, colourPdf, testsupport::sandbox(), {}));
     EXPECT_FALSE(fileExists(sandboxPath(kJpegIntermediateName)));
     expectQpdfAccepts(colourPdf);
     d = render(colourPdf, false);
@@ -356,11 +357,14 @@ TEST(PdfWriterTest, GreyFormWhoseConversionFailsWritesNothing) {
     }
     EXPECT_TRUE(readFile(path).empty());
     // The atomic form leaves no file at all.
-    EXPECT_FALSE(WritePdfFile(grey, sandboxPath("failed-grey.pdf"), sandboxPath("no/such/folder")));
+    EXPECT_FALSE(
+        WritePdfFile(grey, sandboxPath("failed-grey.pdf"), sandboxPath("no/such/folder"), {}));
     EXPECT_FALSE(fileExists(sandboxPath("failed-grey.pdf")));
 }
 
-// The page is the paper's size at the scan's resolution, not one point per pixel.
+// The page is the paper's size at the scan's resolution, not one point per
+// pixel; the image's own resolution (pixels per metre when it was read from a
+// bitmap) plays no part.
 TEST(PdfWriterTest, PageIsThePaperSizeAtTheScansResolution) {
     struct Case {
         std::int32_t width, height, xDpi, yDpi;
@@ -374,16 +378,27 @@ TEST(PdfWriterTest, PageIsThePaperSizeAtTheScansResolution) {
         {17, 22, 0, 0, "17", "22"},                  // no resolution: a point per pixel
     };
     for (const Case& c : cases) {
-        CImage image;
-        image.Create(1, 1, c.width, c.height, c.xDpi, c.yDpi);
-        setBilevelPalette(image);
-        std::memset(image.GetPixels(), 0x55, image.PixelBytes());
+        // Read back from a bitmap, as the File profile reads its scan.
+        BmpRecipe recipe;
+        recipe.width = c.width;
+        recipe.height = c.height;
+        recipe.bitsPerPixel = 1;
+        recipe.palette = {0x000000, 0xFFFFFF};
+        recipe.xPelsPerMeter = 7874;
+        recipe.yPelsPerMeter = 7874;
+        recipe.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 2); };
+        DiskFile bmp;
+        ASSERT_TRUE(bmp.Open(writeFile("page.bmp", makeBmp(recipe)), DiskFile::modeRead));
+        std::unique_ptr<CImage> image;
+        ASSERT_EQ(CImageCodec(testsupport::sandbox()).ReadBmp(&bmp, image), 0);
+        ASSERT_EQ(image->GetXResolution(), 7874);
         const std::string w = c.w, h = c.h;
-        const std::string pdf = text(writePdfInTwoCalls(image, "page" + w + ".pdf"));
+        const std::string pdf =
+            text(writePdfInTwoCalls(*image, "page" + w + ".pdf", {c.xDpi, c.yDpi}));
         EXPECT_NE(pdf.find("\r\nq \r" + w + " 0 0 " + h + " 0 0 cm \r/im1 Do\rendstream"),
                   std::string::npos)
             << w << " x " << h;
-        EXPECT_NE(pdf.find("/MediaBox [ 0 0 " + w + " " + h + " ]"), std::string::npos) << pdf;
+        EXPECT_NE(pdf.find("/MediaBox [ 0 0 " + w + " " + h + " ]"), std::string::npos) << w;
         const std::size_t contentLength = 3 + w.size() + 5 + h.size() + 12 + 1 + 3;
         EXPECT_NE(pdf.find("8 0 obj\r" + std::to_string(contentLength) + "\rendobj\r"),
                   std::string::npos);
@@ -394,33 +409,42 @@ TEST(PdfWriterTest, PageIsThePaperSizeAtTheScansResolution) {
     }
 }
 
-// An A4 page at 200 dpi, in each form, as the outside tools see it.
+// An A4 page at 200 dpi, in each form, as the outside tools see it. The
+// images are made as the File profile makes them: grey and black and white
+// read back from the scan's bitmap (pixels per metre in their resolution), a
+// colour page only carrying its size beside the JPEG.
 TEST(PdfWriterTest, OutsideToolsSeeAnA4PageAt200Dpi) {
     if (!haveProgram("qpdf") || !haveProgram("pdfinfo") || !haveProgram("pdfimages"))
         GTEST_SKIP() << "qpdf and poppler-utils are needed";
     const int w = 1654, h = 2339;
     for (int form = 0; form < 3; ++form) {
         SCOPED_TRACE(form);
-        CImage image;
-        if (form == 0) {
-            image.Create(1, 1, w, h, 200, 200);
-            setBilevelPalette(image);
-            std::memset(image.GetPixels(), 0xFF, image.PixelBytes());
-        } else if (form == 1) {
-            image.Create(1, 8, w, h, 200, 200);
-            std::memset(image.GetPixels(), 0xC0, image.PixelBytes());
+        BmpRecipe recipe;
+        recipe.width = w;
+        recipe.height = h;
+        recipe.xPelsPerMeter = recipe.yPelsPerMeter = 7874;  // 200 dpi
+        std::unique_ptr<CImage> image;
+        if (form < 2) {
+            recipe.bitsPerPixel = form == 0 ? 1 : 8;
+            for (int i = 0; i < (form == 0 ? 2 : 256); ++i)
+                recipe.palette.push_back(form == 0 ? (i ? 0xFFFFFFu : 0u) : i * 0x010101u);
+            recipe.pixel = [form](int x, int y) {
+                return form == 0 ? static_cast<std::uint32_t>(x / 7 % 2)
+                                 : static_cast<std::uint32_t>((x + y) % 256);
+            };
+            DiskFile bmp;
+            ASSERT_TRUE(bmp.Open(writeFile("a4.bmp", makeBmp(recipe)), DiskFile::modeRead));
+            ASSERT_EQ(CImageCodec(testsupport::sandbox()).ReadBmp(&bmp, image), 0);
         } else {
-            BmpRecipe recipe;
-            recipe.width = w;
-            recipe.height = h;
             recipe.pixel = scene;
             const std::string scan = writeFile("a4.bmp", makeBmp(recipe));
             ASSERT_TRUE(
                 SaveImageFile(scan, sandboxPath(kJpegIntermediateName), "image/jpeg", nullptr));
-            image.Create(3, 8, w, h, 200, 200);
+            image = std::make_unique<CImage>();
+            image->Create(3, 8, w, h, 50, 50);
         }
         const std::string pdf = sandboxPath("a4.pdf");
-        ASSERT_TRUE(WritePdfFile(image, pdf, testsupport::sandbox()));
+        ASSERT_TRUE(WritePdfFile(*image, pdf, testsupport::sandbox(), {200, 200}));
         expectQpdfAccepts(pdf);
 
         const imagingtest::Run info = run("pdfinfo '" + pdf + "' 2>&1");

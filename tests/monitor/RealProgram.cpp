@@ -25,6 +25,8 @@ RealProgram::RealProgram(bool withTestEnvironment)
     : wrapper_(sandboxPath("HotKey_Q9X3")),
       trace_(sandboxPath("trace.log")),
       pids_(sandboxPath("program-pids")) {
+    // A fresh trace for each program of a test process.
+    QFile::remove(trace_);
     QString script = QStringLiteral("#!/bin/sh\necho $$ >> %1\n").arg(quoted(pids_));
     if (withTestEnvironment) {
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,7 +35,7 @@ RealProgram::RealProgram(bool withTestEnvironment)
               "QT_QPA_PLATFORM", "PATH", "SANE_CONFIG_DIR", "LD_LIBRARY_PATH"})
             script += QStringLiteral("export %1=%2\n").arg(name, quoted(env.value(name)));
     }
-    script += QStringLiteral("export HOTKEY_TRACE_FILE=%1\nexec %2\n")
+    script += QStringLiteral("export HOTKEY_TRACE_FILE=%1\nexec %2 \"$@\"\n")
                   .arg(quoted(trace_),
                        quoted(QString::fromStdString(testsupport::binaryDir()) + "/HotKey_Q9X3"));
     QFile f(wrapper_);

@@ -7,7 +7,7 @@
 // The real HotKey_Q9X3 as the button routes start it: a wrapper script that
 // notes each start's pid (to end them all afterwards) and runs the program
 // with a trace file, so a test sees what it dispatched and every message it
-// would have shown.
+// would have shown. Arguments given to the wrapper reach the program.
 class RealProgram {
   public:
     // withTestEnvironment: the wrapper also sets this test's folders,

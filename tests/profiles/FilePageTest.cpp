@@ -65,6 +65,42 @@ TEST_F(FilePageTest, OpenFolderBoxTogglesAndDefaultsClearIt) {
     EXPECT_TRUE(showsTicked(box));
 }
 
+// "Document": off in a settings file without it and after Defaults; stored
+// with the others; it collects pages only for the types that hold many.
+TEST_F(FilePageTest, DocumentBoxIsOffByDefaultAndStoredWithTheOthers) {
+    store("OpenFolder", 0);  // a settings file from before, without "Document"
+    CJFile page;
+    auto* box = page.skinButton(1090);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->geometry(), QRect(11, 287, 20, 20));
+    EXPECT_EQ(page.document(), 0);
+    EXPECT_FALSE(showsTicked(box));
+    EXPECT_FALSE(page.collectsDocument());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(page.document(), 1);
+    EXPECT_TRUE(showsTicked(box));
+    page.OnApply();
+    EXPECT_EQ(stored("Document"), 1u);
+    EXPECT_FALSE(page.captionOf(1090).isEmpty());
+
+    const struct {
+        int type;
+        bool collects;
+    } types[] = {{9, true}, {1, true}, {2, false}, {0, false}, {6, false}};
+    for (const auto& t : types) {
+        page.list(1023)->setCurrentIndex(t.type);
+        EXPECT_EQ(page.collectsDocument(), t.collects) << t.type;
+    }
+    page.OnDefaults();
+    EXPECT_EQ(page.document(), 0);
+    EXPECT_FALSE(showsTicked(box));
+    EXPECT_EQ(stored("Document"), 0u);
+    // A value other than 1 is off.
+    store("Document", 7);
+    page.LoadSettings();
+    EXPECT_EQ(page.document(), 0);
+}
+
 TEST_F(FilePageTest, DocIsOfferedExactlyWhenTheDocumentCanBeWritten) {
     store("Filetype", 10);
     CJFile::setDocAvailableFunction([] { return true; });

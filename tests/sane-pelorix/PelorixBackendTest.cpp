@@ -302,6 +302,71 @@ TEST_F(PelorixBackend, WithoutAPageItServesOneOfItsOwn) {
     EXPECT_GT(paper, static_cast<int>(scan.size() / 3 / 2)) << "mostly paper";
 }
 
+// Numbered sheets: each scan carries the next number, in every mode and at
+// every resolution, and the rest of the page is the page as ever.
+TEST_F(PelorixBackend, NumberedSheetsCarryTheirNumber) {
+    const PageImage& page = testsupport::realisticPageImage();
+    device_.numberSheets();
+    open();
+    setArea(0, 0, 210, 297);
+    const struct {
+        const char* mode;
+        int dpi;
+    } scans[] = {{"Color", 50}, {"Gray", 150}, {"Lineart", 300}, {"Color", 600}, {"Gray", 100}};
+    int sheet = 0;
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(std::string(scan.mode) + " " + std::to_string(scan.dpi));
+        ASSERT_EQ(setMode(scan.mode), SANE_STATUS_GOOD);
+        ASSERT_EQ(setWord(SANE_NAME_SCAN_RESOLUTION, scan.dpi), SANE_STATUS_GOOD);
+        ASSERT_EQ(sane_start(handle_), SANE_STATUS_GOOD);
+        SANE_Parameters p{};
+        sane_get_parameters(handle_, &p);
+        std::vector<SANE_Byte> bytes;
+        ASSERT_EQ(readAll(&bytes), SANE_STATUS_EOF);
+        const auto grey = [&](int x, int y) {
+            const SANE_Byte* row = &bytes[static_cast<std::size_t>(y) * p.bytes_per_line];
+            if (p.depth == 1) return row[x / 8] & (0x80 >> (x % 8)) ? 0 : 255;
+            if (p.format == SANE_FRAME_GRAY) return static_cast<int>(row[x]);
+            return (row[3 * x] * 299 + row[3 * x + 1] * 587 + row[3 * x + 2] * 114) / 1000;
+        };
+        const auto at = [&](double mm) { return static_cast<int>(mm / 25.4 * scan.dpi); };
+        EXPECT_EQ(testsupport::sheetNumber([&](double x, double y) { return grey(at(x), at(y)); }),
+                  ++sheet);
+        // Below the squares the page is the page: its first 12 mm rows are
+        // those of the page at this resolution without numbers.
+        if (scan.dpi == 300 && p.depth == 1) {
+            int mismatched = 0;
+            for (int y = at(13); y < at(20); ++y)
+                for (int x = 0; x < p.pixels_per_line; ++x) {
+                    const unsigned char* px =
+                        &page.rgb[(static_cast<std::size_t>(y) * page.width + x) * 3];
+                    const int g = (px[0] * 299 + px[1] * 587 + px[2] * 114) / 1000;
+                    mismatched += (grey(x, y) == 0) != (g < 128);
+                }
+            EXPECT_EQ(mismatched, 0);
+        }
+    }
+    // The number goes on in another opener, and the log names each sheet.
+    sane_close(handle_);
+    handle_ = nullptr;
+    EXPECT_EQ(device_.count("sheet "), 5);
+    EXPECT_EQ(device_.count("sheet 5"), 1);
+    open();
+    ASSERT_EQ(setMode("Gray"), SANE_STATUS_GOOD);
+    ASSERT_EQ(setWord(SANE_NAME_SCAN_RESOLUTION, 50), SANE_STATUS_GOOD);
+    ASSERT_EQ(sane_start(handle_), SANE_STATUS_GOOD);
+    std::vector<SANE_Byte> bytes;
+    ASSERT_EQ(readAll(&bytes), SANE_STATUS_EOF);
+    SANE_Parameters p{};
+    sane_get_parameters(handle_, &p);
+    EXPECT_EQ(testsupport::sheetNumber([&](double x, double y) {
+                  return static_cast<int>(
+                      bytes[static_cast<std::size_t>(y / 25.4 * 50) * p.bytes_per_line +
+                            static_cast<std::size_t>(x / 25.4 * 50)]);
+              }),
+              6);
+}
+
 TEST_F(PelorixBackend, RowsArriveAtTheConfiguredPace) {
     struct Case {
         const char* pace;  // nullptr: the device's own

@@ -75,6 +75,19 @@ PelorixDevice::~PelorixDevice() {
         ::unsetenv("LD_LIBRARY_PATH");
 }
 
+void PelorixDevice::numberSheets() {
+    fs::remove(dir_ + "/sheets");
+    set("counter", dir_ + "/sheets");
+}
+
+int sheetNumber(const std::function<int(double xMm, double yMm)>& greyAt) {
+    // The squares' middles (tools/sane-pelorix/README.md).
+    int number = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (greyAt(14.0 + 12.0 * bit, 8.0) < 128) number |= 1 << bit;
+    return number;
+}
+
 std::map<std::string, std::string> PelorixDevice::environment() const {
     // SANE's dll backend looks for libsane-pelorix.so.1 along LD_LIBRARY_PATH
     // before its own folder.

@@ -39,6 +39,9 @@ class PelorixDevice {
     // "jammed", "no-docs", "cover-open", "io-error", "device-busy"; "@N" fails
     // the read of row N instead of sane_start; "none" clears it.
     void setStatus(const std::string& status) { set("status", status); }
+    // Each scan from now on takes the next sheet number (from 1) and
+    // carries it drawn in its top margin (see sheetNumber()).
+    void numberSheets();
 
     // The buttons: held until released, or one press that the next read of
     // the sensor reports and takes away.
@@ -72,6 +75,11 @@ struct PageImage {
     }
 };
 const PageImage& realisticPageImage();
+
+// The sheet number a page of a numbering device carries, read through
+// greyAt(x, y): the grey level (0..255) at that point of the paper in mm.
+// 0 when the page has none.
+int sheetNumber(const std::function<int(double xMm, double yMm)>& greyAt);
 
 // Polls a condition until it holds or the time is up (a generous one: tests
 // must pass on a loaded machine).

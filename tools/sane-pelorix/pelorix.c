@@ -33,6 +33,13 @@
 #define BED_HEIGHT_MM 297.0
 /* The page lies in the bed's corner, as a user puts an A4 sheet. */
 #define PAPER_WIDTH_MM 210.0
+/* The sheet number's squares in the paper's top margin (mm). */
+#define SHEET_BITS 8
+#define SHEET_MAX 255
+#define SHEET_TOP_MM 4.0
+#define SHEET_LEFT_MM 10.0
+#define SHEET_SQUARE_MM 8.0
+#define SHEET_PITCH_MM 12.0
 /* A 600 dpi flatbed moves an A4 page (7016 rows) past its sensor in ~20 s. */
 #define DEFAULT_PACE 350.0
 
@@ -83,6 +90,7 @@ struct settings {
     char page[4096];
     char buttons[4096];
     char log[4096];
+    char counter[4096]; /* the number of the last sheet served */
     double pace;
     double park; /* seconds the carriage takes home when the device is closed */
     SANE_Status status;
@@ -108,6 +116,7 @@ typedef struct {
     int* col_from; /* the paper columns behind each output column */
     int* col_to;
     uint8_t* row;
+    int sheet; /* the number drawn on this page, 0 for none */
     int row_index, row_offset;
     struct timespec started;
 } Scanner;
@@ -170,6 +179,8 @@ static void set_value(struct settings* s, const char* key, const char* value) {
         snprintf(s->buttons, sizeof s->buttons, "%s", value);
     else if (strcmp(key, "log") == 0)
         snprintf(s->log, sizeof s->log, "%s", value);
+    else if (strcmp(key, "counter") == 0)
+        snprintf(s->counter, sizeof s->counter, "%s", value);
     else if (strcmp(key, "pace") == 0)
         s->pace = atof(value) > 0 ? atof(value) : 0;
     else if (strcmp(key, "park") == 0)
@@ -220,15 +231,51 @@ static void load_settings(struct settings* s, char* config_path, size_t size) {
         }
         if (f) fclose(f);
     }
-    static const char* const keys[] = {"page", "buttons", "log",    "pace",
-                                       "park", "port",    "status", "hang", NULL};
-    static const char* const vars[] = {"PELORIX_PAGE", "PELORIX_BUTTONS", "PELORIX_LOG",
-                                       "PELORIX_PACE", "PELORIX_PARK",    "PELORIX_PORT",
-                                       "PELORIX_STATUS", "PELORIX_HANG"};
+    static const char* const keys[] = {"page", "buttons", "log",  "pace",    "park",
+                                       "port", "status",  "hang", "counter", NULL};
+    static const char* const vars[] = {"PELORIX_PAGE",   "PELORIX_BUTTONS", "PELORIX_LOG",
+                                       "PELORIX_PACE",   "PELORIX_PARK",    "PELORIX_PORT",
+                                       "PELORIX_STATUS", "PELORIX_HANG",    "PELORIX_COUNTER"};
     for (int i = 0; keys[i]; ++i) {
         const char* v = getenv(vars[i]);
         if (v) set_value(s, keys[i], v);
     }
+}
+
+/* ---- sheets ------------------------------------------------------------ */
+
+/* The next sheet's number: the counter file holds the last one served; it is
+ * taken and advanced under its lock, so scans in several processes count on. */
+static int next_sheet(const char* path) {
+    if (!*path) return 0;
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return 0;
+    flock(fd, LOCK_EX);
+    char text[32];
+    ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    text[n > 0 ? n : 0] = 0;
+    int sheet = atoi(text) + 1;
+    if (sheet > SHEET_MAX || sheet < 1) sheet = 1;
+    n = snprintf(text, sizeof text, "%d\n", sheet);
+    if (ftruncate(fd, 0) == 0) {
+        ssize_t ignored = pwrite(fd, text, (size_t)n, 0);
+        (void)ignored;
+    }
+    close(fd);
+    return sheet;
+}
+
+/* The sheet's number in its top margin: SHEET_BITS squares of SHEET_SQUARE_MM,
+ * black for a set bit (the lowest first), white for a clear one. Returns 1
+ * and the square's shade when paper point (x, y) in mm is in a square. */
+static int sheet_mark(int sheet, double x_mm, double y_mm, int* shade) {
+    if (sheet <= 0 || y_mm < SHEET_TOP_MM || y_mm >= SHEET_TOP_MM + SHEET_SQUARE_MM) return 0;
+    double from = x_mm - SHEET_LEFT_MM;
+    if (from < 0) return 0;
+    int bit = (int)(from / SHEET_PITCH_MM);
+    if (bit >= SHEET_BITS || from - bit * SHEET_PITCH_MM >= SHEET_SQUARE_MM) return 0;
+    *shade = sheet >> bit & 1 ? 0 : 255;
+    return 1;
 }
 
 /* ---- buttons ----------------------------------------------------------- */
@@ -446,6 +493,10 @@ static void render_row(Scanner* s) {
             }
             for (int c = 0; c < 3; ++c) rgb[c] = (int)((sum[c] + count / 2) / count);
         }
+        int shade;
+        if (sheet_mark(s->sheet, SANE_UNFIX(s->tl_x) + (x + 0.5) * 25.4 / dpi,
+                       SANE_UNFIX(s->tl_y) + (s->row_index + 0.5) * 25.4 / dpi, &shade))
+            rgb[0] = rgb[1] = rgb[2] = shade;
         for (int c = 0; c < 3; ++c) {
             rgb[c] += offset;
             rgb[c] = rgb[c] < 0 ? 0 : rgb[c] > 255 ? 255 : rgb[c];
@@ -781,6 +832,8 @@ EXPORT SANE_Status sane_pelorix_start(SANE_Handle handle) {
     clock_gettime(CLOCK_MONOTONIC, &s->started);
     log_event(s->settings.log, "start %s %d %dx%d", s->mode, s->resolution, p->pixels_per_line,
               p->lines);
+    s->sheet = next_sheet(s->settings.counter);
+    if (s->sheet) log_event(s->settings.log, "sheet %d", s->sheet);
     return SANE_STATUS_GOOD;
 }
 
