@@ -980,10 +980,6 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <translation>hotkey-monitor: the monitor %1 did not take the press: %2</translation>
     </message>
     <message>
-        <source>hotkey-monitor: the monitor left before the end of the scan (%1)</source>
-        <translation>hotkey-monitor: the monitor left before the end of the scan (%1)</translation>
-    </message>
-    <message>
         <source>hotkey-monitor: the function of %1 has not ended in time</source>
         <translation>hotkey-monitor: the function of %1 has not ended in time</translation>
     </message>
@@ -1035,6 +1031,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>path</source>
         <translation>path</translation>
     </message>
+    <message>
+        <source>hotkey-monitor: the monitor %1 left before the end of the scan (%2)</source>
+        <translation>hotkey-monitor: the monitor %1 left before the end of the scan (%2)</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: no monitor holds the press of %1 any more</source>
+        <translation>hotkey-monitor: no monitor holds the press of %1 any more</translation>
+    </message>
 </context>
 <context>
     <name>hotkey-ocr</name>
@@ -1057,6 +1061,18 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>The text of %1 could not be recognised.</source>
         <translation>The text of %1 could not be recognised.</translation>
+    </message>
+    <message>
+        <source>Cannot write beside %1: %2</source>
+        <translation>Cannot write beside %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot save the PDF of %1: %2</source>
+        <translation>Cannot save the PDF of %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot save the text of %1: %2</source>
+        <translation>Cannot save the text of %1: %2</translation>
     </message>
 </context>
 <context>

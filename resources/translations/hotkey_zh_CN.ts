@@ -980,10 +980,6 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <translation>hotkey-monitor：监视程序 %1 没有接收按键：%2</translation>
     </message>
     <message>
-        <source>hotkey-monitor: the monitor left before the end of the scan (%1)</source>
-        <translation>hotkey-monitor：监视程序在扫描结束前退出（%1）</translation>
-    </message>
-    <message>
         <source>hotkey-monitor: the function of %1 has not ended in time</source>
         <translation>hotkey-monitor：%1 的功能未能按时结束</translation>
     </message>
@@ -1035,6 +1031,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>path</source>
         <translation>路径</translation>
     </message>
+    <message>
+        <source>hotkey-monitor: the monitor %1 left before the end of the scan (%2)</source>
+        <translation>hotkey-monitor：监视程序 %1 在扫描结束前退出（%2）</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: no monitor holds the press of %1 any more</source>
+        <translation>hotkey-monitor：已没有监视程序接管 %1 的按键</translation>
+    </message>
 </context>
 <context>
     <name>hotkey-ocr</name>
@@ -1057,6 +1061,18 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>The text of %1 could not be recognised.</source>
         <translation>无法识别 %1 中的文字。</translation>
+    </message>
+    <message>
+        <source>Cannot write beside %1: %2</source>
+        <translation>无法在 %1 旁边写入文件：%2</translation>
+    </message>
+    <message>
+        <source>Cannot save the PDF of %1: %2</source>
+        <translation>无法保存 %1 的 PDF：%2</translation>
+    </message>
+    <message>
+        <source>Cannot save the text of %1: %2</source>
+        <translation>无法保存 %1 的文字：%2</translation>
     </message>
 </context>
 <context>
