@@ -22,7 +22,7 @@ imaging::WriteResult writeOwn(const imaging::Raster& image, const std::string& p
 }
 }  // namespace
 
-std::int16_t CLead::fail(std::int16_t code, imaging::UserText message) {
+std::int16_t CLead::fail(std::int16_t code, resources::UserText message) {
     lastError_ = std::move(message);
     return code;
 }
@@ -92,7 +92,7 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     } catch (const std::bad_alloc&) {
         return fail(kLeadScanFailed, HOTKEY_TRANSLATE_NOOP("UserText", "Out of memory"));
     } catch (const std::exception& e) {
-        return fail(kLeadScanFailed, imaging::UserText(e.what()));
+        return fail(kLeadScanFailed, resources::UserText(e.what()));
     }
     deviceTitle_ = outcome.deviceTitle;
     deviceName_ = outcome.deviceName;

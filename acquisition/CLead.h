@@ -7,7 +7,7 @@
 
 #include "acquisition/ScanTypes.h"
 #include "imaging/Raster.h"
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <cstdint>
 #include <functional>
@@ -131,7 +131,7 @@ class CLead {
     // words for a device error); empty after success and after a cancel.
     std::string lastError() const { return lastError_.english(); }
     // The same, for the program to say in the user's language.
-    const imaging::UserText& lastProblem() const { return lastError_; }
+    const resources::UserText& lastProblem() const { return lastError_; }
     // "vendor model" of the device of the last acquisition.
     const std::string& deviceTitle() const { return deviceTitle_; }
     const std::string& deviceName() const { return deviceName_; }
@@ -182,7 +182,7 @@ class CLead {
     static int jpegQuality(int factor);
 
   private:
-    std::int16_t fail(std::int16_t code, imaging::UserText message);
+    std::int16_t fail(std::int16_t code, resources::UserText message);
     // The held page is no longer what the spooled files hold.
     void forgetWritten() {
         tiffWritten_.clear();
@@ -196,7 +196,7 @@ class CLead {
     std::pair<std::int32_t, std::int32_t> areaTwips_{0, 0};
     std::string appName_;
     std::string sourceName_ = "Pelorix Q9X3";
-    imaging::UserText lastError_;
+    resources::UserText lastError_;
     std::string deviceTitle_;
     std::string deviceName_;
     std::string tiffWritten_;  // the held page as a TIFF, spooled there

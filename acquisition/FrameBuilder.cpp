@@ -28,7 +28,7 @@ bool singleColour(FrameFormat f) {
 }
 }  // namespace
 
-bool FrameBuilder::fail(imaging::UserText why) {
+bool FrameBuilder::fail(resources::UserText why) {
     error_ = std::move(why);
     return false;
 }

@@ -4,7 +4,7 @@
 // SANE header, so every frame kind can be fed from a test.
 
 #include "imaging/Raster.h"
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +58,7 @@ class FrameBuilder {
     // The image, once the last frame has ended; the builder is empty after.
     imaging::Raster take(int xDpi, int yDpi);
     std::string error() const { return error_.english(); }
-    const imaging::UserText& problem() const { return error_; }
+    const resources::UserText& problem() const { return error_; }
 
     // The image's size and depth once the first frame has begun.
     int width() const { return image_.width; }
@@ -73,7 +73,7 @@ class FrameBuilder {
     static constexpr std::uint64_t kMaxImageBytes = 3ull << 30;
 
   private:
-    bool fail(imaging::UserText why);
+    bool fail(resources::UserText why);
     void storeLine(const std::uint8_t* line);
     void growTo(int rows);
     std::uint8_t sample(const std::uint8_t* line, int index) const;
@@ -94,7 +94,7 @@ class FrameBuilder {
     std::uint64_t received_ = 0;
     std::uint64_t linesStored_ = 0;
     imaging::Raster image_;
-    imaging::UserText error_;
+    resources::UserText error_;
     std::function<void(int, const std::uint8_t*)> rowObserver_;
 };
 

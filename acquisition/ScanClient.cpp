@@ -171,7 +171,7 @@ class SpareWorker {
             retiring.clear();
             if (start) {
                 auto w = std::make_unique<WorkerProcess>();
-                imaging::UserText why;
+                resources::UserText why;
                 if (!w->start("scan", worker::kPageMapBytes, &why, &env)) w.reset();
                 std::unique_ptr<WorkerProcess> old;
                 {
@@ -239,7 +239,7 @@ class Scan {
             std::make_unique<SpoolOf<Spool>>(path, width, lines, bits, dots, dots, more...);
         if (spool->ok()) spools_.emplace_back(std::move(spool), written);
     }
-    bool stop(Status status, imaging::UserText message) {
+    bool stop(Status status, resources::UserText message) {
         if (reports_) return reports_->stop(status, std::move(message));
         status_ = status;
         message_ = std::move(message);
@@ -258,7 +258,7 @@ class Scan {
     bool cancelled_ = false;
     // Of a scan that ended before its worker could report.
     Status status_ = Status::Failed;
-    imaging::UserText message_;
+    resources::UserText message_;
 };
 
 void Scan::beginFrame(const FrameParameters& frame) {
@@ -293,7 +293,7 @@ ScanOutcome Scan::run() {
         if (!worker_->readsControl(kSpareAnswerMs)) worker_.reset();
     }
     if (!worker_) {
-        imaging::UserText why;
+        resources::UserText why;
         worker_ = std::make_unique<WorkerProcess>();
         if (!worker_->start("scan", worker::kPageMapBytes, &why))
             return stop(Status::Failed, why), outcome();

@@ -18,7 +18,7 @@ ScanReports::ScanReports(std::uint8_t* pageMap, std::size_t mapBytes, ScanMonito
               : 0),
       monitor_(monitor) {}
 
-bool ScanReports::stop(Status status, imaging::UserText message) {
+bool ScanReports::stop(Status status, resources::UserText message) {
     if (state_ != State::Ended) {
         state_ = State::Ended;
         status_ = status;
@@ -174,7 +174,7 @@ void ScanReports::endPageHere() {
 
 bool ScanReports::done(wire::Decoder& d) {
     const std::int64_t status = d.i64();
-    imaging::UserText message = wire::decodeText(d);
+    resources::UserText message = wire::decodeText(d);
     if (!d.finished() || status < static_cast<int>(Status::Ok) ||
         status > static_cast<int>(Status::Failed))
         return broken("Done malformed or too long");

@@ -49,7 +49,7 @@ class ScanReports {
     // Takes one report; false once the scan has an outcome.
     bool handle(wire::Msg type, std::string_view payload);
     // Gives the scan its outcome unless it has one; false.
-    bool stop(Status status, imaging::UserText message);
+    bool stop(Status status, resources::UserText message);
     // A report that breaks the protocol: a device failure; false.
     bool broken(const char* what);
     // The page's bytes are all here but the driver never said the page is
@@ -58,7 +58,7 @@ class ScanReports {
 
     bool ended() const { return state_ == State::Ended; }
     Status status() const { return status_; }
-    const imaging::UserText& message() const { return message_; }
+    const resources::UserText& message() const { return message_; }
     State state() const { return state_; }
     // What broke the protocol, for the program's log (not for the user).
     const char* refusal() const { return refusal_; }
@@ -97,7 +97,7 @@ class ScanReports {
     std::function<void(const FrameParameters&)> frameBegun_;
     State state_ = State::Starting;
     Status status_ = Status::Failed;
-    imaging::UserText message_;
+    resources::UserText message_;
     std::optional<FrameBuilder> builder_;
     std::string name_, title_;
     bool deviceSaid_ = false;

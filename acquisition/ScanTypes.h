@@ -3,7 +3,7 @@
 // What a page scan is asked for and what it gives back.
 
 #include "imaging/Raster.h"
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <cstdint>
 #include <string>
@@ -61,7 +61,7 @@ struct ScanRequest {
 struct ScanOutcome {
     enum class Status { Ok, Cancelled, NoDevice, DeviceError, Failed };
     Status status = Status::Failed;
-    imaging::UserText problem;  // for the user; empty on success and on cancel
+    resources::UserText problem;  // for the user; empty on success and on cancel
     std::string deviceTitle;    // "vendor model" of the device that spoke
     std::string deviceName;     // the scanner interface's name for it
     imaging::Raster image;

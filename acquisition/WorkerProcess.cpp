@@ -78,7 +78,7 @@ std::string WorkerProcess::path(const std::vector<std::string>* env) {
     return "hotkey-scan-worker";
 }
 
-bool WorkerProcess::start(const char* mode, std::size_t pageBytes, imaging::UserText* why,
+bool WorkerProcess::start(const char* mode, std::size_t pageBytes, resources::UserText* why,
                           const std::vector<std::string>* env) {
     int control[2] = {-1, -1}, reports[2] = {-1, -1};
     // Sockets rather than pipes: a write to a worker gone fails with EPIPE
@@ -227,7 +227,7 @@ WorkerProcess::~WorkerProcess() {
     closeFd(page_);
 }
 
-imaging::UserText unexpectedEnd(int status) {
+resources::UserText unexpectedEnd(int status) {
     if (WIFSIGNALED(status)) {
         const char* name = ::sigabbrev_np(WTERMSIG(status));
         return {HOTKEY_TRANSLATE_NOOP("UserText",

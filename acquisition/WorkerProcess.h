@@ -4,7 +4,7 @@
 // runs there, so a backend that hangs, crashes or rewires the signals of
 // its process cannot take the program with it.
 
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <sys/types.h>
 
@@ -26,7 +26,7 @@ class WorkerProcess {
     // memory file of that size for the page, allocated and mapped here up
     // front so neither side takes page faults while the page arrives.
     // False with why.
-    bool start(const char* mode, std::size_t pageBytes, imaging::UserText* why,
+    bool start(const char* mode, std::size_t pageBytes, resources::UserText* why,
                const std::vector<std::string>* env = nullptr);
 
     int control() const { return control_; }
@@ -70,6 +70,6 @@ class WorkerProcess {
 
 // What the user is told when the scanner's worker ended before it said why,
 // by its wait status.
-imaging::UserText unexpectedEnd(int waitStatus);
+resources::UserText unexpectedEnd(int waitStatus);
 
 }  // namespace acquisition

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/LaunchButtons.h"
 #include "app/PanelRequests.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/InstanceClient.h"
 #include "platform/LaunchSource.h"
@@ -62,12 +63,11 @@ namespace {
 void notePassedOverRuntimeFolder() {
     static bool noted = false;
     if (std::exchange(noted, true)) return;
-    std::string passedOver;
+    resources::UserText passedOver;
     const std::string chosen = platform::runtime_folder::path(&passedOver);
     if (passedOver.empty()) return;
-    const QString note =
-        QStringLiteral("%1; using %2 instead")
-            .arg(QString::fromLocal8Bit(passedOver), QString::fromLocal8Bit(chosen));
+    const QString note = QCoreApplication::translate("CJHotKeyApp", "%1; using %2 instead")
+                             .arg(platform::userText(passedOver), QString::fromLocal8Bit(chosen));
     std::fprintf(stderr, "HotKey_Q9X3: %s\n", qPrintable(note));
     platform::trace(note);
 }

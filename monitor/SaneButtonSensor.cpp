@@ -74,7 +74,7 @@ bool SaneButtonSensor::isOpen() const {
 bool SaneButtonSensor::open() {
     if (d_->worker) return true;
     d_->worker = std::make_unique<acquisition::WorkerProcess>();
-    imaging::UserText why;
+    resources::UserText why;
     if (!d_->worker->start("sensors", 0, &why)) {
         d_->worker.reset();
         return false;

@@ -152,9 +152,12 @@ int main(int argc, char** argv) {
             double value = parser.value(option).toDouble(&ok);
             if (!ok || !std::isfinite(value) || value < 0) {
                 const double fallback = option.defaultValues().value(0).toDouble();
-                qWarning("hotkey-monitor: --%s %s is no number of seconds; using %g",
-                         qPrintable(option.names().value(0)), qPrintable(parser.value(option)),
-                         fallback);
+                qWarning("%s", qPrintable(QCoreApplication::translate(
+                                              "hotkey-monitor",
+                                              "hotkey-monitor: --%1 %2 is no number of seconds; "
+                                              "using %3")
+                                              .arg(option.names().value(0), parser.value(option))
+                                              .arg(fallback)));
                 value = fallback;
             }
             return std::chrono::milliseconds(

@@ -59,12 +59,12 @@ QString errorText(int error) {
     return QCoreApplication::translate("platform::ErrorText", text);
 }
 
-QString userText(const imaging::UserText& text) {
+QString userText(const resources::UserText& text) {
     if (text.empty()) return {};
     QStringList args;
     for (const std::string& a : text.args) args << QString::fromStdString(a);
     if (text.systemError != 0) args << errorText(text.systemError);
-    const QString out = QCoreApplication::translate(imaging::kUserTextContext, text.source.c_str());
+    const QString out = QCoreApplication::translate(resources::kUserTextContext, text.source.c_str());
     // One pass, so a value that holds "%2" is not replaced again.
     QString result;
     for (qsizetype i = 0; i < out.size(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <QString>
 
@@ -14,6 +14,6 @@ QString errorText(int error);
 // A text from code without Qt (the scanner's worker, the imaging control, the
 // runtime folder), in the language installed; a text that nobody marked for
 // translation stays as it is.
-QString userText(const imaging::UserText& text);
+QString userText(const resources::UserText& text);
 
 }  // namespace platform

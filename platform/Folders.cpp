@@ -44,7 +44,7 @@ QStringList appPathsFiles() {
 }
 
 bool ensurePrivateFolder(const QString& path, QString* why) {
-    imaging::UserText reason;
+    resources::UserText reason;
     if (runtime_folder::makePrivate(QFile::encodeName(path).toStdString(), &reason)) return true;
     if (why) *why = userText(reason);
     return false;

@@ -40,9 +40,9 @@ std::string home() {
     return value.empty() ? "/" : clean(value);
 }
 
-bool fail(const std::string& path, const char* reason, imaging::UserText* why, int error = 0) {
+bool fail(const std::string& path, const char* reason, resources::UserText* why, int error = 0) {
     if (why) {
-        *why = imaging::UserText(reason, {path});
+        *why = resources::UserText(reason, {path});
         why->systemError = error;
     }
     return false;
@@ -50,7 +50,7 @@ bool fail(const std::string& path, const char* reason, imaging::UserText* why, i
 
 }  // namespace
 
-bool isPrivate(const std::string& path, imaging::UserText* why) {
+bool isPrivate(const std::string& path, resources::UserText* why) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return fail(path, HOTKEY_TRANSLATE_NOOP("UserText", "%1: %2"), why, errno);
@@ -63,7 +63,7 @@ bool isPrivate(const std::string& path, imaging::UserText* why) {
     return true;
 }
 
-bool makePrivate(const std::string& path, imaging::UserText* why) {
+bool makePrivate(const std::string& path, resources::UserText* why) {
     const std::filesystem::path parent = std::filesystem::absolute(path).parent_path();
     std::error_code error;
     if (!std::filesystem::exists(parent, error) &&
@@ -75,16 +75,17 @@ bool makePrivate(const std::string& path, imaging::UserText* why) {
     return isPrivate(path, why);
 }
 
-std::string path(std::string* passedOver) {
+std::string path(resources::UserText* passedOver) {
     const std::string base = variable("XDG_RUNTIME_DIR");
     if (!base.empty() && base.front() == '/') {
         const std::string folder = clean(base) + "/" + kProgram;
         if (socketFits(folder)) return folder;
         // The program could not listen there: another place is taken.
         if (passedOver)
-            *passedOver = folder + ": too long for the instance socket (at most " +
-                          std::to_string(sizeof(sockaddr_un::sun_path) - 2 - kLongestSocketName) +
-                          " bytes)";
+            *passedOver = resources::UserText(
+                HOTKEY_TRANSLATE_NOOP("UserText",
+                                      "%1: too long for the instance socket (at most %2 bytes)"),
+                {folder, std::to_string(sizeof(sockaddr_un::sun_path) - 2 - kLongestSocketName)});
     }
     // A folder in the shared temporary folder counts only when it is ours and
     // closed to others, in a temporary folder where nobody can move another's

@@ -111,7 +111,7 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
         platform::showMessage(
             message + QLatin1Char('\n') +
                 QCoreApplication::translate("OutputNaming", "The folder %1 cannot be used: %2")
-                    .arg(folder, QString::fromLocal8Bit(std::strerror(error))),
+                    .arg(folder, platform::errorText(error)),
             platform::PromptIcon::None, platform::PromptButtons::Ok, owner);
         return false;
     }

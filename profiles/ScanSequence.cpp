@@ -320,7 +320,7 @@ void OutputCommit::reportWriteFailure(const WriteOutcome& outcome, QWidget* owne
     // output's, then the temporary scan's (the profiles that convert read
     // one). The folders may no longer show it (the space is free again).
     QString cause = outcome.error != 0
-                        ? QString::fromLocal8Bit(std::strerror(outcome.error))
+                        ? platform::errorText(outcome.error)
                         : WriteFailureCause(QFileInfo(planned_).path(), outcome.pageBytes);
     const QString temporary = temporaryScanFile(ScanProfile::File);
     if (cause.isEmpty() && outcome.error == 0 && !temporary.isEmpty()) {

@@ -4,7 +4,7 @@
 // framed as (type, length, payload) on two pipes; page bytes do not travel
 // here but through a shared memory file whose offsets the messages name.
 
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -111,7 +111,7 @@ class Decoder {
 // A text for the user: its source, the number of values, the values; at
 // most kMaxTextValues values, each string cut to what the other end takes.
 inline constexpr std::int64_t kMaxTextValues = 9;
-inline Encoder& encodeText(Encoder& e, const imaging::UserText& text) {
+inline Encoder& encodeText(Encoder& e, const resources::UserText& text) {
     auto cut = [](const std::string& s) { return std::string_view(s).substr(0, kMaxStringBytes); };
     const auto n =
         std::min<std::int64_t>(static_cast<std::int64_t>(text.args.size()), kMaxTextValues);
@@ -120,8 +120,8 @@ inline Encoder& encodeText(Encoder& e, const imaging::UserText& text) {
     return e;
 }
 // False (ok() of the decoder) for a count out of range.
-inline imaging::UserText decodeText(Decoder& d) {
-    imaging::UserText text;
+inline resources::UserText decodeText(Decoder& d) {
+    resources::UserText text;
     text.source = d.str();
     const std::int64_t n = d.i64();
     if (n < 0 || n > kMaxTextValues) {

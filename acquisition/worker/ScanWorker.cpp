@@ -8,7 +8,7 @@
 #include "acquisition/worker/DeviceTitle.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -44,7 +44,7 @@ bool sameText(std::string_view a, std::string_view b) {
 // The scanner interface's status in its own English words, marked so that
 // the program says them in the user's language (the interface itself would
 // speak the worker's locale, which need not be the program's language).
-imaging::UserText statusText(SANE_Status status) {
+resources::UserText statusText(SANE_Status status) {
     switch (status) {
         case SANE_STATUS_UNSUPPORTED:
             return HOTKEY_TRANSLATE_NOOP("UserText", "Operation not supported");
@@ -183,7 +183,7 @@ class Options {
     }
 
     // A device-specific option from its text form; false with why.
-    bool setText(const std::string& name, const std::string& text, imaging::UserText* why) {
+    bool setText(const std::string& name, const std::string& text, resources::UserText* why) {
         SANE_Int i;
         const SANE_Option_Descriptor* d = find(name, &i);
         if (!d) {
@@ -331,7 +331,7 @@ struct Device {
 }
 
 [[noreturn]] void done(Device& device, ScanOutcome::Status status,
-                       const imaging::UserText& problem) {
+                       const resources::UserText& problem) {
     wire::Encoder e;
     wire::encodeText(e.i64(static_cast<int>(status)), problem);
     wire::send(wire::kReportFd, Msg::Done, e.bytes());
@@ -497,7 +497,7 @@ int runScan() {
     }
     applyArea(options, request.widthMm, request.heightMm);
     for (const auto& [key, value] : request.deviceOptions) {
-        imaging::UserText why;
+        resources::UserText why;
         if (!options.setText(key, value, &why)) done(device, Status::Failed, why);
     }
     if (request.resolution <= 0) {

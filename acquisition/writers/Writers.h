@@ -7,7 +7,7 @@
 
 #include "acquisition/writers/FileSink.h"
 #include "imaging/Raster.h"
-#include "imaging/UserText.h"
+#include "resources/UserText.h"
 
 #include <string>
 

@@ -185,6 +185,10 @@
         <source>HotKey_Q9X3 cannot start because its private folder %1 cannot be used. Make sure the folder belongs to you and that other users cannot open it.</source>
         <translation>HotKey_Q9X3 cannot start because its private folder %1 cannot be used. Make sure the folder belongs to you and that other users cannot open it.</translation>
     </message>
+    <message>
+        <source>%1; using %2 instead</source>
+        <translation>%1; using %2 instead</translation>
+    </message>
 </context>
 <context>
     <name>CJOcr</name>
@@ -948,6 +952,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>The scanner&apos;s driver sent a report the program cannot accept; the scan was stopped.</source>
         <translation>The scanner&apos;s driver sent a report the program cannot accept; the scan was stopped.</translation>
     </message>
+    <message>
+        <source>%1: too long for the instance socket (at most %2 bytes)</source>
+        <translation>%1: too long for the instance socket (at most %2 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>hotkey-monitor</name>
@@ -1038,6 +1046,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>hotkey-monitor: no monitor holds the press of %1 any more</source>
         <translation>hotkey-monitor: no monitor holds the press of %1 any more</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: --%1 %2 is no number of seconds; using %3</source>
+        <translation>hotkey-monitor: --%1 %2 is no number of seconds; using %3</translation>
     </message>
 </context>
 <context>

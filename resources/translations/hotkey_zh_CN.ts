@@ -185,6 +185,10 @@
         <source>HotKey_Q9X3 cannot start because its private folder %1 cannot be used. Make sure the folder belongs to you and that other users cannot open it.</source>
         <translation>HotKey_Q9X3 无法启动：无法使用其私有文件夹 %1。请确保该文件夹归您所有，且其他用户无权访问。</translation>
     </message>
+    <message>
+        <source>%1; using %2 instead</source>
+        <translation>%1；改用 %2</translation>
+    </message>
 </context>
 <context>
     <name>CJOcr</name>
@@ -948,6 +952,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <source>The scanner&apos;s driver sent a report the program cannot accept; the scan was stopped.</source>
         <translation>扫描仪驱动程序发送了本程序无法接受的报告，扫描已停止。</translation>
     </message>
+    <message>
+        <source>%1: too long for the instance socket (at most %2 bytes)</source>
+        <translation>%1：路径对实例套接字而言太长（最多 %2 字节）</translation>
+    </message>
 </context>
 <context>
     <name>hotkey-monitor</name>
@@ -1038,6 +1046,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>hotkey-monitor: no monitor holds the press of %1 any more</source>
         <translation>hotkey-monitor：已没有监视程序接管 %1 的按键</translation>
+    </message>
+    <message>
+        <source>hotkey-monitor: --%1 %2 is no number of seconds; using %3</source>
+        <translation>hotkey-monitor：--%1 %2 不是以秒计的数字，改用 %3</translation>
     </message>
 </context>
 <context>

@@ -219,7 +219,7 @@ TEST(ScanReports, AnOversizedReportIsRefusedBeforeItIsRead) {
 // The page file cannot be shrunk or grown by the worker.
 TEST(ScanReports, ThePageFileIsSealedAtItsSize) {
     WorkerProcess w;
-    imaging::UserText why;
+    resources::UserText why;
     ASSERT_TRUE(w.start("scan", worker::kPageMapBytes, &why)) << why.english();
     const int seals = ::fcntl(w.page(), F_GET_SEALS);
     EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW), F_SEAL_SHRINK | F_SEAL_GROW);

@@ -332,7 +332,7 @@ TEST_F(CopyE2E, WithoutAPrinterThePressScansNothing) {
     pressCopy();
     // A scan would have been followed by a print attempt and its messages.
     ASSERT_EQ(prompt.messages().size(), 1);
-    EXPECT_TRUE(prompt.messages()[0].contains("没有运行打印服务"))
+    EXPECT_TRUE(prompt.messages()[0].contains("打印服务未运行"))
         << prompt.messages()[0].toStdString();
     EXPECT_TRUE(prompt.messages()[0].contains("cups")) << prompt.messages()[0].toStdString();
     QFile f(platform::folders::settingsFile());

@@ -219,7 +219,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
         for (CSkinButton* b : bodyOf(&hub)->findChildren<CSkinButton*>())
             if (b->isVisible()) expectDenseButton(b);
     }
-    EXPECT_EQ(checked, 101) << "settings window buttons compared, over all pages";
+    EXPECT_EQ(checked, 102) << "settings window buttons compared, over all pages";
 }
 
 // Nothing takes a dense picture's pixels for points: every widget has the

@@ -6,6 +6,7 @@
 #include "SandboxQt.h"
 #include "StoredSettings.h"
 #include "panel/CJSmartPanel.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJEmail.h"
@@ -384,8 +385,8 @@ TEST_F(ProfilePagesE2E, FaxReportsWhatWentWrong) {
          // Offered to be created (it cannot be); the page's words, then the
          // folder and the cause.
          {QStringLiteral("/proc/no-such-place 不存在,是否要创建?"),
-          QStringLiteral("无权打开文件,请检查!\n文件夹 /proc/no-such-place 无法使用:") +
-              QString::fromLocal8Bit(std::strerror(ENOENT))},
+          QStringLiteral("无权打开文件,请检查!\n文件夹 /proc/no-such-place 无法使用：") +
+              platform::errorText(ENOENT)},
          {},
          false},
     };

@@ -321,8 +321,10 @@ TEST(Translations, EveryTextForPeopleGoesThroughTheTranslations) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QString code = QString::fromUtf8(file.readAll());
-        // The launcher has no Qt (see notForPeople).
-        if (code.contains(systemWords) && !path.endsWith(QLatin1String("/app/Launcher.cpp")))
+        // The launcher has no Qt (see notForPeople); a UserText's english()
+        // is for logs and tests.
+        if (code.contains(systemWords) && !path.endsWith(QLatin1String("/app/Launcher.cpp")) &&
+            !path.endsWith(QLatin1String("/resources/UserText.h")))
             found << path + QStringLiteral(": strerror()");
         for (const Literal& l : literalsOf(code)) {
             // The document the word processor converts: markup, not words.

@@ -14,7 +14,7 @@
 // take it as QT_TRANSLATE_NOOP).
 #define HOTKEY_TRANSLATE_NOOP(context, text) text
 
-namespace imaging {
+namespace resources {
 
 // The translation context of every UserText.
 inline constexpr const char* kUserTextContext = "UserText";
@@ -52,4 +52,4 @@ struct UserText {
     }
 };
 
-}  // namespace imaging
+}  // namespace resources
