@@ -191,12 +191,12 @@ TEST_F(PressFaults, AnUnusableOutputFolderIsNamedWithItsCause) {
     }
     struct Case {
         QString folder;
-        int cause;  // 0: none, the scan succeeds
+        QString cause;  // the system's words in the program's language; none: it scans
     };
     const Case cases[] = {
-        {base + "read-only", root ? EROFS : EACCES},
-        {base + "a-file/inside", ENOTDIR},
-        {base + "missing/deeper", 0},
+        {base + "read-only", root ? QStringLiteral("磁盘是只读的") : QStringLiteral("权限不足")},
+        {base + "a-file/inside", QStringLiteral("其路径中有一部分是文件，不是文件夹")},
+        {base + "missing/deeper", {}},
     };
     if (root && !unmount.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
     testsupport::storeDword("File", "Filetype", 2);
@@ -207,7 +207,7 @@ TEST_F(PressFaults, AnUnusableOutputFolderIsNamedWithItsCause) {
         QProcess* panel = start(kScanEvent);
         ASSERT_TRUE(traceShows("dispatch 1 ended"));
         const QString t = trace();
-        if (c.cause == 0) {
+        if (c.cause.isEmpty()) {
             EXPECT_TRUE(t.contains(c.folder + " does not exist. Create it?") ||
                         t.contains(c.folder + " 不存在"))
                 << qPrintable(t);
@@ -215,7 +215,7 @@ TEST_F(PressFaults, AnUnusableOutputFolderIsNamedWithItsCause) {
         } else {
             EXPECT_TRUE(t.contains("无法打开文件或无权访问文件,请检查!\n")) << qPrintable(t);
             EXPECT_TRUE(t.contains(c.folder)) << qPrintable(t);
-            EXPECT_TRUE(t.contains(QString::fromLocal8Bit(std::strerror(c.cause))))
+            EXPECT_TRUE(t.contains(c.cause))
                 << qPrintable(t);
             EXPECT_EQ(visible(c.folder), QStringList());
         }

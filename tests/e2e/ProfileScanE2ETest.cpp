@@ -5,6 +5,7 @@
 #include "delivery/CWordDocument.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/CRegSettings.h"
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/PanelFactories.h"
@@ -308,7 +309,7 @@ TEST_F(ProfileScanE2E, AnOutputThatCannotBeCreatedScansNothing) {
         << prompt.messages()[1].toStdString();
     EXPECT_TRUE(prompt.messages()[1].contains("/proc/no-such-place"))
         << prompt.messages()[1].toStdString();
-    EXPECT_TRUE(prompt.messages()[1].contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+    EXPECT_TRUE(prompt.messages()[1].contains(platform::errorText(ENOENT)))
         << prompt.messages()[1].toStdString();
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
     // The panel is ready for the next press.

@@ -248,7 +248,9 @@ TEST_F(OutputCommit, AWriteFailureNamesTheFailingWritesOwnCause) {
         EXPECT_FALSE(QFileInfo::exists(output));
         ASSERT_EQ(prompt.messages().size(), 1);
         EXPECT_TRUE(prompt.messages()[0].contains(output)) << prompt.messages()[0].toStdString();
-        EXPECT_TRUE(prompt.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        // In our words, or in the system's within a writer's own detail.
+        EXPECT_TRUE(prompt.messages()[0].contains(platform::errorText(ENOSPC)) ||
+                    prompt.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
             << prompt.messages()[0].toStdString();
         EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                           QDir::NoDotAndDotDot),

@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
@@ -112,7 +113,7 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
     EXPECT_EQ(prompt.records()[1].text,
               QStringLiteral("无法打开文件或无权访问文件,请检查!\n") +
                   QCoreApplication::translate("OutputNaming", "The folder %1 cannot be used: %2")
-                      .arg(root_ + "/missing", QString::fromLocal8Bit(std::strerror(ENOENT))));
+                      .arg(root_ + "/missing", platform::errorText(ENOENT)));
     EXPECT_EQ(prompt.records()[1].caption, "HotKey_Q9X3");
     EXPECT_EQ(prompt.records()[1].icon, platform::PromptIcon::None);
     EXPECT_EQ(prompt.records()[1].buttons, platform::PromptButtons::Ok);
