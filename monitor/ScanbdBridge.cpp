@@ -268,16 +268,17 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
                                               .arg(monitor, taken.errorMessage())));
             continue;
         }
-        // Only the monitor called can answer: the bus delivers no other reply.
-        if (waitOn(bus, monitor, taken.arguments().value(0).toString(), endBy)) return 0;
-        if (endBy.hasExpired()) {
+        const auto timedOut = [&action] {
             qWarning("%s",
                      qPrintable(QCoreApplication::translate(
                                     "hotkey-monitor",
                                     "hotkey-monitor: the function of %1 has not ended in time")
                                     .arg(action)));
             return 1;
-        }
+        };
+        // Only the monitor called can answer: the bus delivers no other reply.
+        if (waitOn(bus, monitor, taken.arguments().value(0).toString(), endBy)) return 0;
+        if (endBy.hasExpired()) return timedOut();
         // The monitor left: another one of the session that sees the
         // program's function still running holds the press in its place.
         for (const QString& other : monitorsToAsk(bus)) {
@@ -286,14 +287,7 @@ int handOverAndWait(QDBusConnection bus, const QString& action, const QString& d
             const QDBusMessage held = bus.call(hold, QDBus::Block, remainingMs(endBy));
             if (held.type() != QDBusMessage::ReplyMessage) continue;
             if (waitOn(bus, other, held.arguments().value(0).toString(), endBy)) return 0;
-            if (endBy.hasExpired()) {
-                qWarning("%s",
-                         qPrintable(QCoreApplication::translate(
-                                        "hotkey-monitor",
-                                        "hotkey-monitor: the function of %1 has not ended in time")
-                                        .arg(action)));
-                return 1;
-            }
+            if (endBy.hasExpired()) return timedOut();
         }
         qWarning("%s", qPrintable(QCoreApplication::translate(
                                       "hotkey-monitor",
