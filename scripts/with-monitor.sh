@@ -26,6 +26,12 @@ finish() {
   # Still running: it is this session's monitor, and it was started here.
   if kill -0 "$monitor_pid" 2>/dev/null; then
     kill -TERM "$monitor_pid" 2>/dev/null
+    # A monitor held up in a driver call is not waited for long.
+    for _ in $(seq 50); do
+      kill -0 "$monitor_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$monitor_pid" 2>/dev/null
     wait "$monitor_pid" 2>/dev/null
   fi
   exit "$status"

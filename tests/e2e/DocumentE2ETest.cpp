@@ -133,10 +133,11 @@ class DocumentE2E : public ::testing::Test {
     QStringList documentLines() const {
         return program_.trace().filter(QRegularExpression("^document "));
     }
-    // Waits for the document's trace line (the request is answered first).
-    void waitForDocumentLine(const QString& prefix) {
+    // Waits for the document's trace line (the request is answered first),
+    // the count-th of its kind when an earlier document wrote one too.
+    void waitForDocumentLine(const QString& prefix, qsizetype count = 1) {
         ASSERT_TRUE(testsupport::waitUntil([&] {
-            return !documentLines().filter(QRegularExpression("^" + prefix)).isEmpty();
+            return documentLines().filter(QRegularExpression("^" + prefix)).size() >= count;
         })) << program_.trace().join('\n').toStdString();
     }
 
@@ -225,7 +226,7 @@ TEST_F(DocumentE2E, AOnePageDocumentIsTheSingleScan) {
         device_.numberSheets();  // the same sheet again
         press();
         finish();
-        waitForDocumentLine(QStringLiteral("document File: 1 pages in .*File0002.Pdf"));
+        waitForDocumentLine(QStringLiteral("document File: 1 pages in .*File0002.Pdf"), mode + 1);
         QFile single(pelorix() + "File0001.Pdf"), document(pelorix() + "File0002.Pdf");
         ASSERT_TRUE(single.open(QIODevice::ReadOnly));
         ASSERT_TRUE(document.open(QIODevice::ReadOnly));
