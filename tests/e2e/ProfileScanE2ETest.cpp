@@ -253,8 +253,11 @@ TEST_F(ProfileScanE2E, ApplicationsWriteTheirFileAndStartTheLinkedApplication) {
     EXPECT_EQ(run("identify", {"-format", "%m", pelorix() + "Application20001.Jpg"}).out, "JPEG");
     const auto calls = stubcalls::waitForCalls("linked-app", 2);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].arguments, QStringList({pelorix() + "Application10001.Jpg"}));
-    EXPECT_EQ(calls[1].arguments, QStringList({pelorix() + "Application20001.Jpg"}));
+    // Each started detached: either may run first.
+    QStringList started = calls[0].arguments + calls[1].arguments;
+    started.sort();
+    EXPECT_EQ(started, QStringList({pelorix() + "Application10001.Jpg",
+                                    pelorix() + "Application20001.Jpg"}));
     EXPECT_EQ(leftovers(pelorix(), {"Application10001.Jpg", "Application20001.Jpg"}),
               QStringList());
     EXPECT_EQ(leftovers(temporaryFolder()), QStringList());
