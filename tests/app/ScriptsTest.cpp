@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -118,14 +119,20 @@ TEST_F(Scripts, TheScanbdActionStartsTheButtonsLaunchWithoutRunningItsValues) {
 
 namespace {
 
-// The session's button monitor holds this lock while it runs.
+// The session's button monitor holds this lock while it runs. It is looked up
+// in /proc/locks: a probe that took the lock itself, even for a moment, could
+// make a monitor starting just then end as the session's second one.
 bool monitorRuns() {
     const QString lock = *platform::folders::runtime() + "/monitor.lock";
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+    struct stat st {};
+    if (::stat(QFile::encodeName(lock).constData(), &st) != 0) return false;
+    const QByteArray key = QStringLiteral(" %1:%2:%3 ")
+                               .arg(major(st.st_dev), 2, 16, QChar('0'))
+                               .arg(minor(st.st_dev), 2, 16, QChar('0'))
+                               .arg(st.st_ino)
+                               .toLatin1();
+    QFile locks("/proc/locks");
+    return locks.open(QIODevice::ReadOnly) && locks.readAll().contains(key);
 }
 
 class WithMonitor : public Scripts {
@@ -134,13 +141,21 @@ class WithMonitor : public Scripts {
         Scripts::SetUp();
         ASSERT_TRUE(platform::folders::runtime());
         // A panel that waits until the session's monitor runs, says whether
-        // it saw one and ends with status 3.
+        // it saw one and ends with status 3. It looks for the monitor's lock
+        // without taking it, for the reason given at monitorRuns().
         QFile f(stub_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(
-            "#!/bin/sh\n"
+            "#!/bin/bash\n"
+            "held() {\n"
+            "  local d i\n"
+            "  d=$(stat -c %d \"$MONITOR_LOCK\" 2>/dev/null) || return 1\n"
+            "  i=$(stat -c %i \"$MONITOR_LOCK\")\n"
+            "  grep -q \" $(printf '%02x:%02x:%s' $(((d >> 8) & 0xfff)) \\\n"
+            "    $(((d & 0xff) | ((d >> 12) & 0xfff00))) \"$i\") \" /proc/locks\n"
+            "}\n"
             "for i in $(seq 600); do\n"
-            "  flock -n \"$MONITOR_LOCK\" true || { echo monitor >\"$0.out\"; exit 3; }\n"
+            "  held && { echo monitor >\"$0.out\"; exit 3; }\n"
             "  sleep 0.1\n"
             "done\n"
             "echo none >\"$0.out\"; exit 3\n");
@@ -174,9 +189,7 @@ class WithMonitor : public Scripts {
 
 }  // namespace
 
-// Off until understood: now and then, beside other tests, the monitor the
-// script starts never takes its lock within the panel's minute.
-TEST_F(WithMonitor, DISABLED_ThePanelStartsWithTheMonitorWhichEndsWithIt) {
+TEST_F(WithMonitor, ThePanelStartsWithTheMonitorWhichEndsWithIt) {
     ASSERT_FALSE(monitorRuns());
     EXPECT_EQ(runWithMonitor(), 3);
     EXPECT_EQ(launched(), QStringList{"monitor"});
