@@ -62,8 +62,8 @@ struct ScanOutcome {
     enum class Status { Ok, Cancelled, NoDevice, DeviceError, Failed };
     Status status = Status::Failed;
     resources::UserText problem;  // for the user; empty on success and on cancel
-    std::string deviceTitle;    // "vendor model" of the device that spoke
-    std::string deviceName;     // the scanner interface's name for it
+    std::string deviceTitle;      // "vendor model" of the device that spoke
+    std::string deviceName;       // the scanner interface's name for it
     imaging::Raster image;
     bool spooled = false;      // the whole page is in spoolBitmap
     bool tiffSpooled = false;  // and in spoolTiff

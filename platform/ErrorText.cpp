@@ -64,7 +64,8 @@ QString userText(const resources::UserText& text) {
     QStringList args;
     for (const std::string& a : text.args) args << QString::fromStdString(a);
     if (text.systemError != 0) args << errorText(text.systemError);
-    const QString out = QCoreApplication::translate(resources::kUserTextContext, text.source.c_str());
+    const QString out =
+        QCoreApplication::translate(resources::kUserTextContext, text.source.c_str());
     // One pass, so a value that holds "%2" is not replaced again.
     QString result;
     for (qsizetype i = 0; i < out.size(); ++i) {

@@ -13,7 +13,7 @@ namespace platform {
 // fills; with an empty queue it answers the first button (OK / Yes) and
 // cancels dialogs. Installs itself for its lifetime.
 class RecordingPrompt final : public PromptService {
-public:
+  public:
     struct Record {
         enum Kind { Message, Folder, File } kind;
         QString text;
@@ -51,8 +51,7 @@ public:
                    ? PromptAnswer::Ok
                    : PromptAnswer::Yes;
     }
-    std::optional<QString> browseFolder(QWidget*, const QString& title,
-                                        const QString&) override {
+    std::optional<QString> browseFolder(QWidget*, const QString& title, const QString&) override {
         records_.push_back({Record::Folder, title, {}, PromptIcon::None, PromptButtons::Ok});
         return takeChoice();
     }
@@ -62,7 +61,7 @@ public:
         return takeChoice();
     }
 
-private:
+  private:
     std::optional<QString> takeChoice() {
         if (choices_.empty()) return std::nullopt;
         QString c = choices_.front();

@@ -215,8 +215,7 @@ TEST_F(PressFaults, AnUnusableOutputFolderIsNamedWithItsCause) {
         } else {
             EXPECT_TRUE(t.contains("无法打开文件或无权访问文件,请检查!\n")) << qPrintable(t);
             EXPECT_TRUE(t.contains(c.folder)) << qPrintable(t);
-            EXPECT_TRUE(t.contains(c.cause))
-                << qPrintable(t);
+            EXPECT_TRUE(t.contains(c.cause)) << qPrintable(t);
             EXPECT_EQ(visible(c.folder), QStringList());
         }
         ::kill(static_cast<pid_t>(panel->processId()), SIGTERM);
