@@ -72,6 +72,16 @@ void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Func
         if (answer) answer(dropped.reply());
         return;
     }
+    if (function && openDocument_) {
+        if (const auto open = openDocument_(); open && *open != *function) {
+            platform::trace(QStringLiteral("dispatch %1: dropped, a document of %2 is open")
+                                .arg(what, nameOf(*open)));
+            const DroppedPress dropped = DroppedPress::whileDocumentOpen(*function, *open);
+            dropped.notify();
+            if (answer) answer(dropped.reply());
+            return;
+        }
+    }
     if (answer) answer("OK");
     dispatchBusy_ = true;
     running_ = function;

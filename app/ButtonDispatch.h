@@ -30,6 +30,11 @@ class ButtonDispatch {
     // answer, when given, is called before the function runs.
     void OnRunRequest(resources::Function function, const Answer& answer = {});
 
+    // The function whose document of many pages is open, if any: a press of
+    // any other function is then dropped as while one runs.
+    using OpenDocument = std::function<std::optional<resources::Function>()>;
+    void setOpenDocument(OpenDocument find) { openDocument_ = std::move(find); }
+
     // True while a dispatched function runs.
     bool dispatchBusy() const { return dispatchBusy_; }
 
@@ -45,6 +50,7 @@ class ButtonDispatch {
     void run(resources::Function function);
 
     FunctionHost& host_;
+    OpenDocument openDocument_;
     bool dispatchBusy_ = false;
     std::optional<resources::Function> running_;  // the dispatched function
 };

@@ -29,6 +29,17 @@ DroppedPress DroppedPress::whileSettingsOpen(resources::Function function) {
                       "DroppedPress", "The settings window is open; close it and press again."));
 }
 
+DroppedPress DroppedPress::whileDocumentOpen(resources::Function function,
+                                             resources::Function document) {
+    return DroppedPress(function,
+                        QCoreApplication::translate(
+                            "DroppedPress",
+                            "A document scanned with %1 is open. Press %1 to add a page, or end "
+                            "the document first: finish it with \"HotKey_Q9X3 --finish\" or "
+                            "discard it with \"HotKey_Q9X3 --discard\".")
+                            .arg(resources::functionName(document)));
+}
+
 QString DroppedPress::summary() const {
     return QCoreApplication::translate("DroppedPress", "%1 was not run")
         .arg(resources::functionName(function_));

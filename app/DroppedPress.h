@@ -17,6 +17,9 @@ class DroppedPress {
                                      std::optional<resources::Function> running);
     // Dropped while a settings window was open.
     static DroppedPress whileSettingsOpen(resources::Function function);
+    // Dropped while the document of many pages of another function was open.
+    static DroppedPress whileDocumentOpen(resources::Function function,
+                                          resources::Function document);
 
     QString summary() const;  // names the function that was not run
     QString reason() const { return reason_; }

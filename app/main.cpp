@@ -2,10 +2,12 @@
 #include "app/ButtonDispatch.h"
 #include "app/CJHotKeyApp.h"
 #include "app/CommandLine.h"
+#include "app/DroppedPress.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/QtPrompt.h"
 #include "platform/Trace.h"
+#include "profiles/OpenDocument.h"
 #include "profiles/ProfileRunners.h"
 #include "resources/Translations.h"
 
@@ -38,6 +40,20 @@ int main(int argc, char** argv) {
     // --run takes the place of a launch button.
     CJSmartPanel panel(app.runFunction ? 0 : app.launchButton);
     ButtonDispatch dispatch(panel);
+    // While a document of many pages is open, only its function's presses
+    // run: they add pages.
+    const auto openDocument = []() -> std::optional<resources::Function> {
+        const auto open = profiles::findOpenDocument();
+        return open ? std::optional(open->function) : std::nullopt;
+    };
+    dispatch.setOpenDocument(openDocument);
+    panel.setFunctionGate([openDocument](resources::Function function) {
+        const auto open = openDocument();
+        if (!open || *open == function) return true;
+        platform::trace(QStringLiteral("click dropped, a document is open"));
+        DroppedPress::whileDocumentOpen(function, *open).notify();
+        return false;
+    });
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });
     auto postRun = [&panel, &dispatch](resources::Function function,
                                        const CJHotKeyApp::Reply& reply) {
@@ -55,6 +71,21 @@ int main(int argc, char** argv) {
     // The panel comes up first, then runs the function asked for.
     if (app.runFunction) postRun(*app.runFunction, {});
     if (!app.documentRequest.isEmpty()) postDocument(app.documentRequest);
+    // A document left open by an earlier run (ended or killed) is offered
+    // for finishing; a press's start only says that it waits, and the press
+    // runs as it would (its own function's press adds a page).
+    if (app.documentRequest.isEmpty()) {
+        const bool byPress = app.runFunction || app.launchButton != 0;
+        QMetaObject::invokeMethod(
+            &panel,
+            [&panel, byPress] {
+                if (byPress)
+                    profiles::noteWaitingDocument();
+                else
+                    profiles::offerWaitingDocument(&panel);
+            },
+            Qt::QueuedConnection);
+    }
     panel.exec();
     return 0;
 }

@@ -197,6 +197,7 @@ void CJSmartPanel::onCommand(int id) {
     } else if (id == panel::Settings) {
         OpenSettingsHub();
     } else if (const auto function = functionForPanelCommand(id)) {
+        if (functionGate_ && !functionGate_(*function)) return;
         RunFunction(*function);
     }
 }

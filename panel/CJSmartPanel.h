@@ -28,6 +28,11 @@ class CJSmartPanel : public QDialog, public FunctionHost {
 
     // Receives every WM_SCANNER_BUTTON the panel handles.
     void setScannerButtonHandler(std::function<void(int button)> handler);
+    // Asked before a click on a function's button runs it; false keeps it
+    // from running (the gate tells the user why).
+    void setFunctionGate(std::function<bool(resources::Function)> gate) {
+        functionGate_ = std::move(gate);
+    }
     // Posts WM_SCANNER_BUTTON to the panel.
     void postScannerButton(int button);
 
@@ -66,6 +71,7 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     bool running_ = false;
     resources::Function runningFunction_ = resources::Function::File;
     std::function<void(int)> scannerButtonHandler_;
+    std::function<bool(resources::Function)> functionGate_;
     QPixmap background_;
     QWidget* body_ = nullptr;  // the skin and every control, scrolled on a small screen
     std::map<int, CSkinButton*> controls_;

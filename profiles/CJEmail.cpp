@@ -25,12 +25,17 @@ ProfileInfo emailInfo() {
     info.background = 216;
     info.ownName = QStringLiteral("Email");
     info.profile = profiles::ScanProfile::Email;
-    info.saveOrder = {QStringLiteral("Scanmode"),     QStringLiteral("Papersize"),
-                      QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
-                      QStringLiteral("Filename"),     QStringLiteral("Filetype"),
-                      QStringLiteral("Filepath"),     QStringLiteral("LevelNum")};
+    // Pdf after the nine older types, so a stored index keeps its meaning.
+    info.layout.fileTypes = profiles::nineFileTypes() << QStringLiteral("Pdf");
+    info.saveOrder = {
+        QStringLiteral("Scanmode"), QStringLiteral("Papersize"), QStringLiteral("Imagequality"),
+        QStringLiteral("TwainUI"),  QStringLiteral("Filename"),  QStringLiteral("Filetype"),
+        QStringLiteral("Filepath"), QStringLiteral("LevelNum"),  QStringLiteral("Document")};
     info.captions = {profiles::titleOf(
         QT_TRANSLATE_NOOP("PageCaptions", "Email: attach the scanned image to a new email"))};
+    info.documentBox = QPoint(11, 259);
+    info.documentCaption =
+        QT_TRANSLATE_NOOP("PageCaptions", "Collect the pages of a document (Pdf, Tif)");
     return info;
 }
 
@@ -56,7 +61,18 @@ void CJEmail::OnScan() {
                               platform::PromptButtons::Ok, this);
         return;
     }
+    if (collectsDocument()) {
+        UpdateData(true);
+        SaveSettings();
+        scanDocumentPage();
+        return;
+    }
     runFileScan();
+}
+
+profiles::WriteOutcome CJEmail::writeOutput(const QString& outputName) {
+    if (fileType() == QLatin1String("Pdf")) return writePdf(outputName);
+    return CProfilePage::writeOutput(outputName);
 }
 
 // The file stays whatever the mail client does with the message. The panel

@@ -18,5 +18,7 @@ class CJEmail final : public CProfilePage {
     static bool mailProgramAvailable();
 
   protected:
+    profiles::WriteOutcome writeOutput(const QString& outputName) override;
+    // A single scan's file or a finished document: one attachment.
     void deliver(const QString& outputName) override;
 };

@@ -47,9 +47,12 @@ ProfileInfo faxInfo() {
     info.saveOrder = {QStringLiteral("Scanmode"),     QStringLiteral("Papersize"),
                       QStringLiteral("Imagequality"), QStringLiteral("TwainUI"),
                       QStringLiteral("Filename"),     QStringLiteral("Filetype"),
-                      QStringLiteral("Filepath")};
+                      QStringLiteral("Filepath"),     QStringLiteral("Document")};
     info.captions = {profiles::titleOf(
         QT_TRANSLATE_NOOP("PageCaptions", "Fax: send the scanned image as a fax"))};
+    info.documentBox = QPoint(11, 259);
+    info.documentCaption =
+        QT_TRANSLATE_NOOP("PageCaptions", "Collect the pages of a document (faxed as one PDF)");
     return info;
 }
 
@@ -74,6 +77,7 @@ CJFax::Places CJFax::places(const QString& dataFolder) {
     p.program = p.programFolder + QStringLiteral("SendFax");
     p.pictureFolder = p.programFolder + QStringLiteral("fax");
     p.picture = p.pictureFolder + QStringLiteral("/fax.bmp");
+    p.document = p.pictureFolder + QStringLiteral("/fax.pdf");
     return p;
 }
 
@@ -101,6 +105,10 @@ CJFax::Write CJFax::writeBmp(const QString& path) {
 
 void CJFax::OnScan() {
     SaveSettings();
+    if (collectsDocument()) {
+        scanDocumentPage();
+        return;
+    }
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
     if (outputName.isEmpty()) return;
@@ -136,6 +144,8 @@ void CJFax::OnScan() {
     // program, and its picture still goes to the fixed place.
     if (!QFileInfo::exists(fixed.pictureFolder)) QDir().mkpath(fixed.pictureFolder);
     if (QFileInfo::exists(fixed.picture)) QFile::remove(fixed.picture);
+    // An earlier document is not sent with this page.
+    QFile::remove(fixed.document);
     switch (writeBmp(fixed.picture)) {
         case Write::Ok:
             break;
@@ -146,7 +156,26 @@ void CJFax::OnScan() {
             tell(kWriteRaised(), this);
             return;
     }
+    startFaxProgram(saved);
+    setScanButtonEnabled(true);
+}
 
+// The pages of a document go to the fax program as one PDF at the fixed
+// place, in place of the single page's picture.
+void CJFax::deliverDocument(const QString& outputName) {
+    const Places fixed = places();
+    QDir().mkpath(fixed.pictureFolder);
+    QFile::remove(fixed.picture);
+    QFile::remove(fixed.document);
+    if (!QFile::copy(outputName, fixed.document)) {
+        tell(kPictureFailed(), this);
+        return;
+    }
+    startFaxProgram(outputName);
+}
+
+void CJFax::startFaxProgram(const QString& saved) {
+    const Places fixed = places();
     // The user's own program wins over the one installed with this program.
     const QString program = QFileInfo::exists(fixed.program) ? fixed.program : ownFaxProgram();
     if (program.isEmpty()) {
@@ -154,7 +183,6 @@ void CJFax::OnScan() {
                 "installed at %2.")
                  .arg(QFileInfo(saved).fileName(), fixed.program),
              this);
-        setScanButtonEnabled(true);
         return;
     }
     QPointer<QWidget> owner(this);
@@ -166,5 +194,4 @@ void CJFax::OnScan() {
             tellLater(owner, kSendFailed());
     };
     if (!platform::handOff(program, {}, outcome)) tell(kSendFailed(), this);
-    setScanButtonEnabled(true);
 }

@@ -19,6 +19,7 @@ class CJFax final : public CProfilePage {
         QString program;        // <data>/twain_32/Q9X3/SendFax
         QString pictureFolder;  // <data>/twain_32/Q9X3/fax
         QString picture;        // <data>/twain_32/Q9X3/fax/fax.bmp
+        QString document;       // <data>/twain_32/Q9X3/fax/fax.pdf, a document's pages
     };
     // dataFolder with or without a final '/'.
     static Places places(const QString& dataFolder);
@@ -27,9 +28,20 @@ class CJFax final : public CProfilePage {
     // library folder; empty when absent.
     static QString ownFaxProgram();
 
+    // A document of fax pages is one PDF of black-and-white pages.
+    std::optional<imaging::DocumentType> documentType() const override {
+        return imaging::DocumentType::Pdf;
+    }
+
+  protected:
+    int pixelScanMode() const override { return 2; }
+    void deliverDocument(const QString& outputName) override;
+
   private:
     // Always a bitmap, whatever the type list holds.
     QString outputExtension() const override { return QStringLiteral("Bmp"); }
+    // The user's own fax program, else ours; saved names the file it sends.
+    void startFaxProgram(const QString& saved);
 
     enum class Write { Ok, Failed, Raised };
     Write writeBmp(const QString& path);

@@ -32,12 +32,15 @@ ProfileInfo ocrInfo() {
     // Grey, 300 dpi, "Tif".
     info.defaults = ProfileDefaults{1, 4, 0, 0, 50};
     info.layout.fileTypes = CJOcr::fileTypes();
-    info.saveOrder = {QStringLiteral("Scanmode"),  QStringLiteral("Imagequality"),
-                      QStringLiteral("Papersize"), QStringLiteral("TwainUI"),
-                      QStringLiteral("Filename"),  QStringLiteral("Filetype"),
-                      QStringLiteral("Filepath"),  QStringLiteral("LevelNum")};
+    info.saveOrder = {
+        QStringLiteral("Scanmode"), QStringLiteral("Imagequality"), QStringLiteral("Papersize"),
+        QStringLiteral("TwainUI"),  QStringLiteral("Filename"),     QStringLiteral("Filetype"),
+        QStringLiteral("Filepath"), QStringLiteral("LevelNum"),     QStringLiteral("Document")};
     info.captions = {profiles::titleOf(
         QT_TRANSLATE_NOOP("PageCaptions", "OCR: turn the scanned image into editable text"))};
+    info.documentBox = QPoint(11, 259);
+    info.documentCaption =
+        QT_TRANSLATE_NOOP("PageCaptions", "Collect the pages of a document (Tif)");
     return info;
 }
 
@@ -89,6 +92,10 @@ void CJOcr::OnScan() {
                               platform::PromptButtons::Ok, this);
         return;
     }
+    if (collectsDocument()) {
+        scanDocumentPage();
+        return;
+    }
     const QString outputName = nextOutputName();
     if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this, kCannotCreate()))
         return;
@@ -105,6 +112,21 @@ void CJOcr::OnScan() {
     // The temporary scan of a "Jpg" scan stays; the next one overwrites it.
     setScanButtonEnabled(true);
     if (published.isEmpty()) return;
+    handToRecognition(program, published);
+}
+
+// The document of every page goes to the recognition program as one file.
+void CJOcr::deliverDocument(const QString& outputName) {
+    const QString program = recognitionProgram();
+    if (program.isEmpty()) {
+        platform::showMessage(noProgramMessage(), platform::PromptIcon::Exclamation,
+                              platform::PromptButtons::Ok, this);
+        return;
+    }
+    handToRecognition(program, outputName);
+}
+
+void CJOcr::handToRecognition(const QString& program, const QString& published) {
     // One argument, blanks and all, and absolute, so that a folder typed as
     // "-x" cannot read as an option. Whether the program starts is its own affair.
     const QString file = QFileInfo(published).absoluteFilePath();

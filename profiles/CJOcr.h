@@ -26,4 +26,11 @@ class CJOcr final : public CProfilePage {
     static QString noProgramMessage();
     // The types of this page, in its own order.
     static QStringList fileTypes();
+
+  protected:
+    void deliverDocument(const QString& outputName) override;
+
+  private:
+    // Starts program with the file; tells only when our own program fails.
+    void handToRecognition(const QString& program, const QString& published);
 };

@@ -79,6 +79,18 @@ CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
                    QStringLiteral("HotKey_Q9X3"), info_.section);
     settings_.ReadDword(QStringLiteral("TwainUI"), twainUi_, 1);
     setObjectName(info_.className);
+    if (info_.documentBox) {
+        const QPoint at = *info_.documentBox;
+        info_.extraControls.push_back({resources::profile::Document,
+                                       profiles::ControlKind::SkinCheckBox,
+                                       QRect(at, QSize(20, 20)),
+                                       {}});
+        info_.captions.push_back({profiles::CaptionStyle::Text,
+                                  QRect(at.x() + 27, at.y() - 2, 330, 24), info_.documentCaption,
+                                  resources::profile::Document});
+        if (!info_.saveOrder.contains(QLatin1String("Document")))
+            info_.saveOrder << QStringLiteral("Document");
+    }
 
     std::vector<profiles::ControlSpec> specs = profiles::frameControls(info_.layout);
     specs.insert(specs.end(), info_.extraControls.begin(), info_.extraControls.end());
@@ -86,6 +98,9 @@ CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
     if (auto* name = edit(kFileName)) name->setMaxLength(kFileNameLimit);
     for (auto& [id, w] : controls_)
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) paintControl(w);
+
+    if (auto* box = skinButton(resources::profile::Document))
+        connect(box, &CSkinButton::clicked, this, &CProfilePage::OnDocumentClicked);
 
     levelTimer_.setSingleShot(true);
     connect(&levelTimer_, &QTimer::timeout, this, &CProfilePage::onLevelTimer);
@@ -212,6 +227,9 @@ void CProfilePage::OnInitDialog() {
         browse->setGeometry(278, 217, 110, 33);
     }
     initOwnControls();
+    showDocumentState();
+    if (auto* box = skinButton(resources::profile::Document))
+        box->setGeometry(QRect(*info_.documentBox, QSize(20, 20)));
 
     if (auto* spin = controlAs<CUpDown>(kLevelSpin)) {
         spin->setGeometry(368, 157, 146, 19);
@@ -333,6 +351,12 @@ void CProfilePage::LoadSettings() {
         if (folder_.isEmpty()) folder_ = defaultFolder;
     }
     loadOwnValues();
+    if (info_.documentBox) {
+        // Older settings files have no "Document": off.
+        settings_.ReadDword(QStringLiteral("Document"), document_, 0);
+        if (document_ != 1) document_ = 0;
+        showDocumentState();
+    }
     UpdateData(false);
     // The field may show less than a long stored name.
     if (QLineEdit* name = edit(kFileName)) fileName_ = loadedFileName_ = name->text();
@@ -360,6 +384,8 @@ void CProfilePage::SaveSettings() {
             settings_.WriteString(name, storedFileName_);
         } else if (name == QLatin1String("Filepath"))
             settings_.WriteString(name, folder_);
+        else if (name == QLatin1String("Document") && info_.documentBox)
+            dword("Document", document_);
         else
             saveOwnValue(name);
     }
@@ -401,6 +427,8 @@ void CProfilePage::OnDefaults() {
         level_ = d.level;
         enableLevelForType(d.fileType);
     }
+    document_ = 0;
+    showDocumentState();
     defaultOwnValues();
     UpdateData(false);
     SaveSettings();

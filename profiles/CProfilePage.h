@@ -23,6 +23,7 @@
 //   };
 
 #include "acquisition/CLead.h"
+#include "imaging/DocumentStage.h"
 #include "platform/CRegSettings.h"
 #include "profiles/NameFields.h"
 #include "profiles/PageCaptions.h"
@@ -73,6 +74,11 @@ struct ProfileInfo {
     // The page title and the captions of the page's own controls; the
     // frame's captions come with the frame.
     std::vector<profiles::Caption> captions;
+    // The "Document" box (1090) of the pages whose types can hold many
+    // pages: where it sits and its caption (an untranslated source text);
+    // none on the other pages.
+    std::optional<QPoint> documentBox;
+    const char* documentCaption = nullptr;
 };
 
 class CProfilePage : public QWidget, public profiles::ScanPage {
@@ -135,6 +141,28 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
 
     const ProfileInfo& info() const { return info_; }
     CRegSettings& settings() { return settings_; }
+
+    // --- Documents of many pages (profiles/ProfileDocument.cpp). ---
+    // 1090 clicked: the "Document" setting.
+    void OnDocumentClicked();
+    int document() const { return document_; }
+    // The document the page's current type makes, when that type can hold
+    // many pages; none for the others.
+    virtual std::optional<imaging::DocumentType> documentType() const;
+    // Whether a press adds a page to a document ("Document" on for such a type).
+    bool collectsDocument() const;
+    // The stage of this page's documents, in its output folder.
+    imaging::DocumentStage documentStage() const;
+    // Writes the open document under the next free numbered name, hands it
+    // on as the function does with a single scan's file, and ends it. False
+    // when there is none or it could not be written (the user has been told;
+    // the pages stay).
+    bool FinishDocument();
+    // Ends the open document without writing it.
+    bool DiscardDocument();
+    // A colour document page and a colour PDF are compressed while the page
+    // arrives.
+    std::optional<profiles::ScanJpeg> scanJpeg(const QString& outputName) const override;
 
     // The text of the caption that names a control; empty when none does.
     QString captionOf(int controlId) const;
@@ -213,6 +241,15 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // Deletes the temporary scan file of this profile.
     virtual void removeTemporaryScanFile();
 
+    // One more page of the open document, or the first of a new one.
+    void scanDocumentPage();
+    // Hands the finished document on (default: as deliver() a single file).
+    virtual void deliverDocument(const QString& outputName) { deliver(outputName); }
+    // The scan mode the scanned pixels have, as a scan-mode list index.
+    virtual int pixelScanMode() const { return listIndex(profiles::frame::kScanMode); }
+    // A single page's PDF, from the scan just made.
+    profiles::WriteOutcome writePdf(const QString& outputName);
+
     // Blocks the user-interface thread as the level handler does on an
     // emptied field (through the function setSleepFunction installed).
     static void sleepUserInterface(int ms);
@@ -244,6 +281,9 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     int scanMode_ = 0;
 
   private:
+    void showDocumentState();
+    bool encodeDocumentPage(imaging::EncodedPage& page);
+
     void connectFrameHandlers();
     void rememberText(int id);
     void onNameEdited(int id);
@@ -271,4 +311,7 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // the filter changed stays stored until the user gives another.
     QString storedFileName_;
     QString loadedFileName_;
+    int document_ = 0;
+    // The stage's file the colour page's JPEG goes to while it arrives.
+    QString documentJpeg_;
 };

@@ -9,8 +9,4 @@ namespace profiles {
 // hidden, runs its Scan and destroys it. Call once at start-up.
 void registerProfileRunners();
 
-// Finishes (writes and hands on) or discards the open document of many pages
-// on a hidden page of its function, owned by host; says so when none is open.
-void endOpenDocument(bool finish, QWidget* host);
-
 }  // namespace profiles

@@ -143,8 +143,8 @@ bool writesTemporaryScan(ScanProfile profile, const QString& type) {
     switch (profile) {
         case ScanProfile::Application1:
         case ScanProfile::Application2:
-        case ScanProfile::Email:
             return is(type, "Jpg") || is(type, "Gif");
+        case ScanProfile::Email:
         case ScanProfile::File:
             return is(type, "Jpg") || is(type, "Gif") || is(type, "Pdf");
         case ScanProfile::Ocr:

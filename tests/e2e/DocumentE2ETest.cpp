@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -85,6 +87,36 @@ std::vector<int> tiffSheets(const QString& path) {
     return sheets;
 }
 
+// A sheet for the simulated scanner (a PPM of A4 at 300 dpi) with one line
+// of words, so recognition can tell the pages apart.
+QString wordSheet(const QString& words) {
+    QImage page(2480, 3508, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(110);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(300, 900, words);
+    p.end();
+    const QString path = testsupport::qt::sandboxPath("sheet-" + words.section(' ', 0, 0) + ".ppm");
+    EXPECT_TRUE(page.save(path, "PPM"));
+    return path;
+}
+
+// Where the Fax function puts what the fax program sends, and the program.
+struct FaxPlaces {
+    QString folder = platform::folders::data() + "/twain_32/Q9X3/";
+    QString program = folder + "SendFax";
+    QString picture = folder + "fax/fax.bmp";
+    QString document = folder + "fax/fax.pdf";
+};
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class DocumentE2E : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -102,9 +134,10 @@ class DocumentE2E : public ::testing::Test {
         panel_.waitForFinished(30000);
     }
 
-    void startPanel() {
+    // The panel as started by hand, or (args) by a press.
+    void startPanel(const QStringList& args = {}) {
         const int before = program_.trace().count("listening");
-        panel_.start(program_.wrapper(), {});
+        panel_.start(program_.wrapper(), args);
         ASSERT_TRUE(testsupport::waitUntil([&] {
             return program_.trace().count("listening") > before;
         })) << program_.trace().join('\n').toStdString();
@@ -112,20 +145,20 @@ class DocumentE2E : public ::testing::Test {
 
     // A later instance with these arguments, as a desktop shortcut starts it;
     // waits for the trace line that ends what it asked for.
-    void request(const QStringList& args, const QString& endLine) {
+    void request(const QStringList& args, const QString& endLine, int exitCode = 0) {
         const auto count = [&] { return program_.trace().count(endLine); };
         const int before = count();
         QProcess later;
         later.start(program_.wrapper(), args);
         ASSERT_TRUE(later.waitForFinished(60000));
-        ASSERT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        ASSERT_EQ(later.exitCode(), exitCode) << later.readAllStandardError().toStdString();
         ASSERT_TRUE(
             testsupport::waitUntil([&] { return count() > before; }, std::chrono::seconds(120)))
             << endLine.toStdString() << "\n"
             << program_.trace().join('\n').toStdString();
     }
-    void press() {
-        request({"--run", "file"}, "dispatch run ended");
+    void press(const QString& function = "file") {
+        request({"--run", function}, "dispatch run ended");
     }
     void finish() {
         request({"--finish"}, "request FINISH: OK");
@@ -139,6 +172,12 @@ class DocumentE2E : public ::testing::Test {
         ASSERT_TRUE(testsupport::waitUntil([&] {
             return documentLines().filter(QRegularExpression("^" + prefix)).size() >= count;
         })) << program_.trace().join('\n').toStdString();
+    }
+
+    void restartPanel() {
+        panel_.terminate();
+        panel_.waitForFinished(30000);
+        startPanel();
     }
 
     testsupport::PelorixDevice device_;
@@ -211,6 +250,135 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PdfGrey50", 9, 1, 50}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The other functions that collect documents: Finish hands the one file of
+// every page on as the function hands a single scan's file.
+struct FunctionCase {
+    const char* name;
+    const char* run;      // --run FUNCTION
+    const char* section;  // settings section
+    const char* file;     // the finished document's name
+    std::function<void(DocumentE2E&)> before;
+    std::function<void(const QString& document)> check;
+};
+
+void PrintTo(const FunctionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FunctionDocuments : public DocumentE2E, public ::testing::WithParamInterface<FunctionCase> {
+  public:
+    void restart() { restartPanel(); }
+    // The device's page for each press, when the case sets them.
+    QStringList sheets;
+};
+
+TEST_P(FunctionDocuments, ThreePressesThenFinishHandOnOneDocument) {
+    const FunctionCase c = GetParam();
+    testsupport::storeDword(c.section, "Document", 1);
+    c.before(*this);
+    for (int i = 0; i < 3; ++i) {
+        // The device reads its page at each start.
+        if (!sheets.isEmpty()) device_.set("page", sheets[i].toStdString());
+        press(c.run);
+    }
+    EXPECT_EQ(documentLines().size(), 3) << program_.trace().join('\n').toStdString();
+    EXPECT_TRUE(QDir(pelorix()).entryList(QDir::Files).isEmpty());
+    finish();
+    waitForDocumentLine(QStringLiteral("document %1: 3 pages in .*%2").arg(c.section, c.file));
+    c.check(pelorix() + c.file);
+    EXPECT_FALSE(QFileInfo::exists(
+        pelorix() + QString::fromStdString(imaging::DocumentStage::folderName(c.section))));
+    EXPECT_TRUE(program_.messages().isEmpty()) << program_.messages().join('\n').toStdString();
+}
+
+const QStringList kOcrWords{"Alpha", "Bravo", "Charlie"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FunctionDocuments,
+    ::testing::Values(
+        // OCR: a TIFF of the pages, and the recognition program's searchable
+        // PDF of every page with each page's words, in order.
+        FunctionCase{
+            "Ocr", "ocr", "Ocr", "Ocr0001.Tif",
+            [](DocumentE2E& t) {
+                auto& self = static_cast<FunctionDocuments&>(t);
+                const QString ocr =
+                    QString::fromStdString(testsupport::binaryDir()) + "/hotkey-ocr";
+                // Registered, so no other recognition program on the machine is taken.
+                const QString etc = testsupport::qt::sandboxPath("etc-xdg");
+                QDir().mkpath(etc + "/Q9X3");
+                QFile reg(etc + "/Q9X3/AppPaths.reg");
+                ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+                reg.write(
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+                    "Paths\\Winocr32.exe]\n@=\"" +
+                    ocr.toUtf8() + "\"\n");
+                reg.close();
+                qputenv("OMP_THREAD_LIMIT", "1");
+                qputenv("XDG_CONFIG_DIRS", etc.toUtf8());
+                self.restart();
+                testsupport::storeDword("Ocr", "Filetype", 0);      // Tif
+                testsupport::storeDword("Ocr", "Scanmode", 1);      // grey
+                testsupport::storeDword("Ocr", "Imagequality", 2);  // 150 dpi
+                // Each press takes the next sheet of words.
+                for (const QString& word : kOcrWords)
+                    self.sheets << wordSheet(word + " page of the contract");
+            },
+            [](const QString& tif) {
+                EXPECT_EQ(tiffSheets(tif), std::vector<int>({1, 2, 3}));
+                const QString pdf = tif.left(tif.size() - 3) + "pdf";
+                ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(pdf); },
+                                                   std::chrono::minutes(10)))
+                    << pdf.toStdString();
+                int status = -1;
+                const QString info = runTool("pdfinfo", {pdf}, &status);
+                EXPECT_TRUE(info.contains(QRegularExpression(R"(Pages: +3\n)")))
+                    << info.toStdString();
+                const QString text = runTool("pdftotext", {pdf, "-"});
+                qsizetype at = -1;
+                for (const QString& word : kOcrWords) {
+                    const qsizetype found = text.indexOf(word, at + 1, Qt::CaseInsensitive);
+                    EXPECT_GT(found, at) << word.toStdString() << " in " << text.toStdString();
+                    at = std::max(at, found);
+                }
+            }},
+        // Fax: one PDF of black-and-white pages, placed where the fax program
+        // takes it, and the fax program started.
+        FunctionCase{
+            "Fax", "fax", "Fax", "Fax0001.Pdf",
+            [](DocumentE2E&) {
+                const FaxPlaces fixed;
+                QDir().mkpath(fixed.folder);
+                QFile stub(fixed.program);
+                ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+                stub.write(QStringLiteral("#!/bin/sh\ncp '%1' '%2.part' && mv '%2.part' '%2'\n")
+                               .arg(fixed.document, testsupport::qt::sandboxPath("faxed.pdf"))
+                               .toUtf8());
+                stub.close();
+                stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            },
+            [](const QString& pdf) {
+                EXPECT_EQ(pdfSheets(pdf), std::vector<int>({1, 2, 3}));
+                const QString faxed = testsupport::qt::sandboxPath("faxed.pdf");
+                ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(faxed); }));
+                EXPECT_TRUE(contents(faxed) == contents(pdf));
+                EXPECT_FALSE(QFileInfo::exists(FaxPlaces().picture));
+                // Black and white at 200 dpi, one image a page.
+                const QString images = runTool("pdfimages", {"-list", pdf});
+                const auto rows = images.split('\n', Qt::SkipEmptyParts).mid(2);
+                ASSERT_EQ(rows.size(), 3) << images.toStdString();
+                for (const QString& row : rows) {
+                    const QStringList cols = row.simplified().split(' ');
+                    ASSERT_GE(cols.size(), 14) << row.toStdString();
+                    EXPECT_EQ(cols[7], "1") << row.toStdString();     // bpc
+                    EXPECT_EQ(cols[12], "200") << row.toStdString();  // x-ppi
+                }
+            }}),
+    [](const ::testing::TestParamInfo<FunctionCase>& info) {
+        return std::string(info.param.name);
+    });
+
 // A one-page document is byte for byte the single Pdf scan of the same sheet.
 TEST_F(DocumentE2E, AOnePageDocumentIsTheSingleScan) {
     for (int mode : {0, 1, 2}) {
@@ -256,9 +424,10 @@ TEST_F(DocumentE2E, AFailedScanAddsNoPage) {
     EXPECT_EQ(pdfSheets(pelorix() + "File0001.Pdf"), std::vector<int>({1, 3}));
 }
 
-// The panel killed with a document open: the pages stay, and the next start
-// finishes them.
-TEST_F(DocumentE2E, PagesSurviveAKilledPanel) {
+// The panel killed with a document open: the pages stay. Started again by
+// hand, the panel offers to finish the document (the trace answers Yes),
+// and Finish gives the three pages.
+TEST_F(DocumentE2E, AKilledPanelsDocumentIsOfferedAtTheNextStart) {
     testsupport::storeDword("File", "Document", 1);
     testsupport::storeDword("File", "Filetype", 9);
     testsupport::storeDword("File", "Scanmode", 2);
@@ -268,10 +437,64 @@ TEST_F(DocumentE2E, PagesSurviveAKilledPanel) {
     ASSERT_TRUE(panel_.waitForFinished(30000));
     EXPECT_TRUE(QFileInfo::exists(stageFolder()));
     startPanel();
-    press();
+    waitForDocumentLine("document File: waiting with 3 pages");
+    waitForDocumentLine("document File: 3 pages in ");
+    // One question (icon 4), naming the pages.
+    const QStringList asked = program_.messages();
+    ASSERT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+    EXPECT_TRUE(asked[0].contains("icon=4") && asked[0].contains("3")) << asked[0].toStdString();
+    EXPECT_EQ(pdfSheets(pelorix() + "File0001.Pdf"), std::vector<int>({1, 2, 3}));
+    EXPECT_FALSE(QFileInfo::exists(stageFolder()));
+}
+
+// Started again by a press, the program says that a document waits and how
+// to finish it, and the press of the document's function adds a page.
+TEST_F(DocumentE2E, AKilledPanelsDocumentWaitsForAPressStart) {
+    testsupport::storeDword("File", "Document", 1);
+    testsupport::storeDword("File", "Filetype", 9);
+    testsupport::storeDword("File", "Scanmode", 2);
+    testsupport::storeDword("File", "Imagequality", 0);
+    for (int i = 0; i < 3; ++i) press();
+    ::kill(static_cast<pid_t>(panel_.processId()), SIGKILL);
+    ASSERT_TRUE(panel_.waitForFinished(30000));
+    startPanel({"--run", "file"});
+    waitForDocumentLine("document File: page 4");
+    // The notification says how to finish or discard it.
+    const auto waiting = [&] {
+        return program_.trace().filter("notification: ").filter("--finish").filter("--discard");
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !waiting().isEmpty(); }))
+        << program_.trace().join('\n').toStdString();
+    EXPECT_TRUE(program_.messages().isEmpty()) << program_.messages().join('\n').toStdString();
     finish();
     waitForDocumentLine("document File: 4 pages");
     EXPECT_EQ(pdfSheets(pelorix() + "File0001.Pdf"), std::vector<int>({1, 2, 3, 4}));
+}
+
+// While a document is open, another function's press is dropped as a press
+// while a function runs is, with the reason; the document's own function
+// still adds pages.
+TEST_F(DocumentE2E, OtherFunctionsArePressesWhileBusy) {
+    testsupport::storeDword("File", "Document", 1);
+    testsupport::storeDword("File", "Filetype", 9);
+    testsupport::storeDword("File", "Imagequality", 0);
+    testsupport::storeDword("Copy", "Imagequality", 0);
+    press();
+    for (const char* other : {"copy", "email", "ocr", "fax", "app1"}) {
+        SCOPED_TRACE(other);
+        request({"--run", other}, "dispatch run: dropped, a document of CJFile is open", 1);
+    }
+    press();
+    const QStringList dropped = program_.trace().filter("notification: ");
+    // Each names the function that was not run and how to end the document.
+    EXPECT_EQ(dropped.filter("没有运行").filter("--finish").size(), 5)
+        << dropped.join('\n').toStdString();
+    // Nothing else ran: no scan of another function, no file.
+    EXPECT_EQ(program_.trace().filter(QRegularExpression("^dispatch run: CJ")).size(), 2);
+    finish();
+    waitForDocumentLine("document File: 2 pages");
+    EXPECT_EQ(pdfSheets(pelorix() + "File0001.Pdf"), std::vector<int>({1, 2}));
+    EXPECT_EQ(QDir(pelorix()).entryList(QDir::Files), QStringList({"File0001.Pdf"}));
 }
 
 // Discard ends the document without a file; the next press starts a new one.

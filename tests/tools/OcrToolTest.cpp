@@ -189,6 +189,49 @@ TEST(HotkeyOcr, NeverReplacesOrRemovesTheUsersFiles) {
     EXPECT_TRUE(contents(folder + "/Ocr0001-3.pdf").startsWith("%PDF"));
 }
 
+// A TIFF of many pages, as a document of the OCR function is: one PDF page a
+// page, and every page's words in the text layer in page order.
+TEST(HotkeyOcr, ATiffOfManyPagesGivesOnePdfPageAPageInOrder) {
+    const QString folder = sandboxPath("document");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QStringList words{"Alpha", "Bravo", "Charlie"};
+    QStringList pages;
+    for (const QString& word : words)
+        pages << renderPage(folder + "/" + word + ".tif", {word + " page of the contract"});
+    // Grey pages joined as the program's document writer joins them: one
+    // directory each.
+    QProcess join;
+    join.start("tiffcp", pages + QStringList{folder + "/Ocr0001.Tif"});
+    ASSERT_TRUE(join.waitForFinished(60000));
+    ASSERT_EQ(join.exitCode(), 0);
+    ASSERT_EQ(runOcr({folder + "/Ocr0001.Tif", "--no-open"}).exitCode, 0);
+
+    QProcess info;
+    info.start("pdfinfo", {folder + "/Ocr0001.pdf"});
+    info.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages: +3\\n"))));
+    const QString layer = pdfText(folder + "/Ocr0001.pdf");
+    qsizetype at = -1;
+    for (const QString& word : words) {
+        const qsizetype found = layer.indexOf(word, at + 1, Qt::CaseInsensitive);
+        EXPECT_GT(found, at) << word.toStdString() << " not after the page before in "
+                             << layer.toStdString();
+        at = std::max(at, found);
+    }
+    // Page by page: each page's text holds its own word.
+    for (int n = 0; n < 3; ++n) {
+        QProcess p;
+        p.start("pdftotext", {"-f", QString::number(n + 1), "-l", QString::number(n + 1),
+                              folder + "/Ocr0001.pdf", "-"});
+        p.waitForFinished(60000);
+        EXPECT_TRUE(
+            QString::fromUtf8(p.readAllStandardOutput()).contains(words[n], Qt::CaseInsensitive))
+            << n;
+    }
+}
+
 TEST(HotkeyOcr, RefusesWhatItCannotRead) {
     EXPECT_EQ(runOcr({}).exitCode, 2);
     EXPECT_EQ(runOcr({sandboxPath("missing.png"), "--no-open"}).exitCode, 1);

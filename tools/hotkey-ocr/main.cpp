@@ -1,7 +1,8 @@
 // hotkey-ocr IMAGE [--no-open]
 // Recognises the text of a scanned page (Simplified Chinese and English) and
 // writes, beside the image, a searchable PDF (the page with an invisible text
-// layer) and a plain text file, both named like the image with the
+// layer) and a plain text file; a TIFF of many pages gives one PDF page and
+// one text part per page, in order. Both are both named like the image with the
 // extensions .pdf and .txt; then opens the PDF with the desktop's own viewer.
 // Files already there are never replaced: the two then take the first name
 // "<image name>-N" free for both. Both are made in a private stage folder
@@ -77,8 +78,22 @@ int main(int argc, char** argv) {
     const std::string base = fs::path(image).replace_extension().string();
 
     // Read here, so that a file that is no image is refused (tesseract would
-    // read it as a list of image names).
-    Pix* pix = pixRead(image.c_str());
+    // read it as a list of image names). A TIFF's pages are read one at a
+    // time, so a long document never sits in memory whole.
+    l_int32 format = IFF_UNKNOWN;
+    findFileFormat(image.c_str(), &format);
+    const bool tiff = L_FORMAT_IS_TIFF(format);
+    l_int32 pages = 1;
+    if (tiff) {
+        if (FILE* f = fopen(image.c_str(), "rb")) {
+            if (tiffGetCount(f, &pages) != 0 || pages < 1) pages = 1;
+            fclose(f);
+        }
+    }
+    const auto readPage = [&](l_int32 n) {
+        return tiff ? pixReadTiff(image.c_str(), n) : pixRead(image.c_str());
+    };
+    Pix* pix = readPage(0);
     if (!pix) {
         say(QCoreApplication::translate("hotkey-ocr", "%1 is not an image.").arg(path(image)));
         return 1;
@@ -106,8 +121,13 @@ int main(int argc, char** argv) {
         // The renderers write page.pdf and page.txt as the page is recognised.
         tesseract::TessPDFRenderer pdf(staged.c_str(), api.GetDatapath(), false);
         pdf.insert(new tesseract::TessTextRenderer(staged.c_str()));
-        done = pdf.happy() && pdf.BeginDocument("") &&
-               api.ProcessPage(pix, 0, image.c_str(), nullptr, 0, &pdf) && pdf.EndDocument();
+        done = pdf.happy() && pdf.BeginDocument("");
+        for (l_int32 n = 0; done && n < pages; ++n) {
+            if (!pix) pix = readPage(n);
+            done = pix && api.ProcessPage(pix, n, image.c_str(), nullptr, 0, &pdf);
+            pixDestroy(&pix);
+        }
+        done = done && pdf.EndDocument();
     }
     pixDestroy(&pix);
     api.End();

@@ -2,7 +2,9 @@
 // Started by the Fax function without arguments when the data folder holds
 // no SendFax of the user's own. It offers the queues whose printer type has
 // the fax bit (for example those of the hpfax backend), asks for the number
-// and submits fax.bmp with the number as the job's "phone" option.
+// and submits fax.bmp -- or fax.pdf, the pages of a document, when the Fax
+// function left one in its place -- with the number as the job's "phone"
+// option.
 // Exit codes: 0 sent (or the user cancelled), 1 no fax queue or the job was
 // refused, 2 no fax picture.
 
@@ -32,8 +34,10 @@ struct SendFax {
 };
 
 QString faxPicture() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/HotKey_Q9X3/twain_32/Q9X3/fax/fax.bmp");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/HotKey_Q9X3/twain_32/Q9X3/fax/");
+    const QString document = folder + QStringLiteral("fax.pdf");
+    return QFileInfo(document).isFile() ? document : folder + QStringLiteral("fax.bmp");
 }
 
 QStringList faxQueues() {

@@ -1,0 +1,139 @@
+#include "profiles/OpenDocument.h"
+
+#include "imaging/DocumentStage.h"
+#include "platform/CRegSettings.h"
+#include "platform/Notifications.h"
+#include "platform/Prompt.h"
+#include "platform/Trace.h"
+#include "profiles/CJEmail.h"
+#include "profiles/CJFax.h"
+#include "profiles/CJFile.h"
+#include "profiles/CJOcr.h"
+#include "profiles/NameFields.h"
+#include "profiles/OutputNaming.h"
+#include "resources/Translations.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace profiles {
+
+namespace {
+
+using resources::Function;
+
+constexpr Function kDocumentFunctions[] = {Function::File, Function::Email, Function::Ocr,
+                                           Function::Fax};
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("OpenDocument", text);
+}
+
+QString sectionOf(Function f) {
+    const auto& s = resources::info(f).section;
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The function's output folder as its page would read it.
+QString outputFolderOf(Function f) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
+             QStringLiteral("HotKey_Q9X3"), sectionOf(f));
+    const QString defaultFolder = DefaultFolder();
+    QString folder;
+    reg.ReadString(QStringLiteral("Filepath"), folder, defaultFolder);
+    reg.Close();
+    return absoluteFolder(folder.isEmpty() ? defaultFolder : folder);
+}
+
+}  // namespace
+
+bool collectsDocuments(Function function) {
+    for (Function f : kDocumentFunctions)
+        if (f == function) return true;
+    return false;
+}
+
+std::optional<OpenDocument> findOpenDocument() {
+    for (Function f : kDocumentFunctions) {
+        imaging::DocumentStage stage(QFile::encodeName(outputFolderOf(f)).toStdString(),
+                                     sectionOf(f).toStdString());
+        if (!stage.exists()) continue;
+        OpenDocument open{f, 0, QFile::decodeName(stage.folder().c_str())};
+        if (stage.load()) open.pages = stage.pages().size();
+        return open;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<CProfilePage> makeDocumentPage(Function function, QWidget* host) {
+    std::unique_ptr<CProfilePage> page;
+    switch (function) {
+        case Function::File:
+            page = std::make_unique<CJFile>(host);
+            break;
+        case Function::Email:
+            page = std::make_unique<CJEmail>(host);
+            break;
+        case Function::Ocr:
+            page = std::make_unique<CJOcr>(host);
+            break;
+        case Function::Fax:
+            page = std::make_unique<CJFax>(host);
+            break;
+        default:
+            return nullptr;
+    }
+    page->hide();
+    return page;
+}
+
+void endOpenDocument(bool finish, QWidget* host) {
+    const auto open = findOpenDocument();
+    const auto page = open ? makeDocumentPage(open->function, host) : nullptr;
+    if (!page) {
+        platform::trace(QStringLiteral("document: none open"));
+        platform::showMessage(QCoreApplication::translate("CJFile", "No document is open."),
+                              platform::PromptIcon::Information, platform::PromptButtons::Ok, host);
+        return;
+    }
+    if (finish)
+        page->FinishDocument();
+    else
+        page->DiscardDocument();
+}
+
+void offerWaitingDocument(QWidget* host) {
+    const auto open = findOpenDocument();
+    if (!open) return;
+    const QString function = resources::functionName(open->function);
+    platform::trace(QStringLiteral("document %1: waiting with %2 pages")
+                        .arg(sectionOf(open->function))
+                        .arg(open->pages));
+    const platform::PromptAnswer answer = platform::showMessage(
+        tr("A document of %1 pages scanned with %2 was not finished. Finish it now?\n\n"
+           "Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pages "
+           "with the %2 button.")
+            .arg(open->pages)
+            .arg(function),
+        platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel, host);
+    if (answer == platform::PromptAnswer::Yes)
+        endOpenDocument(true, host);
+    else if (answer == platform::PromptAnswer::No)
+        endOpenDocument(false, host);
+}
+
+void noteWaitingDocument() {
+    const auto open = findOpenDocument();
+    if (!open) return;
+    const QString function = resources::functionName(open->function);
+    platform::Notifications::instance().notify(
+        tr("A document is waiting"),
+        tr("%1 pages scanned with %2 were not finished. Press the %2 button to add a page; "
+           "finish the document with \"HotKey_Q9X3 --finish\" or discard it with "
+           "\"HotKey_Q9X3 --discard\".")
+            .arg(open->pages)
+            .arg(function));
+}
+
+}  // namespace profiles
