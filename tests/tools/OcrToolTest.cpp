@@ -197,8 +197,15 @@ TEST(HotkeyOcr, ATiffOfManyPagesGivesOnePdfPageAPageInOrder) {
     QDir().mkpath(folder);
     const QStringList words{"Alpha", "Bravo", "Charlie"};
     QStringList pages;
-    for (const QString& word : words)
-        pages << renderPage(folder + "/" + word + ".tif", {word + " page of the contract"});
+    for (const QString& word : words) {
+        const QString pgm =
+            renderPage(folder + "/" + word + ".pgm", {word + " page of the contract"});
+        pages << folder + "/" + word + ".tif";
+        QProcess convert;
+        convert.start("ppm2tiff", {"-R", "300", pgm, pages.last()});
+        ASSERT_TRUE(convert.waitForFinished(60000));
+        ASSERT_EQ(convert.exitCode(), 0);
+    }
     // Grey pages joined as the program's document writer joins them: one
     // directory each.
     QProcess join;
