@@ -25,10 +25,6 @@ using resources::Function;
 constexpr Function kDocumentFunctions[] = {Function::File, Function::Email, Function::Ocr,
                                            Function::Fax};
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("OpenDocument", text);
-}
-
 QString sectionOf(Function f) {
     const auto& s = resources::info(f).section;
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -111,9 +107,11 @@ void offerWaitingDocument(QWidget* host) {
                         .arg(sectionOf(open->function))
                         .arg(open->pages));
     const platform::PromptAnswer answer = platform::showMessage(
-        tr("A document of %1 pages scanned with %2 was not finished. Finish it now?\n\n"
-           "Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pages "
-           "with the %2 button.")
+        QCoreApplication::translate(
+            "OpenDocument",
+            "A document of %1 pages scanned with %2 was not finished. Finish it now?\n\n"
+            "Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pages "
+            "with the %2 button.")
             .arg(open->pages)
             .arg(function),
         platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel, host);
@@ -128,10 +126,12 @@ void noteWaitingDocument() {
     if (!open) return;
     const QString function = resources::functionName(open->function);
     platform::Notifications::instance().notify(
-        tr("A document is waiting"),
-        tr("%1 pages scanned with %2 were not finished. Press the %2 button to add a page; "
-           "finish the document with \"HotKey_Q9X3 --finish\" or discard it with "
-           "\"HotKey_Q9X3 --discard\".")
+        QCoreApplication::translate("OpenDocument", "A document is waiting"),
+        QCoreApplication::translate(
+            "OpenDocument",
+            "%1 pages scanned with %2 were not finished. Press the %2 button to add a page; "
+            "finish the document with \"HotKey_Q9X3 --finish\" or discard it with "
+            "\"HotKey_Q9X3 --discard\".")
             .arg(open->pages)
             .arg(function));
 }

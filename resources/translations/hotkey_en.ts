@@ -143,18 +143,6 @@
         <translation>The file could not be opened.</translation>
     </message>
     <message>
-        <source>A document of another type is open in %1. Finish or discard it first.</source>
-        <translation>A document of another type is open in %1. Finish or discard it first.</translation>
-    </message>
-    <message>
-        <source>The document&apos;s pages cannot be kept: %1</source>
-        <translation>The document&apos;s pages cannot be kept: %1</translation>
-    </message>
-    <message>
-        <source>The page could not be added to the document: %1</source>
-        <translation>The page could not be added to the document: %1</translation>
-    </message>
-    <message>
         <source>Document saved</source>
         <translation>Document saved</translation>
     </message>
@@ -409,6 +397,18 @@ Button utility for the Pelorix Q9X3 scanner</translation>
         <source>This file name is too long. With the number and extension added to it, a file name can be at most %1 bytes (most Chinese characters take 3 bytes).</source>
         <translation>This file name is too long. With the number and extension added to it, a file name can be at most %1 bytes (most Chinese characters take 3 bytes).</translation>
     </message>
+    <message>
+        <source>A document of another type is open in %1. Finish or discard it first.</source>
+        <translation>A document of another type is open in %1. Finish or discard it first.</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages cannot be kept: %1</source>
+        <translation>The document&apos;s pages cannot be kept: %1</translation>
+    </message>
+    <message>
+        <source>The page could not be added to the document: %1</source>
+        <translation>The page could not be added to the document: %1</translation>
+    </message>
 </context>
 <context>
     <name>CRegSettings</name>
@@ -465,6 +465,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <comment>the function that was not run: why</comment>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>A document scanned with %1 is open. Press %1 to add a page, or end the document first: finish it with &quot;HotKey_Q9X3 --finish&quot; or discard it with &quot;HotKey_Q9X3 --discard&quot;.</source>
+        <translation>A document scanned with %1 is open. Press %1 to add a page, or end the document first: finish it with &quot;HotKey_Q9X3 --finish&quot; or discard it with &quot;HotKey_Q9X3 --discard&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeMessages</name>
@@ -514,6 +518,25 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Email</source>
         <translation>Email</translation>
+    </message>
+</context>
+<context>
+    <name>OpenDocument</name>
+    <message>
+        <source>A document of %1 pages scanned with %2 was not finished. Finish it now?
+
+Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pages with the %2 button.</source>
+        <translation>A document of %1 pages scanned with %2 was not finished. Finish it now?
+
+Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pages with the %2 button.</translation>
+    </message>
+    <message>
+        <source>A document is waiting</source>
+        <translation>A document is waiting</translation>
+    </message>
+    <message>
+        <source>%1 pages scanned with %2 were not finished. Press the %2 button to add a page; finish the document with &quot;HotKey_Q9X3 --finish&quot; or discard it with &quot;HotKey_Q9X3 --discard&quot;.</source>
+        <translation>%1 pages scanned with %2 were not finished. Press the %2 button to add a page; finish the document with &quot;HotKey_Q9X3 --finish&quot; or discard it with &quot;HotKey_Q9X3 --discard&quot;.</translation>
     </message>
 </context>
 <context>
@@ -684,6 +707,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Collect the pages of a document (Pdf, Tif)</source>
         <translation>Collect the pages of a document (Pdf, Tif)</translation>
+    </message>
+    <message>
+        <source>Collect the pages of a document (faxed as one PDF)</source>
+        <translation>Collect the pages of a document (faxed as one PDF)</translation>
+    </message>
+    <message>
+        <source>Collect the pages of a document (Tif)</source>
+        <translation>Collect the pages of a document (Tif)</translation>
     </message>
 </context>
 <context>

@@ -143,18 +143,6 @@
         <translation>对不起，打开文件错误!</translation>
     </message>
     <message>
-        <source>A document of another type is open in %1. Finish or discard it first.</source>
-        <translation>%1 中有一份其他类型的文档尚未完成。请先完成或放弃它。</translation>
-    </message>
-    <message>
-        <source>The document&apos;s pages cannot be kept: %1</source>
-        <translation>无法保存文档的页面：%1</translation>
-    </message>
-    <message>
-        <source>The page could not be added to the document: %1</source>
-        <translation>无法将此页加入文档：%1</translation>
-    </message>
-    <message>
         <source>Document saved</source>
         <translation>文档已保存</translation>
     </message>
@@ -409,6 +397,18 @@ Pelorix Q9X3 扫描仪按键程序</translation>
         <source>This file name is too long. With the number and extension added to it, a file name can be at most %1 bytes (most Chinese characters take 3 bytes).</source>
         <translation>此文件名太长：加上自动添加的编号和扩展名，文件名最多只能有 %1 个字节（大多数汉字占 3 个字节）。</translation>
     </message>
+    <message>
+        <source>A document of another type is open in %1. Finish or discard it first.</source>
+        <translation>%1 中有一份其他类型的文档尚未完成。请先完成或放弃它。</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages cannot be kept: %1</source>
+        <translation>无法保存文档的页面：%1</translation>
+    </message>
+    <message>
+        <source>The page could not be added to the document: %1</source>
+        <translation>无法将此页加入文档：%1</translation>
+    </message>
 </context>
 <context>
     <name>CRegSettings</name>
@@ -465,6 +465,10 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
         <comment>the function that was not run: why</comment>
         <translation>%1：%2</translation>
     </message>
+    <message>
+        <source>A document scanned with %1 is open. Press %1 to add a page, or end the document first: finish it with &quot;HotKey_Q9X3 --finish&quot; or discard it with &quot;HotKey_Q9X3 --discard&quot;.</source>
+        <translation>用 %1 扫描的文档尚未完成。按 %1 可再加一页；或先结束这份文档：用“HotKey_Q9X3 --finish”完成，或用“HotKey_Q9X3 --discard”放弃。</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeMessages</name>
@@ -514,6 +518,25 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Email</source>
         <translation>邮件</translation>
+    </message>
+</context>
+<context>
+    <name>OpenDocument</name>
+    <message>
+        <source>A document of %1 pages scanned with %2 was not finished. Finish it now?
+
+Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pages with the %2 button.</source>
+        <translation>用 %2 扫描的一份 %1 页文档尚未完成。现在完成吗？
+
+是：保存并交付这份文档。否：放弃它的页面。取消：保留它，之后用 %2 按钮继续加页。</translation>
+    </message>
+    <message>
+        <source>A document is waiting</source>
+        <translation>有一份文档尚未完成</translation>
+    </message>
+    <message>
+        <source>%1 pages scanned with %2 were not finished. Press the %2 button to add a page; finish the document with &quot;HotKey_Q9X3 --finish&quot; or discard it with &quot;HotKey_Q9X3 --discard&quot;.</source>
+        <translation>用 %2 扫描的 %1 页尚未合成文档。按 %2 按钮可再加一页；用“HotKey_Q9X3 --finish”完成文档，或用“HotKey_Q9X3 --discard”放弃它。</translation>
     </message>
 </context>
 <context>
@@ -684,6 +707,14 @@ Make sure that the folder %3 is a folder you can write to and that the settings 
     <message>
         <source>Collect the pages of a document (Pdf, Tif)</source>
         <translation>将多页扫描合成一份文档（Pdf、Tif）</translation>
+    </message>
+    <message>
+        <source>Collect the pages of a document (faxed as one PDF)</source>
+        <translation>将多页扫描合成一份文档（作为一个 PDF 传真）</translation>
+    </message>
+    <message>
+        <source>Collect the pages of a document (Tif)</source>
+        <translation>将多页扫描合成一份文档（Tif）</translation>
     </message>
 </context>
 <context>
