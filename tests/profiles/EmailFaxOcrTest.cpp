@@ -251,6 +251,27 @@ TEST_F(ProfilePagesE2E, EmailHandsExactlyTheNewFileToTheMailClient) {
     EXPECT_EQ(prompt.messages(), QStringList());
 }
 
+// The type Pdf, after the older nine: a single scan in each mode is one PDF
+// page, handed on alone, with no temporary file left behind.
+TEST_F(ProfilePagesE2E, EmailPdfIsOnePdfPageInEachMode) {
+    installMailClient();
+    writeStub(sandboxPath("stubs/xdg-email"), log("xdg-email"), kNoteAttachment);
+    for (int mode : {0, 1, 2}) {
+        store("Email", {{"Imagequality", 0}, {"Filetype", 9}, {"Scanmode", mode}});
+        click(kPanelEmail);
+    }
+    const QStringList outputs{"Email0001.Pdf", "Email0002.Pdf", "Email0003.Pdf"};
+    EXPECT_EQ(filesIn(pelorix()), outputs);
+    const auto c = waitForCalls(log("xdg-email"), 3);
+    ASSERT_EQ(c.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c[i].arguments, QStringList({"--attach", pelorix() + outputs[i]})) << i;
+        EXPECT_EQ(head(pelorix() + outputs[i], 5), QByteArray("%PDF-")) << i;
+    }
+    EXPECT_EQ(filesIn(temporaryFolder()), QStringList());
+    EXPECT_EQ(prompt.messages(), QStringList());
+}
+
 TEST_F(ProfilePagesE2E, EmailWithoutAMailClientOnlySaysSo) {
     onlyStubsOnPath();
     click(kPanelEmail);
