@@ -1,34 +1,19 @@
 #include "profiles/CJFile.h"
 
 #include "delivery/CWordDocument.h"
-#include "imaging/Convert.h"
-#include "imaging/ImageCodec.h"
-#include "imaging/PdfDocument.h"
-#include "platform/ErrorText.h"
-#include "platform/Folders.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Prompt.h"
-#include "platform/Trace.h"
 #include "profiles/OutputNaming.h"
 #include "widgets/CSkinButton.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
-
-#include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
-#include <cstring>
 
 namespace {
 
 constexpr int kOpenFolder = resources::profile::OpenFolder;
-using profiles::frame::kFileType, profiles::frame::kScanMode;
+using profiles::frame::kFileType;
 constexpr int kDocIndex = 10;
 constexpr int kTicked = 195, kEmpty = 196;
 

@@ -272,7 +272,9 @@ class FunctionDocuments : public DocumentE2E, public ::testing::WithParamInterfa
     QStringList sheets;
 };
 
-TEST_P(FunctionDocuments, ThreePressesThenFinishHandOnOneDocument) {
+// Between the first and the second page a press finds the scanner jammed:
+// it adds no page and keeps the page before it.
+TEST_P(FunctionDocuments, ThreePagesAndAJamThenFinishHandOnOneDocument) {
     const FunctionCase c = GetParam();
     testsupport::storeDword(c.section, "Document", 1);
     c.before(*this);
@@ -280,15 +282,24 @@ TEST_P(FunctionDocuments, ThreePressesThenFinishHandOnOneDocument) {
         // The device reads its page at each start.
         if (!sheets.isEmpty()) device_.set("page", sheets[i].toStdString());
         press(c.run);
+        if (i == 0) {
+            device_.setStatus("jammed");
+            press(c.run);
+            device_.setStatus("none");
+        }
     }
-    EXPECT_EQ(documentLines().size(), 3) << program_.trace().join('\n').toStdString();
+    EXPECT_EQ(documentLines(), QStringList({QStringLiteral("document %1: page 1").arg(c.section),
+                                            QStringLiteral("document %1: page 2").arg(c.section),
+                                            QStringLiteral("document %1: page 3").arg(c.section)}))
+        << program_.trace().join('\n').toStdString();
     EXPECT_TRUE(QDir(pelorix()).entryList(QDir::Files).isEmpty());
     finish();
     waitForDocumentLine(QStringLiteral("document %1: 3 pages in .*%2").arg(c.section, c.file));
     c.check(pelorix() + c.file);
     EXPECT_FALSE(QFileInfo::exists(
         pelorix() + QString::fromStdString(imaging::DocumentStage::folderName(c.section))));
-    EXPECT_TRUE(program_.messages().isEmpty()) << program_.messages().join('\n').toStdString();
+    // The jam, and nothing else, was told.
+    EXPECT_EQ(program_.messages().size(), 1) << program_.messages().join('\n').toStdString();
 }
 
 const QStringList kOcrWords{"Alpha", "Bravo", "Charlie"};
