@@ -219,7 +219,8 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
         for (CSkinButton* b : bodyOf(&hub)->findChildren<CSkinButton*>())
             if (b->isVisible()) expectDenseButton(b);
     }
-    EXPECT_EQ(checked, 102) << "settings window buttons compared, over all pages";
+    // With the document boxes of the Fax, OCR and E-mail pages.
+    EXPECT_EQ(checked, 105) << "settings window buttons compared, over all pages";
 }
 
 // Nothing takes a dense picture's pixels for points: every widget has the

@@ -572,7 +572,9 @@ TEST(ProfilePages, ShowTheirOwnListsAndDefaults) {
     EXPECT_EQ(storedDword("Ocr", "Filetype"), 0);
     EXPECT_EQ(storedDword("Ocr", "Imagequality"), 4);
 
-    EXPECT_EQ(email.list(1023)->count(), 9);
+    // The nine older types and Pdf after them.
+    EXPECT_EQ(email.list(1023)->count(), 10);
+    EXPECT_EQ(email.list(1023)->itemText(9), "Pdf");
     EXPECT_EQ(email.fileType(), "Jpg");
     EXPECT_TRUE(email.control(1056)->isEnabled());
     EXPECT_EQ(email.fileName(), "Email");
