@@ -1,17 +1,23 @@
 #pragma once
 
 // What the benchmarks share: the median of a set of runs, the memory of a
-// process as the kernel counts it, and starting a peer program.
+// process (or of a process and its descendants) as the kernel counts it, and
+// starting a peer program.
 
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -61,6 +67,104 @@ inline pid_t spawn(const char* const* argv) {
                    0
                ? pid
                : -1;
+}
+
+// The proportional set size of a process in kB (shared pages divided among
+// the processes that map them, so a page map shared by the panel and its
+// worker counts once); -1 when the process is gone.
+inline long pssKb(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+    std::FILE* in = std::fopen(path.c_str(), "r");
+    if (!in) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, in))
+        if (std::strncmp(line, "Pss:", 4) == 0) {
+            kb = std::atol(line + 4);
+            break;
+        }
+    std::fclose(in);
+    return kb;
+}
+
+// root and every process below it, found through their parents.
+inline std::vector<pid_t> processTree(pid_t root) {
+    std::map<pid_t, pid_t> parent;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+            if (pid <= 0) continue;
+            const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+            std::FILE* in = std::fopen(path.c_str(), "r");
+            if (!in) continue;
+            char buffer[512];
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, in);
+            std::fclose(in);
+            buffer[n] = 0;
+            // pid (comm) state ppid: the name may hold spaces and parentheses.
+            if (const char* close = std::strrchr(buffer, ')')) {
+                char state = 0;
+                long ppid = 0;
+                if (std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2)
+                    parent[pid] = static_cast<pid_t>(ppid);
+            }
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> tree{root};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (const auto& [pid, ppid] : parent)
+            if (ppid == tree[i]) tree.push_back(pid);
+    return tree;
+}
+
+// The memory of a process and all its descendants together (the sum of
+// their proportional set sizes), sampled in a thread of its own every 2 ms
+// (the tree looked up again every 20 ms) from start() to stop(): the largest
+// sum seen. A kernel without a delegated cgroup v2 (memory.peak) cannot
+// count it otherwise; and a cgroup's count would include the page cache of
+// the files a press writes.
+class TreePeak {
+  public:
+    ~TreePeak() { stop(); }
+    void start(pid_t root) {
+        stop();
+        peakKb_ = 0;
+        running_ = true;
+        thread_ = std::thread([this, root] {
+            std::vector<pid_t> tree;
+            auto looked = std::chrono::steady_clock::time_point();
+            while (running_) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - looked >= std::chrono::milliseconds(20)) {
+                    tree = processTree(root);
+                    looked = now;
+                }
+                long sum = 0;
+                for (pid_t pid : tree) sum += std::max(0L, pssKb(pid));
+                peakKb_ = std::max(peakKb_.load(), sum);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    // The largest sum seen, in kB.
+    long stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+        return peakKb_;
+    }
+
+  private:
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<long> peakKb_{0};
+};
+
+// The sum now, in kB.
+inline long treeKb(pid_t root) {
+    long sum = 0;
+    for (pid_t pid : processTree(root)) sum += std::max(0L, pssKb(pid));
+    return sum;
 }
 
 inline std::string loadAverage() {

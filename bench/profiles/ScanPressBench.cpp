@@ -9,14 +9,25 @@
 // time, and PSNR for the JPEGs against the raw scan; "to scan" is the press
 // to the device opened for the scan (the hand-over and the profile's start).
 //
-//   scan_press_bench [runs] [sizes] [types] [--paced]
+//   scan_press_bench [runs] [sizes] [types] [--paced] [--cold] [--outside]
 //
-// runs: default 5, medians reported; sizes: a comma-separated list of 150,
+// runs: default 7, medians reported; sizes: a comma-separated list of 150,
 // 300, 600 (dpi, A4 colour; the File profile offers no more), default all;
 // types: a comma-separated list of Jpg, Tif, Pdf, Png, Bmp, default all. --paced: the device at a
 // real scanner's pace (350 rows a second), and the time from its last row
 // to the file in place, for every type the program writes while the page
-// arrives.
+// arrives. --cold: instead of presses to a panel that has run a while, a
+// press with no panel running (the press starts the program), the first
+// press of a panel just started and its second press, each beside scanimage.
+// --outside: the page is not the simulated scanner's own but a manual page
+// rendered by ghostscript with a photograph (outside-page.sh).
+//
+// Memory: the panel and every process below it (its scan workers) together,
+// the sum of their proportional set sizes sampled every 2 ms; scanimage's
+// own peak through /usr/bin/time, which starts it from a small process of its
+// own (a child started from this process would report this process's size).
+// BENCH_PROGRAM names another build's HotKey_Q9X3 (the launcher) to measure;
+// BENCH_NO_REFERENCE=1 leaves out the reference tools.
 
 #include "app/LaunchButtons.h"
 #include "bench/BenchSupport.h"
@@ -68,6 +79,11 @@ const Format kFormats[] = {
 
 using bench::median;
 
+QString program() {
+    const QString other = qEnvironmentVariable("BENCH_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(HOTKEY_PROGRAM) : other;
+}
+
 QString readFrom(const QString& path, qint64 from) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -96,8 +112,7 @@ std::optional<double> psnr(const QImage& page, const QString& jpeg) {
 }
 
 // Runs a shell command line, timed; -1 when it fails or leaves no output.
-// peakKb: the largest resident size of its processes.
-double timeShell(const QString& command, const QString& out, long* peakKb = nullptr) {
+double timeShell(const QString& command, const QString& out) {
     QFile::remove(out);
     ::sync();
     const QByteArray line = command.toLocal8Bit();
@@ -106,14 +121,35 @@ double timeShell(const QString& command, const QString& out, long* peakKb = null
     const char* const argv[] = {"/bin/sh", "-c", line.constData(), nullptr};
     const pid_t pid = bench::spawn(argv);
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0 || !QFileInfo::exists(out)) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(command));
         return -1;
     }
-    if (peakKb) *peakKb = std::max(*peakKb, usage.ru_maxrss);
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The peak resident size of a command line's processes (kB), started through
+// /usr/bin/time so that it is counted from a small process, not this one;
+// -1 when it fails.
+long peakOf(const QString& command, const QString& out, const QString& report) {
+    QFile::remove(out);
+    QFile::remove(report);
+    const QByteArray line = command.toLocal8Bit(), file = report.toLocal8Bit();
+    const char* const argv[] = {"/usr/bin/time",  "-f",      "%M", "-o",
+                                file.constData(), "/bin/sh", "-c", line.constData(),
+                                nullptr};
+    const pid_t pid = bench::spawn(argv);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    QFile in(report);
+    if (!in.open(QIODevice::ReadOnly)) return -1;
+    bool ok = false;
+    const long kb = in.readAll().trimmed().split('\n').last().toLong(&ok);
+    QFile::remove(out);
+    return ok ? kb : -1;
 }
 
 struct Column {
@@ -136,6 +172,8 @@ class Bench {
         panel_ = pid;
         activity_ = std::make_unique<platform::ScanActivity>(runtime + "/HotKey_Q9X3");
     }
+    void setPanel(pid_t pid) { panel_ = pid; }
+    QString trace() const { return r_ + "/trace.log"; }
 
     bool writeDevice(const QString& page, int pace) {
         QFile conf(r_ + "/sane/pelorix.conf");
@@ -149,12 +187,19 @@ class Bench {
         return r_ + "/home/Documents/Pelorix/File0001." + f.ext;
     }
 
-    // Presses Scan; the time to the finished output, when the device was
-    // opened for the scan and when it served its last row (ms after the
-    // press; -1 when unknown), and the panel's peak resident size during
-    // the press.
-    std::optional<double> press(const Format& f, int dpi, double* opened, double* lastRow,
-                                long* peakKb = nullptr) {
+    // What a press showed besides its time: when the panel dispatched it,
+    // when the device was opened for the scan and when it served its last
+    // row (ms after the press; -1 when unknown), and the memory of the panel
+    // and its workers: before the press, at its peak and once the function
+    // had ended (kB).
+    struct Steps {
+        double dispatched = -1, opened = -1, lastRow = -1;
+        long beforeKb = 0, peakKb = 0, afterKb = 0;
+    };
+    // Presses Scan; the time to the finished output. cold: no panel runs,
+    // the press starts the program, which stays (*started: its process).
+    std::optional<double> press(const Format& f, int dpi, Steps* steps, bool cold = false,
+                                std::unique_ptr<QProcess>* started = nullptr) {
         const QString out = output(f);
         for (int attempt = 0; attempt < 5; ++attempt) {
             QDir(r_ + "/home/Documents/Pelorix").removeRecursively();
@@ -172,12 +217,18 @@ class Bench {
                 reg.WriteDword("OpenFolder", 0);
             }
             const qint64 logged = QFileInfo(log()).size();
+            const qint64 traced = QFileInfo(trace()).size();
             ::sync();
-            bench::resetPeak(panel_);
-            const platform::ScanActivity::State started = activity_->state();
+            const platform::ScanActivity::State before = activity_->state();
+            *steps = {};
+            if (!cold) {
+                steps->beforeKb = bench::treeKb(panel_);
+                tree_.start(panel_);
+            }
             QElapsedTimer t;
             t.start();
-            QProcess button;
+            auto owned = std::make_unique<QProcess>();
+            QProcess& button = *owned;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("HOTKEY_LAUNCH_DEVICE"),
                        QString::fromLatin1(launch::kSupportedDevice));
@@ -185,11 +236,18 @@ class Bench {
                        QString::fromLatin1(launch::kButtonEvents[0]));
             button.setProcessEnvironment(env);
             button.setStandardInputFile(QProcess::nullDevice());
-            button.start(QStringLiteral(HOTKEY_PROGRAM), {});
-            double ended = -1, open = -1;
+            button.start(program(), {});
+            if (cold) {
+                button.waitForStarted();
+                tree_.start(static_cast<pid_t>(button.processId()));
+            }
+            double ended = -1, open = -1, dispatched = -1;
             bool done = false, dropped = false;
             while (t.elapsed() < 1200000) {
                 const QString events = readFrom(log(), logged);
+                if (dispatched < 0 &&
+                    readFrom(trace(), traced).contains(QStringLiteral("dispatch ")))
+                    dispatched = t.nsecsElapsed() / 1e6;
                 if (open < 0 && events.contains(QStringLiteral(" open")))
                     open = t.nsecsElapsed() / 1e6;
                 if (ended < 0 && events.contains(QStringLiteral(" end")))
@@ -206,24 +264,27 @@ class Bench {
                 QThread::usleep(200);
             }
             const double ms = t.nsecsElapsed() / 1e6;
-            button.waitForFinished(60000);
+            if (!cold) button.waitForFinished(60000);
             // The function ends (its output published, the device closed)
             // before the next press.
             QElapsedTimer closing;
             closing.start();
             while (closing.elapsed() < 60000) {
                 const platform::ScanActivity::State now = activity_->state();
-                if (now.generation > started.generation && !now.busy &&
+                if (now.generation > before.generation && !now.busy &&
                     readFrom(log(), logged).contains(QStringLiteral(" close")))
                     break;
                 QThread::msleep(5);
             }
+            steps->peakKb = tree_.stop();
+            steps->afterKb = bench::treeKb(cold ? static_cast<pid_t>(button.processId()) : panel_);
+            if (cold && started) *started = std::move(owned);
             QThread::msleep(200);
             if (dropped) continue;
             if (!done) return std::nullopt;
-            if (peakKb) *peakKb = bench::statusKb(panel_, "VmHWM");
-            if (lastRow) *lastRow = ended;
-            if (opened) *opened = open;
+            steps->lastRow = ended;
+            steps->opened = open;
+            steps->dispatched = dispatched;
             return ms / 1000.0;
         }
         return std::nullopt;
@@ -233,6 +294,7 @@ class Bench {
     QString r_;
     pid_t panel_ = -1;
     std::unique_ptr<platform::ScanActivity> activity_;
+    bench::TreePeak tree_;
 };
 
 }  // namespace
@@ -253,6 +315,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     qputenv("SANE_CONFIG_DIR", (r + "/sane").toUtf8());
     qputenv("LD_LIBRARY_PATH", PELORIX_BACKEND_DIR);
+    // The program says when it dispatches a press.
+    qputenv("HOTKEY_TRACE_FILE", (r + "/trace.log").toUtf8());
     qunsetenv("SANE_DEFAULT_DEVICE");
     qunsetenv("HOTKEY_LAUNCH_DEVICE");
     qunsetenv("HOTKEY_LAUNCH_EVENT");
@@ -267,14 +331,19 @@ int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(0);  // the raw scan of an A4 page at 1200 dpi is 418 MB
     QStringList args = app.arguments().mid(1);
     const bool paced = args.removeAll(QStringLiteral("--paced")) > 0;
-    const int runs = !args.isEmpty() ? std::max(1, args[0].toInt()) : 5;
+    const bool cold = args.removeAll(QStringLiteral("--cold")) > 0;
+    const bool outside = args.removeAll(QStringLiteral("--outside")) > 0;
+    // Without the reference tools beside scanimage: a shorter run.
+    const bool noReference = qEnvironmentVariableIntValue("BENCH_NO_REFERENCE") > 0;
+    const int runs = !args.isEmpty() ? std::max(1, args[0].toInt()) : 7;
     QStringList sizes = args.size() > 1 ? args[1].split(u',') : QStringList();
     if (sizes.isEmpty())
-        sizes = paced ? QStringList{QStringLiteral("600")}
-                      : QStringList{QStringLiteral("150"), QStringLiteral("300"),
-                                    QStringLiteral("600")};
+        sizes = cold    ? QStringList{QStringLiteral("150")}
+                : paced ? QStringList{QStringLiteral("600")}
+                        : QStringList{QStringLiteral("150"), QStringLiteral("300"),
+                                      QStringLiteral("600")};
     const QStringList types = args.size() > 2 ? args[2].split(u',') : QStringList();
-    for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm"})
+    for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm", "/usr/bin/time", "gs"})
         if (QProcess::execute(
                 QStringLiteral("sh"),
                 {QStringLiteral("-c"),
@@ -283,44 +352,74 @@ int main(int argc, char** argv) {
 
     Bench bench(r);
     const QString page = r + "/page-600.ppm";
-    if (QProcess::execute(QStringLiteral(PELORIX_PAGE_TOOL),
-                          {QStringLiteral("--dpi"), QStringLiteral("600"), page}) != 0 ||
-        !bench.writeDevice(page, paced ? 350 : 0))
-        return 1;
+    const bool made =
+        outside ? QProcess::execute(QStringLiteral(OUTSIDE_PAGE_SCRIPT), {page}) == 0
+                : QProcess::execute(QStringLiteral(PELORIX_PAGE_TOOL),
+                                    {QStringLiteral("--dpi"), QStringLiteral("600"), page}) == 0;
+    if (!made || !bench.writeDevice(page, paced ? 350 : 0)) return 1;
+    const QString socket = runtime.path() + "/HotKey_Q9X3/instance.socket";
 
-    // The panel, started by hand; it listens once it is up.
-    QProcess panel;
-    panel.setStandardErrorFile(r + "/panel.log");
-    panel.start(QStringLiteral(HOTKEY_PROGRAM), {});
-    QElapsedTimer wait;
-    wait.start();
-    while (!QFileInfo::exists(runtime.path() + "/HotKey_Q9X3/instance.socket")) {
-        if (wait.elapsed() > 60000 || panel.state() == QProcess::NotRunning) {
-            std::fprintf(stderr, "the panel did not start\n");
-            return 1;
+    // A panel started by hand; it listens once it is up.
+    auto startPanel = [&](QProcess& panel) {
+        panel.setStandardErrorFile(r + "/panel.log", QIODevice::Append);
+        QFile::remove(socket);
+        panel.start(program(), {});
+        QElapsedTimer wait;
+        wait.start();
+        while (!QFileInfo::exists(socket)) {
+            if (wait.elapsed() > 60000 || panel.state() == QProcess::NotRunning) {
+                std::fprintf(stderr, "the panel did not start\n");
+                return false;
+            }
+            QThread::msleep(2);
         }
-        QThread::msleep(10);
+        bench.setPanel(static_cast<pid_t>(panel.processId()), runtime.path());
+        return true;
+    };
+    auto endPanel = [&](QProcess& panel) {
+        panel.terminate();
+        if (!panel.waitForFinished(20000)) panel.kill();
+        panel.waitForFinished(5000);
+        QFile::remove(socket);
+    };
+
+    QProcess panel;
+    long idleBeforeKb = 0;
+    if (!cold) {
+        if (!startPanel(panel)) return 1;
+        // Settled after its start: the size a scan should return to.
+        QThread::msleep(1000);
+        idleBeforeKb = bench::treeKb(static_cast<pid_t>(panel.processId()));
+    } else {
+        bench.setPanel(-1, runtime.path());
     }
-    bench.setPanel(static_cast<pid_t>(panel.processId()), runtime.path());
-    // Settled after its start: the size a scan should return to.
-    QThread::msleep(1000);
-    const long idleBeforeKb = bench::statusKb(panel.processId(), "VmRSS");
 
     std::printf(
-        "%s; A4 colour from the simulated Pelorix Q9X3%s; median of %d; %d threads; "
+        "%s; A4 colour from the simulated Pelorix Q9X3%s, %s; median of %d; %d threads; "
         "load average at start %s\n",
-        paced ? "Last row -> file in place" : "Press -> file through the hand-over",
-        paced ? " at 350 rows/s" : " at memory speed", runs, QThread::idealThreadCount(),
+        cold    ? "Press -> file, the program not running or just started"
+        : paced ? "Last row -> file in place"
+                : "Press -> file through the hand-over",
+        paced ? " at 350 rows/s" : " at memory speed",
+        outside ? "an outside page (outside-page.sh)" : "its own page (pelorix-page)", runs,
+        QThread::idealThreadCount(),
         qPrintable(readFrom(QStringLiteral("/proc/loadavg"), 0).section(u' ', 0, 2)));
+    std::printf("program: %s\n", qPrintable(program()));
     if (paced)
         std::printf("%-9s %-4s %12s %12s %12s %10s\n", "page", "type", "after [ms]", "worst [ms]",
                     "press [s]", "size MB");
+    else if (cold)
+        std::printf("%-9s %-4s | %8s %6s %7s %7s | %8s %6s %7s %7s | %8s %6s %7s %7s | %8s | %8s\n",
+                    "page", "type", "cold s", "ratio", "disp ms", "open ms", "first s", "ratio",
+                    "disp ms", "open ms", "second s", "ratio", "disp ms", "open ms", "scanimg",
+                    "peak MB");
     else
         std::printf(
-            "%-9s %-4s %8s %8s %8s %8s %6s | %8s %8s | %8s %8s %8s | %-10s %8s %8s | PSNR dB ours "
-            "/ scanimage / reference\n",
-            "page", "type", "press s", "to scan", "end ms", "scanimg", "ratio", "ours MB",
-            "scanimg", "raw MB", "peak MB", "scanimg", "reference", "ref s", "ref MB");
+            "%-9s %-4s %8s %7s %7s %7s %8s %6s | %8s %8s | %7s %7s %7s %7s %7s | %-10s %8s %8s "
+            "| PSNR dB ours / scanimage / reference\n",
+            "page", "type", "press s", "disp ms", "open ms", "end ms", "scanimg", "ratio",
+            "ours MB", "scanimg", "raw MB", "idle MB", "peak MB", "after", "scanimg", "reference",
+            "ref s", "ref MB");
     std::fflush(stdout);
     bool allOk = true;
     for (const QString& size : sizes) {
@@ -336,7 +435,7 @@ int main(int argc, char** argv) {
                 .arg(dpi);
         // The raw scan, for PSNR.
         QImage raw;
-        if (!paced) {
+        if (!paced && !cold) {
             const QString rawFile = r + "/raw.ppm";
             if (timeShell(scan + "--format=pnm -o '" + rawFile + "'", rawFile) > 0)
                 raw = QImage(rawFile).convertToFormat(QImage::Format_RGB888);
@@ -346,36 +445,86 @@ int main(int argc, char** argv) {
         for (const Format& f : kFormats) {
             if (!types.isEmpty() && !types.contains(QLatin1String(f.ext), Qt::CaseInsensitive))
                 continue;
-            Column ours, peer, reference;
-            std::vector<double> after, toScan;
             const QString out = bench.output(f);
-            for (int i = 0; i < runs; ++i) {
-                double lastRow = -1, opened = -1;
+            const QString theirs = r + "/scanimage." + (f.scanimage ? f.scanimage : "none");
+            const QString peerLine =
+                f.scanimage ? scan + "--format=" + f.scanimage + " -o '" + theirs + "'" : QString();
+            if (cold) {
+                // A press with no panel, the first press of a panel just
+                // started (and up for a second, as a person presses after
+                // it appears) and its second press; scanimage beside them.
+                Column coldPress, first, second, peer;
+                std::vector<double> disp[3], open[3];
                 long peakKb = 0;
-                const auto seconds = bench.press(f, dpi, &opened, &lastRow, &peakKb);
-                ours.peakKb = std::max(ours.peakKb, peakKb);
+                auto note = [&](int k, const Bench::Steps& s) {
+                    if (s.dispatched >= 0) disp[k].push_back(s.dispatched);
+                    if (s.opened >= 0) open[k].push_back(s.opened);
+                };
+                for (int i = 0; i < runs; ++i) {
+                    Bench::Steps steps;
+                    std::unique_ptr<QProcess> started;
+                    const auto c = bench.press(f, dpi, &steps, true, &started);
+                    if (c) coldPress.times.push_back(*c), note(0, steps);
+                    peakKb = std::max(peakKb, steps.peakKb);
+                    if (started) endPanel(*started);
+                    QProcess fresh;
+                    if (startPanel(fresh)) {
+                        QThread::msleep(1000);
+                        if (const auto a = bench.press(f, dpi, &steps))
+                            first.times.push_back(*a), note(1, steps);
+                        if (const auto b = bench.press(f, dpi, &steps))
+                            second.times.push_back(*b), note(2, steps);
+                        endPanel(fresh);
+                    }
+                    if (f.scanimage) {
+                        const double s = timeShell(peerLine, theirs);
+                        if (s > 0) peer.times.push_back(s);
+                        QFile::remove(theirs);
+                    }
+                }
+                if (coldPress.times.empty() || first.times.empty()) allOk = false;
+                const double p = median(peer.times);
+                auto cells = [p](const Column& c, std::vector<double>& d, std::vector<double>& o) {
+                    const double t = median(c.times);
+                    return QString::asprintf("%8.3f %6.2f %7.1f %7.1f", t, p > 0 ? t / p : 0.0,
+                                             median(d), median(o));
+                };
+                std::printf("%-9s %-4s | %s | %s | %s | %8.3f | %8.1f\n", qPrintable(label), f.ext,
+                            qPrintable(cells(coldPress, disp[0], open[0])),
+                            qPrintable(cells(first, disp[1], open[1])),
+                            qPrintable(cells(second, disp[2], open[2])), p, peakKb / 1024.0);
+                std::fflush(stdout);
+                continue;
+            }
+            Column ours, peer, reference;
+            std::vector<double> after, toScan, toDispatch;
+            long idleKb = 0, afterKb = 0;
+            for (int i = 0; i < runs; ++i) {
+                Bench::Steps steps;
+                const auto seconds = bench.press(f, dpi, &steps);
+                ours.peakKb = std::max(ours.peakKb, steps.peakKb);
+                idleKb = std::max(idleKb, steps.beforeKb);
+                afterKb = std::max(afterKb, steps.afterKb);
                 if (!seconds) {
                     std::fprintf(stderr, "%s at %d dpi: no output file\n", f.ext, dpi);
                     break;
                 }
                 ours.times.push_back(*seconds);
-                if (lastRow >= 0) after.push_back(*seconds * 1000 - lastRow);
-                if (opened >= 0) toScan.push_back(opened);
+                if (steps.lastRow >= 0) after.push_back(*seconds * 1000 - steps.lastRow);
+                if (steps.opened >= 0) toScan.push_back(steps.opened);
+                if (steps.dispatched >= 0) toDispatch.push_back(steps.dispatched);
                 ours.size = QFileInfo(out).size();
                 const bool jpeg = QLatin1String(f.ext) == QLatin1String("Jpg");
                 if (jpeg && i == 0) ours.psnr = psnr(raw, out);
                 if (paced) continue;
                 if (f.scanimage) {
-                    const QString theirs = r + "/scanimage." + f.scanimage;
-                    const double s =
-                        timeShell(scan + "--format=" + f.scanimage + " -o '" + theirs + "'", theirs,
-                                  &peer.peakKb);
+                    const double s = timeShell(peerLine, theirs);
                     if (s > 0) peer.times.push_back(s);
                     peer.size = QFileInfo(theirs).size();
                     if (jpeg && i == 0) peer.psnr = psnr(raw, theirs);
                     QFile::remove(theirs);
                 }
-                if (f.reference) {
+                if (f.reference && !noReference) {
                     const QString refOut = r + "/reference." + QString::fromLatin1(f.ext).toLower();
                     const double s =
                         timeShell(scan + QString::fromLatin1(f.reference).arg(refOut), refOut);
@@ -385,6 +534,8 @@ int main(int argc, char** argv) {
                     QFile::remove(refOut);
                 }
             }
+            // scanimage's own peak, in a run of its own.
+            if (!paced && f.scanimage) peer.peakKb = peakOf(peerLine, theirs, r + "/peak.txt");
             if (ours.times.empty()) allOk = false;
             if (paced) {
                 std::printf("%-9s %-4s %12.1f %12.1f %12.3f %10s\n", qPrintable(label), f.ext,
@@ -402,27 +553,30 @@ int main(int argc, char** argv) {
                 const double rawMb =
                     (std::lround(210 / 25.4 * dpi) * 3.0) * std::lround(297 / 25.4 * dpi) / 1e6;
                 std::printf(
-                    "%-9s %-4s %8.3f %8.3f %8.1f %8.3f %6.2f | %8s %8s | %8.1f %8.1f %8.1f | %-10s "
-                    "%8.3f %8s | %s\n",
-                    qPrintable(label), f.ext, a, median(toScan) / 1000, median(after), b,
-                    b > 0 ? a / b : 0.0, qPrintable(mb(ours.size)),
-                    f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb, ours.peakKb / 1024.0,
-                    peer.peakKb / 1024.0, f.referenceName, median(reference.times),
-                    f.reference ? qPrintable(mb(reference.size)) : "-", qPrintable(quality));
+                    "%-9s %-4s %8.3f %7.1f %7.1f %7.1f %8.3f %6.2f | %8s %8s | %7.1f %7.1f %7.1f "
+                    "%7.1f %7.1f | %-10s %8.3f %8s | %s\n",
+                    qPrintable(label), f.ext, a, median(toDispatch), median(toScan), median(after),
+                    b, b > 0 ? a / b : 0.0, qPrintable(mb(ours.size)),
+                    f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb, idleKb / 1024.0,
+                    ours.peakKb / 1024.0, afterKb / 1024.0, peer.peakKb / 1024.0, f.referenceName,
+                    median(reference.times), f.reference ? qPrintable(mb(reference.size)) : "-",
+                    qPrintable(quality));
             }
             std::fflush(stdout);
         }
     }
-    // What the panel keeps once it has been quiet for a while.
-    const long afterKb = bench::statusKb(panel.processId(), "VmRSS");
-    const int quiet = qEnvironmentVariableIntValue("BENCH_QUIET_SECONDS");
-    QThread::sleep(quiet > 0 ? quiet : 65);
-    std::printf(
-        "panel resident size (VmRSS): %.1f MB before the first press, %.1f MB after the last, "
-        "%.1f MB after %d s quiet\n",
-        idleBeforeKb / 1024.0, afterKb / 1024.0,
-        bench::statusKb(panel.processId(), "VmRSS") / 1024.0, quiet > 0 ? quiet : 65);
-    panel.terminate();
-    panel.waitForFinished(10000);
+    if (!cold) {
+        // What the panel keeps once it has been quiet for a while.
+        const pid_t pid = static_cast<pid_t>(panel.processId());
+        const long afterKb = bench::treeKb(pid);
+        const int quiet = qEnvironmentVariableIntValue("BENCH_QUIET_SECONDS");
+        QThread::sleep(quiet > 0 ? quiet : 65);
+        std::printf(
+            "panel and workers (sum of PSS): %.1f MB before the first press, %.1f MB after the "
+            "last, %.1f MB after %d s quiet\n",
+            idleBeforeKb / 1024.0, afterKb / 1024.0, bench::treeKb(pid) / 1024.0,
+            quiet > 0 ? quiet : 65);
+        endPanel(panel);
+    }
     return allOk ? 0 : 1;
 }
