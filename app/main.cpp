@@ -1,4 +1,5 @@
 #include "acquisition/PageMemory.h"
+#include "acquisition/ScanTypes.h"
 #include "app/ButtonDispatch.h"
 #include "app/CJHotKeyApp.h"
 #include "app/CommandLine.h"
@@ -28,12 +29,19 @@ int main(int argc, char** argv) {
     app.documentRequest = command.document;
     const auto early = app.StartWithoutGui();
     if (early == CJHotKeyApp::StartResult::Done) return app.exitCode();
+    // The first instance starts the worker of its first scan now, while the
+    // window is built: the press that started the program, and the first
+    // press to a panel just started, find it ready as every later one does.
+    if (early) acquisition::prepareScanWorker();
 
     QApplication qapp(argc, argv);
     resources::installTranslations();
     QGuiApplication::setDesktopFileName(QStringLiteral("net.pelorix.HotKey_Q9X3"));
     platform::installTracePromptIfEnabled();
-    if (!early && app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
+    if (!early) {
+        if (app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
+        acquisition::prepareScanWorker();
+    }
 
     profiles::registerProfileRunners();
     registerSettingsHub();
