@@ -69,22 +69,36 @@ inline pid_t spawn(const char* const* argv) {
                : -1;
 }
 
-// The proportional set size of a process in kB (shared pages divided among
-// the processes that map them, so a page map shared by the panel and its
-// worker counts once); -1 when the process is gone.
-inline long pssKb(pid_t pid) {
+// The memory of a process as its proportional set size: shared pages divided
+// among the processes that map them, so a page map shared by the panel and
+// its worker counts once. anonKb leaves out what is mapped from files (the
+// libraries, and the simulated scanner's page, which its backend maps whole
+// in whichever process scans).
+struct Pss {
+    long kb = 0, anonKb = 0;
+    Pss& operator+=(const Pss& o) {
+        kb += o.kb;
+        anonKb += o.anonKb;
+        return *this;
+    }
+};
+// Of one process; zero when it is gone.
+inline Pss pssOf(pid_t pid) {
     const std::string path = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+    Pss pss;
     std::FILE* in = std::fopen(path.c_str(), "r");
-    if (!in) return -1;
+    if (!in) return pss;
     char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, in))
-        if (std::strncmp(line, "Pss:", 4) == 0) {
-            kb = std::atol(line + 4);
-            break;
-        }
+    while (std::fgets(line, sizeof line, in)) {
+        if (std::strncmp(line, "Pss:", 4) == 0)
+            pss.kb = std::atol(line + 4);
+        else if (std::strncmp(line, "Pss_Anon:", 9) == 0)
+            pss.anonKb += std::atol(line + 9);
+        else if (std::strncmp(line, "Pss_Shmem:", 10) == 0)
+            pss.anonKb += std::atol(line + 10);
+    }
     std::fclose(in);
-    return kb;
+    return pss;
 }
 
 // root and every process below it, found through their parents.
@@ -118,18 +132,18 @@ inline std::vector<pid_t> processTree(pid_t root) {
     return tree;
 }
 
-// The memory of a process and all its descendants together (the sum of
-// their proportional set sizes), sampled in a thread of its own every 2 ms
-// (the tree looked up again every 20 ms) from start() to stop(): the largest
-// sum seen. A kernel without a delegated cgroup v2 (memory.peak) cannot
-// count it otherwise; and a cgroup's count would include the page cache of
-// the files a press writes.
+// The memory of a process and all its descendants together, sampled in a
+// thread of its own every 2 ms (the tree looked up again every 20 ms) from
+// start() to stop(): the largest sums seen. Without a delegated cgroup v2
+// (memory.peak) nothing else counts a process tree; a cgroup's count would
+// also include the page cache of the files a press writes.
 class TreePeak {
   public:
     ~TreePeak() { stop(); }
     void start(pid_t root) {
         stop();
         peakKb_ = 0;
+        peakAnonKb_ = 0;
         running_ = true;
         thread_ = std::thread([this, root] {
             std::vector<pid_t> tree;
@@ -140,30 +154,31 @@ class TreePeak {
                     tree = processTree(root);
                     looked = now;
                 }
-                long sum = 0;
-                for (pid_t pid : tree) sum += std::max(0L, pssKb(pid));
-                peakKb_ = std::max(peakKb_.load(), sum);
+                Pss sum;
+                for (pid_t pid : tree) sum += pssOf(pid);
+                peakKb_ = std::max(peakKb_.load(), sum.kb);
+                peakAnonKb_ = std::max(peakAnonKb_.load(), sum.anonKb);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
     }
-    // The largest sum seen, in kB.
-    long stop() {
+    // The largest sums seen, in kB.
+    Pss stop() {
         running_ = false;
         if (thread_.joinable()) thread_.join();
-        return peakKb_;
+        return {peakKb_, peakAnonKb_};
     }
 
   private:
     std::thread thread_;
     std::atomic<bool> running_{false};
-    std::atomic<long> peakKb_{0};
+    std::atomic<long> peakKb_{0}, peakAnonKb_{0};
 };
 
-// The sum now, in kB.
-inline long treeKb(pid_t root) {
-    long sum = 0;
-    for (pid_t pid : processTree(root)) sum += std::max(0L, pssKb(pid));
+// The sums now.
+inline Pss treePss(pid_t root) {
+    Pss sum;
+    for (pid_t pid : processTree(root)) sum += pssOf(pid);
     return sum;
 }
 

@@ -33,7 +33,6 @@ test_packages=(
 # The tools the benchmarks time beside ours.
 bench_packages=(
   libjpeg-turbo-progs img2pdf
-  time  # the peer's own peak memory
   groff-base ghostscript graphicsmagick  # the outside page (bench/profiles/outside-page.sh)
 )
 

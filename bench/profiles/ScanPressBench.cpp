@@ -23,9 +23,11 @@
 // rendered by ghostscript with a photograph (outside-page.sh).
 //
 // Memory: the panel and every process below it (its scan workers) together,
-// the sum of their proportional set sizes sampled every 2 ms; scanimage's
-// own peak through /usr/bin/time, which starts it from a small process of its
-// own (a child started from this process would report this process's size).
+// the sum of their proportional set sizes sampled every 2 ms, and scanimage's
+// processes the same way (its maximum resident size as wait4 reports it
+// would be this process's size, carried over through posix_spawn); each
+// without / with the memory mapped from files (the libraries, and the page
+// the simulated scanner's backend maps whole in the scanning process).
 // BENCH_PROGRAM names another build's HotKey_Q9X3 (the launcher) to measure;
 // BENCH_NO_REFERENCE=1 leaves out the reference tools.
 
@@ -45,7 +47,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +113,8 @@ std::optional<double> psnr(const QImage& page, const QString& jpeg) {
 }
 
 // Runs a shell command line, timed; -1 when it fails or leaves no output.
-double timeShell(const QString& command, const QString& out) {
+// peak: the largest memory of its processes together.
+double timeShell(const QString& command, const QString& out, bench::Pss* peak = nullptr) {
     QFile::remove(out);
     ::sync();
     const QByteArray line = command.toLocal8Bit();
@@ -120,47 +122,42 @@ double timeShell(const QString& command, const QString& out) {
     t.start();
     const char* const argv[] = {"/bin/sh", "-c", line.constData(), nullptr};
     const pid_t pid = bench::spawn(argv);
+    bench::TreePeak sampled;
+    if (peak && pid > 0) sampled.start(pid);
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0 || !QFileInfo::exists(out)) {
+    const bool ok = pid > 0 && ::waitpid(pid, &status, 0) == pid;
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (peak) {
+        const bench::Pss p = sampled.stop();
+        peak->kb = std::max(peak->kb, p.kb);
+        peak->anonKb = std::max(peak->anonKb, p.anonKb);
+    }
+    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !QFileInfo::exists(out)) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(command));
         return -1;
     }
-    return t.nsecsElapsed() / 1e9;
-}
-
-// The peak resident size of a command line's processes (kB), started through
-// /usr/bin/time so that it is counted from a small process, not this one;
-// -1 when it fails.
-long peakOf(const QString& command, const QString& out, const QString& report) {
-    QFile::remove(out);
-    QFile::remove(report);
-    const QByteArray line = command.toLocal8Bit(), file = report.toLocal8Bit();
-    const char* const argv[] = {"/usr/bin/time",  "-f",      "%M", "-o",
-                                file.constData(), "/bin/sh", "-c", line.constData(),
-                                nullptr};
-    const pid_t pid = bench::spawn(argv);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    QFile in(report);
-    if (!in.open(QIODevice::ReadOnly)) return -1;
-    bool ok = false;
-    const long kb = in.readAll().trimmed().split('\n').last().toLong(&ok);
-    QFile::remove(out);
-    return ok ? kb : -1;
+    return seconds;
 }
 
 struct Column {
     std::vector<double> times;
-    long peakKb = 0;  // the largest of the runs
+    bench::Pss peak;  // the largest of the runs
     qint64 size = 0;
     std::optional<double> psnr;
 };
 
 QString mb(qint64 bytes) {
     return QString::number(bytes / 1e6, 'f', 2);
+}
+
+// Memory in MB: without the mapped files / with them.
+QString mb(const bench::Pss& pss) {
+    return QString::asprintf("%5.1f/%5.1f", pss.anonKb / 1024.0, pss.kb / 1024.0);
+}
+
+void keepLarger(bench::Pss& into, const bench::Pss& p) {
+    into.kb = std::max(into.kb, p.kb);
+    into.anonKb = std::max(into.anonKb, p.anonKb);
 }
 
 class Bench {
@@ -194,7 +191,7 @@ class Bench {
     // had ended (kB).
     struct Steps {
         double dispatched = -1, opened = -1, lastRow = -1;
-        long beforeKb = 0, peakKb = 0, afterKb = 0;
+        bench::Pss before, peak, after;
     };
     // Presses Scan; the time to the finished output. cold: no panel runs,
     // the press starts the program, which stays (*started: its process).
@@ -222,7 +219,7 @@ class Bench {
             const platform::ScanActivity::State before = activity_->state();
             *steps = {};
             if (!cold) {
-                steps->beforeKb = bench::treeKb(panel_);
+                steps->before = bench::treePss(panel_);
                 tree_.start(panel_);
             }
             QElapsedTimer t;
@@ -276,8 +273,8 @@ class Bench {
                     break;
                 QThread::msleep(5);
             }
-            steps->peakKb = tree_.stop();
-            steps->afterKb = bench::treeKb(cold ? static_cast<pid_t>(button.processId()) : panel_);
+            steps->peak = tree_.stop();
+            steps->after = bench::treePss(cold ? static_cast<pid_t>(button.processId()) : panel_);
             if (cold && started) *started = std::move(owned);
             QThread::msleep(200);
             if (dropped) continue;
@@ -343,7 +340,7 @@ int main(int argc, char** argv) {
                         : QStringList{QStringLiteral("150"), QStringLiteral("300"),
                                       QStringLiteral("600")};
     const QStringList types = args.size() > 2 ? args[2].split(u',') : QStringList();
-    for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm", "/usr/bin/time", "gs"})
+    for (const char* tool : {"scanimage", "cjpeg", "img2pdf", "gm", "gs"})
         if (QProcess::execute(
                 QStringLiteral("sh"),
                 {QStringLiteral("-c"),
@@ -384,12 +381,12 @@ int main(int argc, char** argv) {
     };
 
     QProcess panel;
-    long idleBeforeKb = 0;
+    bench::Pss idleBefore;
     if (!cold) {
         if (!startPanel(panel)) return 1;
         // Settled after its start: the size a scan should return to.
         QThread::msleep(1000);
-        idleBeforeKb = bench::treeKb(static_cast<pid_t>(panel.processId()));
+        idleBefore = bench::treePss(static_cast<pid_t>(panel.processId()));
     } else {
         bench.setPanel(-1, runtime.path());
     }
@@ -409,17 +406,19 @@ int main(int argc, char** argv) {
         std::printf("%-9s %-4s %12s %12s %12s %10s\n", "page", "type", "after [ms]", "worst [ms]",
                     "press [s]", "size MB");
     else if (cold)
-        std::printf("%-9s %-4s | %8s %6s %7s %7s | %8s %6s %7s %7s | %8s %6s %7s %7s | %8s | %8s\n",
-                    "page", "type", "cold s", "ratio", "disp ms", "open ms", "first s", "ratio",
-                    "disp ms", "open ms", "second s", "ratio", "disp ms", "open ms", "scanimg",
-                    "peak MB");
+        std::printf(
+            "%-9s %-4s | %8s %6s %7s %7s | %8s %6s %7s %7s | %8s %6s %7s %7s | %8s | %11s "
+            "%11s\n",
+            "page", "type", "cold s", "ratio", "disp ms", "open ms", "first s", "ratio", "disp ms",
+            "open ms", "second s", "ratio", "disp ms", "open ms", "scanimg", "peak MB",
+            "scanimg MB");
     else
         std::printf(
-            "%-9s %-4s %8s %7s %7s %7s %8s %6s | %8s %8s | %7s %7s %7s %7s %7s | %-10s %8s %8s "
-            "| PSNR dB ours / scanimage / reference\n",
+            "%-9s %-4s %8s %7s %7s %7s %8s %6s | %8s %8s | %7s %11s %11s %11s %11s | %-10s %8s "
+            "%8s | PSNR dB ours / scanimage / reference\n",
             "page", "type", "press s", "disp ms", "open ms", "end ms", "scanimg", "ratio",
-            "ours MB", "scanimg", "raw MB", "idle MB", "peak MB", "after", "scanimg", "reference",
-            "ref s", "ref MB");
+            "ours MB", "scanimg", "raw MB", "idle MB", "peak MB", "after MB", "scanimg MB",
+            "reference", "ref s", "ref MB");
     std::fflush(stdout);
     bool allOk = true;
     for (const QString& size : sizes) {
@@ -455,7 +454,7 @@ int main(int argc, char** argv) {
                 // it appears) and its second press; scanimage beside them.
                 Column coldPress, first, second, peer;
                 std::vector<double> disp[3], open[3];
-                long peakKb = 0;
+                bench::Pss peak, peerPeak;
                 auto note = [&](int k, const Bench::Steps& s) {
                     if (s.dispatched >= 0) disp[k].push_back(s.dispatched);
                     if (s.opened >= 0) open[k].push_back(s.opened);
@@ -465,7 +464,7 @@ int main(int argc, char** argv) {
                     std::unique_ptr<QProcess> started;
                     const auto c = bench.press(f, dpi, &steps, true, &started);
                     if (c) coldPress.times.push_back(*c), note(0, steps);
-                    peakKb = std::max(peakKb, steps.peakKb);
+                    keepLarger(peak, steps.peak);
                     if (started) endPanel(*started);
                     QProcess fresh;
                     if (startPanel(fresh)) {
@@ -477,7 +476,7 @@ int main(int argc, char** argv) {
                         endPanel(fresh);
                     }
                     if (f.scanimage) {
-                        const double s = timeShell(peerLine, theirs);
+                        const double s = timeShell(peerLine, theirs, &peerPeak);
                         if (s > 0) peer.times.push_back(s);
                         QFile::remove(theirs);
                     }
@@ -489,22 +488,23 @@ int main(int argc, char** argv) {
                     return QString::asprintf("%8.3f %6.2f %7.1f %7.1f", t, p > 0 ? t / p : 0.0,
                                              median(d), median(o));
                 };
-                std::printf("%-9s %-4s | %s | %s | %s | %8.3f | %8.1f\n", qPrintable(label), f.ext,
-                            qPrintable(cells(coldPress, disp[0], open[0])),
+                std::printf("%-9s %-4s | %s | %s | %s | %8.3f | %11s %11s\n", qPrintable(label),
+                            f.ext, qPrintable(cells(coldPress, disp[0], open[0])),
                             qPrintable(cells(first, disp[1], open[1])),
-                            qPrintable(cells(second, disp[2], open[2])), p, peakKb / 1024.0);
+                            qPrintable(cells(second, disp[2], open[2])), p, qPrintable(mb(peak)),
+                            qPrintable(mb(peerPeak)));
                 std::fflush(stdout);
                 continue;
             }
             Column ours, peer, reference;
             std::vector<double> after, toScan, toDispatch;
-            long idleKb = 0, afterKb = 0;
+            bench::Pss idle, afterPress;
             for (int i = 0; i < runs; ++i) {
                 Bench::Steps steps;
                 const auto seconds = bench.press(f, dpi, &steps);
-                ours.peakKb = std::max(ours.peakKb, steps.peakKb);
-                idleKb = std::max(idleKb, steps.beforeKb);
-                afterKb = std::max(afterKb, steps.afterKb);
+                keepLarger(ours.peak, steps.peak);
+                keepLarger(idle, steps.before);
+                keepLarger(afterPress, steps.after);
                 if (!seconds) {
                     std::fprintf(stderr, "%s at %d dpi: no output file\n", f.ext, dpi);
                     break;
@@ -518,7 +518,7 @@ int main(int argc, char** argv) {
                 if (jpeg && i == 0) ours.psnr = psnr(raw, out);
                 if (paced) continue;
                 if (f.scanimage) {
-                    const double s = timeShell(peerLine, theirs);
+                    const double s = timeShell(peerLine, theirs, &peer.peak);
                     if (s > 0) peer.times.push_back(s);
                     peer.size = QFileInfo(theirs).size();
                     if (jpeg && i == 0) peer.psnr = psnr(raw, theirs);
@@ -534,8 +534,6 @@ int main(int argc, char** argv) {
                     QFile::remove(refOut);
                 }
             }
-            // scanimage's own peak, in a run of its own.
-            if (!paced && f.scanimage) peer.peakKb = peakOf(peerLine, theirs, r + "/peak.txt");
             if (ours.times.empty()) allOk = false;
             if (paced) {
                 std::printf("%-9s %-4s %12.1f %12.1f %12.3f %10s\n", qPrintable(label), f.ext,
@@ -553,14 +551,14 @@ int main(int argc, char** argv) {
                 const double rawMb =
                     (std::lround(210 / 25.4 * dpi) * 3.0) * std::lround(297 / 25.4 * dpi) / 1e6;
                 std::printf(
-                    "%-9s %-4s %8.3f %7.1f %7.1f %7.1f %8.3f %6.2f | %8s %8s | %7.1f %7.1f %7.1f "
-                    "%7.1f %7.1f | %-10s %8.3f %8s | %s\n",
+                    "%-9s %-4s %8.3f %7.1f %7.1f %7.1f %8.3f %6.2f | %8s %8s | %7.1f %11s %11s "
+                    "%11s %11s | %-10s %8.3f %8s | %s\n",
                     qPrintable(label), f.ext, a, median(toDispatch), median(toScan), median(after),
                     b, b > 0 ? a / b : 0.0, qPrintable(mb(ours.size)),
-                    f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb, idleKb / 1024.0,
-                    ours.peakKb / 1024.0, afterKb / 1024.0, peer.peakKb / 1024.0, f.referenceName,
-                    median(reference.times), f.reference ? qPrintable(mb(reference.size)) : "-",
-                    qPrintable(quality));
+                    f.scanimage ? qPrintable(mb(peer.size)) : "-", rawMb, qPrintable(mb(idle)),
+                    qPrintable(mb(ours.peak)), qPrintable(mb(afterPress)),
+                    qPrintable(mb(peer.peak)), f.referenceName, median(reference.times),
+                    f.reference ? qPrintable(mb(reference.size)) : "-", qPrintable(quality));
             }
             std::fflush(stdout);
         }
@@ -568,14 +566,14 @@ int main(int argc, char** argv) {
     if (!cold) {
         // What the panel keeps once it has been quiet for a while.
         const pid_t pid = static_cast<pid_t>(panel.processId());
-        const long afterKb = bench::treeKb(pid);
+        const bench::Pss afterAll = bench::treePss(pid);
         const int quiet = qEnvironmentVariableIntValue("BENCH_QUIET_SECONDS");
         QThread::sleep(quiet > 0 ? quiet : 65);
         std::printf(
-            "panel and workers (sum of PSS): %.1f MB before the first press, %.1f MB after the "
-            "last, %.1f MB after %d s quiet\n",
-            idleBeforeKb / 1024.0, afterKb / 1024.0, bench::treeKb(pid) / 1024.0,
-            quiet > 0 ? quiet : 65);
+            "panel and workers (PSS, MB, without/with mapped files): %s before the first press, %s "
+            "after the last, %s after %d s quiet\n",
+            qPrintable(mb(idleBefore)), qPrintable(mb(afterAll)),
+            qPrintable(mb(bench::treePss(pid))), quiet > 0 ? quiet : 65);
         endPanel(panel);
     }
     return allOk ? 0 : 1;
