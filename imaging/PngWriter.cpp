@@ -4,6 +4,7 @@
 #include "imaging/Parallel.h"
 #include "imaging/ViewEncoders.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
@@ -337,6 +338,10 @@ struct BandedPng::State {
     int nextBand = 0;
     int nextWrite = 0;
     std::vector<std::optional<Band>> done;  // deflated, not yet written
+    std::vector<bool> deflated;
+    int firstPending = 0;  // the first band not yet deflated
+    int released = 0;      // rows before it told done
+    BandedPng::RowsDone rowsDone;
     bool writing = false;
     bool failed = false;
     bool stopping = false;
@@ -356,6 +361,20 @@ struct BandedPng::State {
             Band band = deflateBand(source, l, starts[i], starts[i + 1], i == bands - 1);
             lock.lock();
             done[i] = std::move(band);
+            deflated[static_cast<std::size_t>(i)] = true;
+            while (firstPending < bands && deflated[static_cast<std::size_t>(firstPending)])
+                ++firstPending;
+            // The bands still to come read a few rows back for their
+            // dictionary and their first row's filter.
+            if (rowsDone) {
+                const int unused = firstPending >= bands
+                                       ? layout.height
+                                       : starts[firstPending] - historyRows(l.rowBytes + 1) - 1;
+                if (unused > released) {
+                    rowsDone(released, unused);
+                    released = unused;
+                }
+            }
             // One worker at a time writes what is ready, in order.
             if (writing) continue;
             writing = true;
@@ -385,9 +404,11 @@ struct BandedPng::State {
     }
 };
 
-BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int threads)
+BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int threads,
+                     RowsDone rowsDone)
     : s_(std::make_unique<State>(std::move(path))) {
     State& s = *s_;
+    s.rowsDone = std::move(rowsDone);
     s.layout = layout;
     s.l = layoutFor(layout);
     if (layout.width <= 0 || layout.height <= 0 || s.l.rowBytes + 1 > (1u << 30)) return;
@@ -398,6 +419,7 @@ BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int t
     s.starts = bandStarts(layout.height, s.l.rowBytes + 1);
     s.bands = static_cast<int>(s.starts.size()) - 1;
     s.done.resize(static_cast<std::size_t>(s.bands));
+    s.deflated.assign(static_cast<std::size_t>(s.bands), false);
     s.idat = IdatWriter{s.png.png, s.bands};
     s.started = true;
     for (int i = 0; i < std::max(1, std::min(threads, s.bands)); ++i)
@@ -410,6 +432,18 @@ BandedPng::~BandedPng() {
 
 bool BandedPng::ok() const {
     return s_->started;
+}
+
+int BandedPng::largestBand() const {
+    const State& s = *s_;
+    int rows = 0;
+    for (int i = 0; i < s.bands; ++i) rows = std::max(rows, s.starts[i + 1] - s.starts[i]);
+    return rows + historyRows(s.l.rowBytes + 1) + 1;
+}
+
+bool BandedPng::failed() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->failed;
 }
 
 void BandedPng::rowsAvailable(int rows) {
