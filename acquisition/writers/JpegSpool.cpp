@@ -26,7 +26,7 @@ JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi
     // rest of the page is not kept.
     const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->largestBand());
     rows_ = std::make_unique<RowStore>(height, view.rowBytes(),
-                                       std::max<std::size_t>(kRowLimit, 3 * band));
+                                       std::max<std::size_t>(kRowLimit, 2 * band));
 }
 
 JpegSpool::~JpegSpool() {
