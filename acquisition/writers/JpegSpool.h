@@ -36,7 +36,7 @@ class JpegSpool {
     bool commit();
 
     // Bytes of rows held before the scan waits for the encoder, at least.
-    static constexpr std::size_t kRowLimit = 12u << 20;
+    static constexpr std::size_t kRowLimit = 6u << 20;
 
   private:
     const std::uint8_t* row(int y, std::uint8_t* scratch) const;

@@ -30,7 +30,7 @@ class PngSpool {
     // The most bytes of rows held at once so far.
     std::size_t peakRowBytes() const { return rows_ ? rows_->peakBytes() : 0; }
     // Bytes of rows held before the scan waits for the encoder, at least.
-    static constexpr std::size_t kRowLimit = 12u << 20;
+    static constexpr std::size_t kRowLimit = 6u << 20;
     // Compresses what is left and puts the file in place when all rows came.
     bool commit();
 
