@@ -27,10 +27,6 @@ std::int16_t CLead::fail(std::int16_t code, resources::UserText message) {
     return code;
 }
 
-CLead::~CLead() {
-    pagememory::keep(std::move(image_.pixels));
-}
-
 void CLead::setEnabled(bool on) {
     if (on && !enabled_) prepareScanWorker();
     enabled_ = on;
@@ -56,7 +52,7 @@ int CLead::jpegQuality(int factor) {
 
 std::int16_t CLead::changeIntensity(std::int16_t amount) {
     lastError_ = {};
-    if (!hasImage())
+    if (!holdsPixels())
         return fail(kLeadNoImage, HOTKEY_TRANSLATE_NOOP("UserText", "There is no image."));
     acquisition::changeIntensity(image_, amount);
     forgetWritten();
@@ -65,9 +61,10 @@ std::int16_t CLead::changeIntensity(std::int16_t amount) {
 }
 
 void CLead::releaseImage() {
-    pagememory::keep(std::move(image_.pixels));
+    const bool held = !image_.pixels.empty();
     image_ = {};
     forgetWritten();
+    if (held) pagememory::giveBack();
 }
 
 std::int16_t CLead::refresh() {
@@ -79,8 +76,7 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_ = {};
     spooled_ = false;
     forgetWritten();
-    // The old page goes first, so two pages never share the memory: the new
-    // one is built in the old one's.
+    // The old page goes first, so two pages are never held at once.
     releaseImage();
     ScanRequest request = request_;
     request.sourceName = sourceName_;
@@ -140,6 +136,10 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
             return kLeadOk;
         }
     }
+    // Only the files written while the page arrived have it.
+    if (!holdsPixels())
+        return fail(kLeadWriteFailed,
+                    HOTKEY_TRANSLATE_NOOP("UserText", "There is no image to save."));
     // JPEG has no bilevel form.
     if (formatCode == format::kJpeg && bits == 1) bits = 8;
 
@@ -187,7 +187,7 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
 
 std::int16_t CLead::draw(DrawTarget& target, float left, float top, float width,
                          float height) const {
-    if (!hasImage()) return kLeadNoImage;
+    if (!holdsPixels()) return kLeadNoImage;
     target.drawRaster(image_, left, top, width, height);
     return kLeadOk;
 }

@@ -53,16 +53,18 @@ class DrawTarget {
 class CLead {
   public:
     CLead() = default;
-    // The held page's memory is kept a while for the next control's scan
-    // (PageMemory.h): the panel makes a page, and its control, per function.
-    ~CLead();
+    ~CLead() = default;
     CLead(const CLead&) = default;
     CLead(CLead&&) = default;
     CLead& operator=(const CLead&) = default;
     CLead& operator=(CLead&&) = default;
 
-    // 1: an image is held.
+    // 1: an image is held: its pixels, or only its size when the page was
+    // written while it arrived and not kept (setHoldPage()).
     bool hasImage() const { return image_.width > 0 && image_.height > 0; }
+    // The image's pixels are held (changeIntensity(), draw() and save() to
+    // other files need them).
+    bool holdsPixels() const { return hasImage() && !image_.pixels.empty(); }
     // 2: repaint after changes (the owner's refresh callback runs when set).
     void setAutoRepaint(bool on) { autoRepaint_ = on; }
     bool autoRepaint() const { return autoRepaint_; }
@@ -137,8 +139,8 @@ class CLead {
     const std::string& deviceName() const { return deviceName_; }
 
     const imaging::Raster& image() const { return image_; }
-    // Lets the held page go once nothing needs it any more; its memory is
-    // kept a while for the next acquisition (PageMemory.h).
+    // Lets the held page go once nothing needs it any more; its memory goes
+    // back to the system.
     void releaseImage();
     void setImage(imaging::Raster image) {
         image_ = std::move(image);
@@ -171,6 +173,12 @@ class CLead {
     // Where the last acquisition wrote that JPEG; empty when it did not or
     // the page has changed since.
     const std::string& jpegWritten() const { return jpegWritten_; }
+    // False: the next acquisitions keep no page when every file asked for
+    // with the spool setters is written while the page arrives; save() then
+    // finds those files written, and nothing else can be done with the page
+    // (hasImage() stays true, holdsPixels() is false). True by default.
+    void setHoldPage(bool on) { request_.holdPage = on; }
+    bool holdPage() const { return request_.holdPage; }
     // Seconds without a word from the scanner after which an acquisition
     // has hung and ends in a device error.
     void setStallLimit(int seconds) { request_.stallSeconds = seconds; }

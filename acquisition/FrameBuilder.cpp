@@ -61,19 +61,8 @@ bool FrameBuilder::beginFrame(const FrameParameters& p) {
             if (bytes > kMaxImageBytes)
                 return fail(
                     HOTKEY_TRANSLATE_NOOP("UserText", "the page is too large to hold in memory"));
-            // Every row of a single pass is written whole, so nothing of the
-            // earlier page can show.
-            if (p.lastFrame && !singleColour(p.format) && reuse_.size() >= bytes) {
-                image_.pixels = std::move(reuse_);
-                image_.pixels.resize(bytes);
-                rows_ = p.lines;
-            } else {
-                // Too small for this page: given back first, so the two are
-                // never held at once.
-                if (reuse_.capacity() < bytes) reuse_ = {};
-                image_.pixels.reserve(bytes);
-                preferHugePages(image_.pixels);
-            }
+            image_.pixels.reserve(bytes);
+            preferHugePages(image_.pixels);
             expected_ = static_cast<std::uint64_t>(p.bytesPerLine) * p.lines *
                         (singleColour(p.format) ? 3 : 1);
         }
@@ -114,13 +103,24 @@ std::uint8_t FrameBuilder::sample(const std::uint8_t* line, int i) const {
     }
 }
 
+bool FrameBuilder::dropPage() {
+    if (dropped_) return true;
+    if (!started_ || !frame_.lastFrame || channel_ >= 0 || frame_.lines <= 0 || linesStored_ > 0)
+        return false;
+    dropped_ = true;
+    image_.pixels = {};
+    rows_ = 0;
+    line_.assign(image_.stride, 0);
+    return true;
+}
+
 void FrameBuilder::storeLine(const std::uint8_t* line) {
     const int row = linesInFrame_;
-    if (row >= rows_) {
+    if (!dropped_ && row >= rows_) {
         if (static_cast<std::uint64_t>(row + 1) * image_.stride > kMaxImageBytes) return;
         growTo(row + 1);
     }
-    std::uint8_t* out = image_.row(row);
+    std::uint8_t* out = dropped_ ? line_.data() : image_.row(row);
     if (colour_) {
         if (channel_ < 0 && frame_.depth == 8) {
             std::memcpy(out, line, static_cast<std::size_t>(width_) * 3);
@@ -186,7 +186,7 @@ bool FrameBuilder::endFrame() {
 imaging::Raster FrameBuilder::take(int xDpi, int yDpi) {
     imaging::Raster out = std::move(image_);
     out.height = maxLines_;
-    out.pixels.resize(static_cast<std::size_t>(out.height) * out.stride);
+    if (!dropped_) out.pixels.resize(static_cast<std::size_t>(out.height) * out.stride);
     out.xDpi = xDpi;
     out.yDpi = yDpi;
     const bool threshold = threshold_;

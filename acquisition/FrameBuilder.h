@@ -33,13 +33,6 @@ class FrameBuilder {
     // black-and-white mode of its own).
     explicit FrameBuilder(bool threshold = false) : threshold_(threshold) {}
 
-    // Memory to build a single-pass page of known height in: an earlier
-    // page's, already in place, so its rows are written over rather than
-    // allocated and cleared first.
-    void reuse(std::vector<std::uint8_t> pixels) { reuse_ = std::move(pixels); }
-    // What reuse() gave and the page did not take.
-    std::vector<std::uint8_t> unused() { return std::move(reuse_); }
-
     // False (with error()) for parameters that cannot make an image, or
     // that do not match the frames before.
     bool beginFrame(const FrameParameters& params);
@@ -63,8 +56,15 @@ class FrameBuilder {
     // The image's size and depth once the first frame has begun.
     int width() const { return image_.width; }
     int bitsPerPixel() const { return image_.bitsPerPixel; }
+    // From now on the rows of a single-pass page only go to the row
+    // observer, one at a time, and are not kept: take() then gives the
+    // page's size and depth without pixels. False (nothing changes) for a
+    // page of several frames or of unknown height, or once rows are stored.
+    bool dropPage();
+    bool pageDropped() const { return dropped_; }
     // Told of each row as it becomes final (in the last frame of a page),
-    // in the result's layout.
+    // in the result's layout. The row's memory is valid during the call only
+    // once the page is dropped.
     void setRowObserver(std::function<void(int y, const std::uint8_t* row)> observer) {
         rowObserver_ = std::move(observer);
     }
@@ -88,8 +88,9 @@ class FrameBuilder {
     int rows_ = 0;          // rows allocated
     int linesInFrame_ = 0;  // lines stored of the current frame
     int maxLines_ = 0;      // rows of the image once the first frame ended
+    bool dropped_ = false;
     std::vector<std::uint8_t> partial_;
-    std::vector<std::uint8_t> reuse_;
+    std::vector<std::uint8_t> line_;  // the row being handed on, once dropped
     std::uint64_t expected_ = 0;
     std::uint64_t received_ = 0;
     std::uint64_t linesStored_ = 0;

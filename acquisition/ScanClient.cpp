@@ -275,10 +275,17 @@ void Scan::beginFrame(const FrameParameters& frame) {
                         request_.spoolJpegQuality);
     addSpool<PngSpool>(request_.spoolPng, &ScanOutcome::pngSpooled, width, lines, bits);
     addSpool<BmpSpool>(request_.spoolBmp, &ScanOutcome::bmpSpooled, width, lines, bits);
-    if (!spools_.empty())
-        builder.setRowObserver([this](int y, const std::uint8_t* row) {
-            for (auto& spool : spools_) spool.first->putRow(y, row);
-        });
+    if (spools_.empty()) return;
+    builder.setRowObserver([this](int y, const std::uint8_t* row) {
+        for (auto& spool : spools_) spool.first->putRow(y, row);
+    });
+    // The page is kept only when asked to or when a file asked for could
+    // not be begun (it is then written from the page after the scan).
+    std::size_t asked = 0;
+    for (const std::string* path : {&request_.spoolBitmap, &request_.spoolTiff, &request_.spoolJpeg,
+                                    &request_.spoolPng, &request_.spoolBmp})
+        asked += !path->empty();
+    if (!request_.holdPage && spools_.size() == asked) builder.dropPage();
 }
 
 ScanOutcome Scan::run() {
@@ -408,12 +415,13 @@ ScanOutcome Scan::outcome() {
     out.status = cancelled_ ? Status::Cancelled : reports_->status();
     if (out.status != Status::Cancelled) out.problem = reports_->message();
     FrameBuilder* builder = reports_->builder();
-    if (builder) pagememory::keep(builder->unused());
     if (out.status != Status::Ok) return out;
     const int dots = static_cast<int>(std::lround(reports_->dpi()));
+    out.pageHeld = !builder->pageDropped();
     out.image = builder->take(dots, dots);
     for (auto& [spool, written] : spools_) out.*written = spool->commit();
-    if (request_.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
+    spools_.clear();
+    if (out.pageHeld && request_.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
     return out;
 }
@@ -426,6 +434,10 @@ void prepareScanWorker() {
 
 ScanOutcome scanPage(const ScanRequest& request, ScanMonitor& monitor) {
     std::lock_guard<std::mutex> serial(scanLock());
+    // What the writers held goes back to the system with them.
+    struct GiveBack {
+        ~GiveBack() { pagememory::giveBack(); }
+    } giveBack;
     try {
         return Scan(request, monitor).run();
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,5 @@
 #include "acquisition/ScanReports.h"
 
-#include "acquisition/PageMemory.h"
 #include "acquisition/worker/Worker.h"
 
 #include <algorithm>
@@ -74,7 +73,6 @@ bool ScanReports::ready(wire::Decoder& d) {
         return broken("Ready malformed");
     dpi_ = dpi;
     builder_.emplace(threshold != 0);
-    builder_->reuse(pagememory::take());
     state_ = State::Ready;
     ++steps_;
     return true;

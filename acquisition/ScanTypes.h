@@ -50,6 +50,9 @@ struct ScanRequest {
     // Likewise as a JPEG of this quality (0..100); see ScanOutcome::jpegSpooled.
     std::string spoolJpeg;
     int spoolJpegQuality = 75;
+    // False: when every file asked for above can be written while the page
+    // arrives, the page itself is not kept (ScanOutcome::pageHeld).
+    bool holdPage = true;
     // Device-specific options, set last, by name (value as text).
     std::vector<std::pair<std::string, std::string>> deviceOptions;
     // A scan that brings nothing new for this long has hung and is stopped;
@@ -64,7 +67,10 @@ struct ScanOutcome {
     resources::UserText problem;  // for the user; empty on success and on cancel
     std::string deviceTitle;      // "vendor model" of the device that spoke
     std::string deviceName;       // the scanner interface's name for it
+    // The page; without pixels when it was not held (its size, depth and
+    // resolution only).
     imaging::Raster image;
+    bool pageHeld = true;
     bool spooled = false;      // the whole page is in spoolBitmap
     bool tiffSpooled = false;  // and in spoolTiff
     bool jpegSpooled = false;  // and in spoolJpeg

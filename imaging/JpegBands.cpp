@@ -105,6 +105,70 @@ bool compressRange(const JpegJob& job, const JpegRows& rows, Range range, bool o
     return true;
 }
 
+// The band's first-pass JPEG again with the shared tables: its quantised
+// coefficients are those the pixels give, so the bytes are those of
+// compressing the pixels with the shared tables, and the rows need not be
+// kept for it. Only trivially destructible locals here: errors leave by
+// longjmp.
+bool transcodeBand(const JpegJob& job, const std::vector<std::uint8_t>& first, const Tables& use,
+                   unsigned char** buffer, unsigned long* size, ErrorManager& err) {
+    jpeg_decompress_struct in;
+    jpeg_compress_struct out;
+    in.err = jpeg_std_error(&err.pub);
+    out.err = &err.pub;
+    err.pub.error_exit = onError;
+    bool created = false;
+    if (setjmp(err.jump)) {
+        if (created) jpeg_destroy_compress(&out);
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    jpeg_create_decompress(&in);
+    jpeg_create_compress(&out);
+    created = true;
+    jpeg_mem_src(&in, first.data(), static_cast<unsigned long>(first.size()));
+    jpeg_read_header(&in, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+    jpeg_copy_critical_parameters(&in, &out);
+    jpeg_mem_dest(&out, buffer, size);
+    if (job.xDpi > 0) {
+        out.density_unit = 1;
+        out.X_density = static_cast<UINT16>(job.xDpi);
+        out.Y_density = static_cast<UINT16>(job.yDpi);
+    }
+    out.optimize_coding = FALSE;
+    out.restart_in_rows = 1;
+    const int tableCount = job.grey ? 1 : 2;
+    for (int i = 0; i < tableCount; ++i) {
+        JHUFF_TBL* dc = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(&out));
+        JHUFF_TBL* ac = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(&out));
+        std::memcpy(dc->bits, use.dc[i].bits, 17);
+        std::memcpy(dc->huffval, use.dc[i].values, 256);
+        std::memcpy(ac->bits, use.ac[i].bits, 17);
+        std::memcpy(ac->huffval, use.ac[i].values, 256);
+        out.dc_huff_tbl_ptrs[i] = dc;
+        out.ac_huff_tbl_ptrs[i] = ac;
+    }
+    jpeg_write_coefficients(&out, coefficients);
+    jpeg_finish_compress(&out);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_compress(&out);
+    jpeg_destroy_decompress(&in);
+    return true;
+}
+
+bool transcodeInto(const JpegJob& job, const std::vector<std::uint8_t>& first, const Tables& use,
+                   std::vector<std::uint8_t>& out, std::string& message) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    ErrorManager err{};
+    const bool ok = transcodeBand(job, first, use, &buffer, &size, err);
+    if (ok) out.assign(buffer, buffer + size);
+    std::free(buffer);
+    if (!ok) message = err.message;
+    return ok;
+}
+
 bool compressInto(const JpegJob& job, const JpegRows& rows, Range range, bool optimize,
                   const Tables* use, bool restartEveryRow, Tables* gathered,
                   std::vector<std::uint8_t>& out, std::string& message) {
@@ -308,6 +372,17 @@ void BandedJpeg::rowsAvailable(int rows) {
     changed_.notify_all();
 }
 
+int BandedJpeg::largestBand() const {
+    int rows = 0;
+    for (const Band& band : bands_) rows = std::max(rows, band.last - band.first);
+    return rows;
+}
+
+bool BandedJpeg::failed() {
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
 bool BandedJpeg::fitReady() const {
     return nextFit_ < fitCount_ && bands_[nextFit_].last <= available_;
 }
@@ -332,15 +407,19 @@ void BandedJpeg::work() {
         lock.unlock();
         Band& band = bands_[b];
         if (fit) {
+            // The first pass's JPEG is kept for the second: its rows are not.
             band.ok = compressInto(job_, rows_, Range{band.first, band.last}, true, nullptr, true,
                                    &band.fitted, band.data, band.error);
             band.fittedSize = band.data.size();
-            band.data = {};
+            if (rowsDone_) rowsDone_(band.first, band.last);
+        } else if (band.fit) {
+            std::vector<std::uint8_t> first = std::move(band.data);
+            band.ok = transcodeInto(job_, first, shared_->tables, band.data, band.error);
         } else {
             band.ok = compressInto(job_, rows_, Range{band.first, band.last}, false,
                                    &shared_->tables, true, nullptr, band.data, band.error);
+            if (rowsDone_) rowsDone_(band.first, band.last);
         }
-        if (rowsDone_) rowsDone_(band.first, band.last);
         lock.lock();
         if (!band.ok) failed_ = true;
         if (fit && ++fitted_ == fitCount_ && !failed_) {

@@ -5,8 +5,9 @@
 // all but about the last eighth of the picture with Huffman tables fitted to
 // it, to learn which codes the picture needs; then every band is compressed
 // with the merged tables and a restart marker at every MCU row, and the bands
-// are joined into one baseline JPEG. No pass holds the whole picture's
-// coefficients, so memory stays small.
+// are joined into one baseline JPEG (the fitted bands by re-coding their
+// first pass, so their rows are done with after it). No pass holds the whole
+// picture's coefficients, so memory stays small.
 
 #include <condition_variable>
 #include <cstddef>
@@ -61,6 +62,10 @@ class BandedJpeg {
 
     // Rows [0, rows) can be read from now on.
     void rowsAvailable(int rows);
+    // Rows of the tallest band: the most that one pass reads at once.
+    int largestBand() const;
+    // A band could not be compressed: no more rows will be done with.
+    bool failed();
     // Takes every row as available, waits for the first pass and joins the
     // bands into out.
     bool finish(std::vector<std::uint8_t>& out, std::string& message);

@@ -20,9 +20,13 @@ class BandedPng {
     // Row y in layout's format, valid until finish() or destruction.
     using Rows = std::function<const std::uint8_t*(int y)>;
 
+    // Rows [first, last) are read no more; told on the workers, in order.
+    using RowsDone = std::function<void(int first, int last)>;
+
     // layout: the picture without its rows (describeLayout()). ok() tells
     // whether the file could be started.
-    BandedPng(const PixelView& layout, Rows rows, std::string path, int threads);
+    BandedPng(const PixelView& layout, Rows rows, std::string path, int threads,
+              RowsDone rowsDone = {});
     ~BandedPng();  // abandons unfinished work; nothing is left behind
     BandedPng(const BandedPng&) = delete;
     BandedPng& operator=(const BandedPng&) = delete;
@@ -30,6 +34,10 @@ class BandedPng {
     bool ok() const;
     // Rows [0, rows) can be read from now on.
     void rowsAvailable(int rows);
+    // Rows of the tallest band with the rows before it that it reads.
+    int largestBand() const;
+    // A band could not be written: no more rows will be done with.
+    bool failed() const;
     // Takes every row as available, waits for the last band and puts the
     // file in place.
     WriteResult finish();

@@ -4,6 +4,7 @@
 #include "imaging/Parallel.h"
 #include "imaging/ViewEncoders.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
@@ -135,6 +136,56 @@ std::vector<int> bandStarts(int height, std::size_t lineBytes) {
     return starts;
 }
 
+// Two ways to deflate filtered rows. On the grain of a scanned photograph
+// or of paper, level 3 with twice its match search wins: the lazy matching
+// of the higher levels costs twice the time and finds little, while the
+// short matches it takes are worth having. On clean text and drawings,
+// where filtered rows are mostly zeros with long repeats, libpng's own
+// choice (level 6, lazy matching that skips short matches) is up to an
+// eighth smaller, and about as fast. Sample: the clean way with a short
+// search, to tell the two apart cheaply.
+enum class Deflate { Grain, Clean, CleanSample };
+
+bool startDeflate(z_stream& z, Deflate how, bool filtered) {
+    if (how == Deflate::Grain) {
+        if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, filtered ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
+            Z_OK)
+            return false;
+        deflateTune(&z, 4, 6, 32, 64);
+        return true;
+    }
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return false;
+    if (how == Deflate::CleanSample) deflateTune(&z, 8, 16, 258, 16);
+    return true;
+}
+
+// Deflated size of every eighth row of the band each way: the band's
+// character, at an eighth of the cost of trying both on the whole.
+std::size_t sampleSize(Deflate how, std::vector<std::uint8_t>& sample,
+                       std::vector<std::uint8_t>& out) {
+    z_stream z{};
+    if (!startDeflate(z, how, true)) return ~std::size_t(0);
+    out.resize(deflateBound(&z, static_cast<uLong>(sample.size())) + 64);
+    z.next_in = sample.data();
+    z.avail_in = static_cast<uInt>(sample.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    const std::size_t size = out.size() - z.avail_out;
+    deflateEnd(&z);
+    return ok ? size : ~std::size_t(0);
+}
+
+Deflate chooseDeflate(const std::uint8_t* data, std::size_t bytes, std::size_t lineBytes) {
+    std::vector<std::uint8_t> sample, out;
+    for (std::size_t at = 0; at + lineBytes <= bytes; at += 8 * lineBytes)
+        sample.insert(sample.end(), data + at, data + at + lineBytes);
+    if (sample.empty()) return Deflate::Grain;
+    const std::size_t grain = sampleSize(Deflate::Grain, sample, out);
+    const std::size_t clean = sampleSize(Deflate::CleanSample, sample, out);
+    return clean < grain ? Deflate::Clean : Deflate::Grain;
+}
+
 Band deflateBand(const RowSource& image, const Layout& l, int first, int last, bool final) {
     Band band;
     const std::size_t n = l.rowBytes;
@@ -155,16 +206,10 @@ Band deflateBand(const RowSource& image, const Layout& l, int first, int last, b
     band.filteredBytes = lineBytes * static_cast<std::size_t>(last - first);
     band.adler = adler32(1, data, static_cast<uInt>(band.filteredBytes));
 
-    // Level 3 with twice its match search: on a scanned page (filtered rows
-    // of grain) the lazy matching of the higher levels costs three times the
-    // time and finds little more, while the longer search makes a whole
-    // page 1-3 % smaller than plain level 3 and smaller than libpng's
-    // default (level 6) writes it.
+    const Deflate how =
+        l.adaptive ? chooseDeflate(data, band.filteredBytes, lineBytes) : Deflate::Grain;
     z_stream z{};
-    if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, l.adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        return band;
-    deflateTune(&z, 4, 6, 32, 64);
+    if (!startDeflate(z, how, l.adaptive)) return band;
     if (history > 0) {
         const std::size_t dict =
             std::min<std::size_t>(32768, lineBytes * static_cast<std::size_t>(history));
@@ -337,6 +382,10 @@ struct BandedPng::State {
     int nextBand = 0;
     int nextWrite = 0;
     std::vector<std::optional<Band>> done;  // deflated, not yet written
+    std::vector<bool> deflated;
+    int firstPending = 0;  // the first band not yet deflated
+    int released = 0;      // rows before it told done
+    BandedPng::RowsDone rowsDone;
     bool writing = false;
     bool failed = false;
     bool stopping = false;
@@ -356,6 +405,20 @@ struct BandedPng::State {
             Band band = deflateBand(source, l, starts[i], starts[i + 1], i == bands - 1);
             lock.lock();
             done[i] = std::move(band);
+            deflated[static_cast<std::size_t>(i)] = true;
+            while (firstPending < bands && deflated[static_cast<std::size_t>(firstPending)])
+                ++firstPending;
+            // The bands still to come read a few rows back for their
+            // dictionary and their first row's filter.
+            if (rowsDone) {
+                const int unused = firstPending >= bands
+                                       ? layout.height
+                                       : starts[firstPending] - historyRows(l.rowBytes + 1) - 1;
+                if (unused > released) {
+                    rowsDone(released, unused);
+                    released = unused;
+                }
+            }
             // One worker at a time writes what is ready, in order.
             if (writing) continue;
             writing = true;
@@ -385,9 +448,11 @@ struct BandedPng::State {
     }
 };
 
-BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int threads)
+BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int threads,
+                     RowsDone rowsDone)
     : s_(std::make_unique<State>(std::move(path))) {
     State& s = *s_;
+    s.rowsDone = std::move(rowsDone);
     s.layout = layout;
     s.l = layoutFor(layout);
     if (layout.width <= 0 || layout.height <= 0 || s.l.rowBytes + 1 > (1u << 30)) return;
@@ -398,6 +463,7 @@ BandedPng::BandedPng(const PixelView& layout, Rows rows, std::string path, int t
     s.starts = bandStarts(layout.height, s.l.rowBytes + 1);
     s.bands = static_cast<int>(s.starts.size()) - 1;
     s.done.resize(static_cast<std::size_t>(s.bands));
+    s.deflated.assign(static_cast<std::size_t>(s.bands), false);
     s.idat = IdatWriter{s.png.png, s.bands};
     s.started = true;
     for (int i = 0; i < std::max(1, std::min(threads, s.bands)); ++i)
@@ -410,6 +476,18 @@ BandedPng::~BandedPng() {
 
 bool BandedPng::ok() const {
     return s_->started;
+}
+
+int BandedPng::largestBand() const {
+    const State& s = *s_;
+    int rows = 0;
+    for (int i = 0; i < s.bands; ++i) rows = std::max(rows, s.starts[i + 1] - s.starts[i]);
+    return rows + historyRows(s.l.rowBytes + 1) + 1;
+}
+
+bool BandedPng::failed() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->failed;
 }
 
 void BandedPng::rowsAvailable(int rows) {

@@ -45,8 +45,8 @@ QHash<const acquisition::CLead*, quint64>& acquisitions() {
 
 // The page is needed only by the function that scanned it, which runs on
 // this thread until it returns to the event loop; the page goes then (a
-// window still open, such as the next scan's progress, puts it off). Its
-// memory is kept a while for the next scan.
+// window still open, such as the next scan's progress, puts it off), and
+// its memory back to the system.
 void releaseWhenDone(acquisition::CLead& lead, QWidget* owner, quint64 acquisition,
                      int delayMs = 0) {
     QTimer::singleShot(delayMs, owner, [&lead, owner = QPointer<QWidget>(owner), acquisition] {
@@ -223,6 +223,16 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     lead.setTiffSpoolFile(spoolAs(fmt::kTiff));
     lead.setPngSpoolFile(spoolAs(fmt::kPng));
     lead.setBmpSpoolFile(spoolAs(fmt::kBmp));
+    // The page is kept only when a step after the scan reads it: Copy's
+    // print, Fax's picture, the "Doc" picture, a type written from the page
+    // after the scan, or no file written while it arrives. The others read
+    // the files written while it arrived, and then only the page's size.
+    const bool spooledOutput = write
+                                   ? !spoolAs(fmt::kTiff).empty() || !spoolAs(fmt::kPng).empty() ||
+                                         !spoolAs(fmt::kBmp).empty()
+                                   : jpeg.has_value() || !temporary.isEmpty();
+    lead.setHoldPage(profile == ScanProfile::Copy || profile == ScanProfile::Fax || doc ||
+                     !spooledOutput);
     const quint64 acquisition = ++acquisitions()[&lead];
     const std::int16_t r = runAcquisition(lead, page.scanOwner());
     if (page.scanOwner()) releaseWhenDone(lead, page.scanOwner(), acquisition);
@@ -231,6 +241,7 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     lead.setPngSpoolFile({});
     lead.setBmpSpoolFile({});
     lead.setJpegSpoolFile({}, 75);
+    lead.setHoldPage(true);
 
     if (profile == ScanProfile::Copy) {
         if (r != acquisition::kLeadOk) return false;

@@ -77,7 +77,8 @@ BmpSpool::BmpSpool(std::string path, int width, int height, int bits, int xDpi, 
     batchRows_ = static_cast<int>(std::max<std::size_t>(1, (std::size_t(128) << 10) / rowBytes_));
     batch_.assign(rowBytes_ * static_cast<std::size_t>(batchRows_), 0);
     written_.assign(static_cast<std::size_t>(height), false);
-    writer_.start([this](int y, const std::uint8_t* row) { store(y, row); },
+    writer_.start((static_cast<std::size_t>(width) * bits + 7) / 8,
+                  [this](int y, const std::uint8_t* row) { store(y, row); },
                   [this] {
                       if (!failed_) flush();
                   });

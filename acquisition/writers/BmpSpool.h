@@ -23,8 +23,8 @@ class BmpSpool {
     BmpSpool& operator=(const BmpSpool&) = delete;
 
     bool ok() const { return fd_ >= 0; }
-    // Row y in the raster's layout (top-down, R G B for 24 bits). The row's
-    // memory must stay valid and unchanged until commit() or destruction.
+    // Row y in the raster's layout (top-down, R G B for 24 bits). The row is
+    // copied: its memory may be reused once putRow() returns.
     void putRow(int y, const std::uint8_t* row);
     // Waits for the writes and renames the file into place when all rows
     // were written.

@@ -5,11 +5,13 @@
 #include "imaging/PixelView.h"
 #include "imaging/ViewEncoders.h"
 
+#include <algorithm>
+
 namespace acquisition {
 
 JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi, int yDpi,
                      int quality)
-    : path_(std::move(path)), width_(width), bits_(bits) {
+    : path_(std::move(path)), width_(width), bits_(bits), height_(height) {
     imaging::PixelView view;
     if (!imaging::describeLayout(width, height, bits, xDpi, yDpi, view) ||
         !imaging::jpegInBands(view) || width > 65500 || height > 65500)
@@ -17,16 +19,22 @@ JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi
     const imaging::JpegJob job = imaging::jpegJobFor(view, quality);
     // A scan is grey levels or colour; anything else goes the usual way.
     if (bits != 24 && !job.grey) return;
-    rows_.resize(static_cast<std::size_t>(height));
     jpeg_ = std::make_unique<imaging::BandedJpeg>(
         job, [this](int y, std::uint8_t* scratch) { return row(y, scratch); },
-        imaging::workerThreads());
+        imaging::workerThreads(), [this](int first, int last) { rows_->release(first, last); });
+    // Room for the bands under way and the rows arriving meanwhile; the
+    // rest of the page is not kept.
+    const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->largestBand());
+    rows_ = std::make_unique<RowStore>(height, view.rowBytes(),
+                                       std::max<std::size_t>(kRowLimit, 2 * band));
 }
 
-JpegSpool::~JpegSpool() = default;
+JpegSpool::~JpegSpool() {
+    jpeg_.reset();
+}
 
 const std::uint8_t* JpegSpool::row(int y, std::uint8_t* scratch) const {
-    const std::uint8_t* in = rows_[static_cast<std::size_t>(y)];
+    const std::uint8_t* in = rows_->row(y);
     if (bits_ != 1) return in;
     // Bilevel rows as the grey levels black and white.
     for (int x = 0; x < width_; ++x) scratch[x] = (in[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
@@ -39,12 +47,12 @@ void JpegSpool::putRow(int y, const std::uint8_t* row) {
         failed_ = true;
         return;
     }
-    rows_[static_cast<std::size_t>(y)] = row;
+    rows_->put(y, row, [this] { return jpeg_->failed(); });
     jpeg_->rowsAvailable(++nextRow_);
 }
 
 bool JpegSpool::commit() {
-    if (!ok() || failed_ || nextRow_ != static_cast<int>(rows_.size())) return false;
+    if (!ok() || failed_ || nextRow_ != height_) return false;
     std::vector<std::uint8_t> data;
     std::string message;
     const bool compressed = jpeg_->finish(data, message);

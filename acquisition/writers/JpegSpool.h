@@ -5,12 +5,13 @@
 // scan ends. The bytes are those the imaging library's conversion makes of
 // the temporary scan bitmap of the same page, at the same quality.
 
+#include "acquisition/writers/RowStore.h"
 #include "imaging/JpegBands.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace acquisition {
 
@@ -25,11 +26,17 @@ class JpegSpool {
     JpegSpool& operator=(const JpegSpool&) = delete;
 
     bool ok() const { return jpeg_ != nullptr; }
-    // Row y in the raster's layout; rows must come top to bottom. The row's
-    // memory must stay valid and unchanged until commit() or destruction.
+    // Row y in the raster's layout; rows must come top to bottom. The row is
+    // copied and kept only until the bands that read it are compressed; its
+    // memory may be reused once putRow() returns.
     void putRow(int y, const std::uint8_t* row);
+    // The most bytes of rows held at once so far.
+    std::size_t peakRowBytes() const { return rows_ ? rows_->peakBytes() : 0; }
     // Compresses what is left and writes the file when all rows came.
     bool commit();
+
+    // Bytes of rows held before the scan waits for the encoder, at least.
+    static constexpr std::size_t kRowLimit = 6u << 20;
 
   private:
     const std::uint8_t* row(int y, std::uint8_t* scratch) const;
@@ -37,7 +44,8 @@ class JpegSpool {
     std::string path_;
     int width_ = 0;
     int bits_ = 0;
-    std::vector<const std::uint8_t*> rows_;
+    int height_ = 0;
+    std::unique_ptr<RowStore> rows_;
     int nextRow_ = 0;
     bool failed_ = false;
     std::unique_ptr<imaging::BandedJpeg> jpeg_;  // last: its workers read the rest

@@ -3,18 +3,27 @@
 #include "imaging/Parallel.h"
 #include "imaging/PixelView.h"
 
+#include <algorithm>
+
 namespace acquisition {
 
-PngSpool::PngSpool(std::string path, int width, int height, int bits, int xDpi, int yDpi) {
+PngSpool::PngSpool(std::string path, int width, int height, int bits, int xDpi, int yDpi)
+    : height_(height) {
     imaging::PixelView view;
     if (!imaging::describeLayout(width, height, bits, xDpi, yDpi, view)) return;
-    rows_.resize(static_cast<std::size_t>(height));
     png_ = std::make_unique<imaging::BandedPng>(
-        view, [this](int y) { return rows_[static_cast<std::size_t>(y)]; }, std::move(path),
-        imaging::workerThreads());
+        view, [this](int y) { return rows_->row(y); }, std::move(path), imaging::workerThreads(),
+        [this](int first, int last) { rows_->release(first, last); });
+    // Room for the bands under way and the rows arriving meanwhile; the
+    // rest of the page is not kept.
+    const std::size_t band = view.rowBytes() * static_cast<std::size_t>(png_->largestBand());
+    rows_ = std::make_unique<RowStore>(height, view.rowBytes(),
+                                       std::max<std::size_t>(kRowLimit, 2 * band));
 }
 
-PngSpool::~PngSpool() = default;
+PngSpool::~PngSpool() {
+    png_.reset();
+}
 
 void PngSpool::putRow(int y, const std::uint8_t* row) {
     if (!ok() || failed_) return;
@@ -22,12 +31,12 @@ void PngSpool::putRow(int y, const std::uint8_t* row) {
         failed_ = true;
         return;
     }
-    rows_[static_cast<std::size_t>(y)] = row;
+    rows_->put(y, row, [this] { return png_->failed(); });
     png_->rowsAvailable(++nextRow_);
 }
 
 bool PngSpool::commit() {
-    if (!ok() || failed_ || nextRow_ != static_cast<int>(rows_.size())) return false;
+    if (!ok() || failed_ || nextRow_ != height_) return false;
     const bool written = png_->finish().ok;
     png_.reset();
     return written;

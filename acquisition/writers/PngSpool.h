@@ -5,12 +5,13 @@
 // only the last small band is left when the scan ends. The bytes are those
 // of the imaging library's PNG writer for the finished page.
 
+#include "acquisition/writers/RowStore.h"
 #include "imaging/PngBands.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace acquisition {
 
@@ -22,14 +23,20 @@ class PngSpool {
     PngSpool& operator=(const PngSpool&) = delete;
 
     bool ok() const { return png_ && png_->ok(); }
-    // Row y in the raster's layout; rows must come top to bottom. The row's
-    // memory must stay valid and unchanged until commit() or destruction.
+    // Row y in the raster's layout; rows must come top to bottom. The row is
+    // copied and kept only until the bands that read it are deflated; its
+    // memory may be reused once putRow() returns.
     void putRow(int y, const std::uint8_t* row);
+    // The most bytes of rows held at once so far.
+    std::size_t peakRowBytes() const { return rows_ ? rows_->peakBytes() : 0; }
+    // Bytes of rows held before the scan waits for the encoder, at least.
+    static constexpr std::size_t kRowLimit = 6u << 20;
     // Compresses what is left and puts the file in place when all rows came.
     bool commit();
 
   private:
-    std::vector<const std::uint8_t*> rows_;
+    int height_ = 0;
+    std::unique_ptr<RowStore> rows_;
     int nextRow_ = 0;
     bool failed_ = false;
     std::unique_ptr<imaging::BandedPng> png_;  // last: its workers read the rest

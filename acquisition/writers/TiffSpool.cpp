@@ -12,7 +12,7 @@ TiffSpool::TiffSpool(std::string path, int width, int height, int bits, int xDpi
     if (!imaging::describeLayout(width, height, bits, xDpi, yDpi, view) || !tiff_.open(view))
         return;
     rowBytes_ = view.rowBytes();
-    writer_.start([this](int y, const std::uint8_t* row) { store(y, row); });
+    writer_.start(rowBytes_, [this](int y, const std::uint8_t* row) { store(y, row); });
 }
 
 TiffSpool::~TiffSpool() {

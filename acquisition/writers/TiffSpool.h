@@ -22,8 +22,8 @@ class TiffSpool {
     TiffSpool& operator=(const TiffSpool&) = delete;
 
     bool ok() const { return writer_.running(); }
-    // Row y in the raster's layout; rows must come top to bottom. The row's
-    // memory must stay valid and unchanged until commit() or destruction.
+    // Row y in the raster's layout; rows must come top to bottom. The row is
+    // copied: its memory may be reused once putRow() returns.
     void putRow(int y, const std::uint8_t* row);
     // Waits for the writes and renames the file into place when all rows
     // were written.

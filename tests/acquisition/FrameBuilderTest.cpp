@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -170,17 +171,16 @@ TEST(FrameBuilder, RefusesWhatCannotMakeAPage) {
 
 }  // namespace
 
-// A page built in an earlier page's memory (full of other bytes) is the page
-// built in fresh memory; a single pass of known height takes that memory,
-// other pages leave it.
-TEST(FrameBuilder, APageBuiltInAnEarlierPagesMemoryIsThePageBuiltAfresh) {
+// A dropped page hands every row to the observer, as the page built whole
+// holds it, and keeps none: only a single pass of known height is dropped.
+TEST(FrameBuilder, ADroppedPageHandsOnTheRowsOfThePageBuiltWholeAndKeepsNone) {
     struct Case {
         const char* what;
         std::vector<FrameParameters> frames;
         bool threshold;
         std::size_t lineBytes;  // fed per frame per line
         int linesFed;           // per frame
-        bool takesTheMemory;
+        bool drops;
     } cases[] = {
         {"colour", {frame(FrameFormat::Rgb, 8, 5, 16, 4)}, false, 16, 4, true},
         {"grey", {frame(FrameFormat::Gray, 8, 7, 8, 3)}, false, 8, 3, true},
@@ -198,34 +198,51 @@ TEST(FrameBuilder, APageBuiltInAnEarlierPagesMemoryIsThePageBuiltAfresh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto build = [&](std::vector<std::uint8_t> memory, const std::uint8_t** used) {
+        std::vector<std::vector<std::uint8_t>> seen;
+        auto build = [&](bool drop, bool* dropped) {
             FrameBuilder b(c.threshold);
-            b.reuse(std::move(memory));
             std::uint8_t value = 1;
             for (const FrameParameters& f : c.frames) {
                 EXPECT_TRUE(b.beginFrame(f));
+                if (drop) {
+                    *dropped = b.dropPage();
+                    b.setRowObserver([&](int y, const std::uint8_t* row) {
+                        EXPECT_EQ(y, static_cast<int>(seen.size()));
+                        seen.emplace_back(
+                            row, row + imaging::Raster::minStride(b.width(), b.bitsPerPixel()));
+                    });
+                }
                 std::vector<std::uint8_t> data(c.lineBytes * static_cast<std::size_t>(c.linesFed));
                 for (auto& byte : data) byte = value += 37;
                 feed(b, data, 5);
                 EXPECT_TRUE(b.endFrame());
             }
-            const std::vector<std::uint8_t> left = b.unused();
-            auto img = b.take(0, 0);
-            *used = left.empty() ? img.pixels.data() : left.data();
-            return img;
+            EXPECT_EQ(b.pageDropped(), drop && *dropped);
+            return b.take(0, 0);
         };
-        const std::uint8_t* ignored = nullptr;
-        const auto fresh = build({}, &ignored);
-        std::vector<std::uint8_t> earlier(4096, 0xA5);
-        const std::uint8_t* earlierData = earlier.data();
-        const std::uint8_t* used = nullptr;
-        const auto again = build(std::move(earlier), &used);
-        EXPECT_EQ(again.width, fresh.width);
-        EXPECT_EQ(again.height, fresh.height);
-        EXPECT_EQ(again.bitsPerPixel, fresh.bitsPerPixel);
-        EXPECT_EQ(again.pixels, fresh.pixels);
-        // Taken, or handed back untouched for the next page.
-        EXPECT_EQ(used, earlierData);
-        EXPECT_EQ(again.pixels.data() == earlierData, c.takesTheMemory);
+        bool ignored = false;
+        const auto whole = build(false, &ignored);
+        bool dropped = false;
+        const auto page = build(true, &dropped);
+        EXPECT_EQ(dropped, c.drops);
+        EXPECT_EQ(page.width, whole.width);
+        EXPECT_EQ(page.height, whole.height);
+        EXPECT_EQ(page.bitsPerPixel, whole.bitsPerPixel);
+        if (!c.drops) {
+            EXPECT_EQ(page.pixels, whole.pixels);
+            continue;
+        }
+        EXPECT_TRUE(page.pixels.empty());
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(whole.height));
+        for (int y = 0; y < whole.height; ++y)
+            EXPECT_TRUE(std::equal(seen[static_cast<std::size_t>(y)].begin(),
+                                   seen[static_cast<std::size_t>(y)].end(), whole.row(y)))
+                << "row " << y;
     }
+    // Not once rows are stored.
+    FrameBuilder late;
+    ASSERT_TRUE(late.beginFrame(frame(FrameFormat::Gray, 8, 4, 4, 3)));
+    const std::vector<std::uint8_t> line(4, 9);
+    late.add(line.data(), line.size());
+    EXPECT_FALSE(late.dropPage());
 }

@@ -3,7 +3,6 @@
 
 #include "PelorixDevice.h"
 #include "acquisition/CLead.h"
-#include "acquisition/PageMemory.h"
 #include "imaging/Convert.h"
 
 #include <gtest/gtest.h>
@@ -445,24 +444,90 @@ TEST(LeadScan, SpooledJpegMatchesTheConvertedBitmap) {
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
 }
 
-// The page's memory is faulted in once: the next page is built in the last
-// one's, and it goes back to the system once scanning has been quiet a while.
-TEST(LeadScan, TheNextPageIsBuiltInTheLastOnesMemoryUntilAQuietPeriod) {
-    CLead lead = testLead(PixelMode::Colour, 150);
+// A page not held writes the files asked for with the bytes a held page's
+// do, and keeps only its size: nothing else can be written of it. A page
+// that cannot be written while it arrives (three passes) is held even so.
+TEST(LeadScan, APageNotHeldWritesTheSameFilesAndKeepsNoPixels) {
+    const std::string dir = testsupport::sandbox() + "/nothold";
+    fs::create_directories(dir);
+    struct Output {
+        const char* ext;
+        std::int16_t format;
+        void (CLead::*spoolTo)(const std::string&);
+    } outputs[] = {{"tif", format::kTiff, &CLead::setTiffSpoolFile},
+                   {"png", format::kPng, &CLead::setPngSpoolFile},
+                   {"bmp", format::kBmp, &CLead::setBmpSpoolFile},
+                   {"jpg", format::kJpeg, nullptr}};
+    struct Case {
+        PixelMode mode;
+        bool threePass;
+    } cases[] = {{PixelMode::Colour, false},
+                 {PixelMode::Grey, false},
+                 {PixelMode::BlackWhite, false},
+                 {PixelMode::Colour, true}};
+    for (const Output& o : outputs) {
+        for (const auto& c : cases) {
+            if (!o.spoolTo && c.mode == PixelMode::BlackWhite) continue;
+            SCOPED_TRACE(std::string(o.ext) + " mode " + std::to_string(int(c.mode)) +
+                         (c.threePass ? " three-pass" : ""));
+            std::vector<std::uint8_t> bytes[2];
+            for (bool hold : {true, false}) {
+                const std::string file = dir + "/page." + o.ext;
+                CLead lead = testLead(c.mode, 300);
+                lead.setDeviceOption("test-picture", "Color pattern");
+                if (c.threePass) lead.setDeviceOption("three-pass", "yes");
+                if (o.spoolTo)
+                    (lead.*o.spoolTo)(file);
+                else
+                    lead.setJpegSpoolFile(file, 60);
+                lead.setHoldPage(hold);
+                Counting m;
+                ASSERT_EQ(lead.acquire(m), kLeadOk);
+                EXPECT_TRUE(lead.hasImage());
+                EXPECT_EQ(lead.holdsPixels(), hold || c.threePass);
+                EXPECT_EQ(lead.width(), pixels(k3x5W, 300));
+                EXPECT_EQ(lead.height(), pixels(k3x5H, 300));
+                // Three passes leave the JPEG to save().
+                if (!o.spoolTo && c.threePass)
+                    ASSERT_EQ(lead.save(file, o.format, 0, 2 + (100 - 60) * 253 / 99), kLeadOk);
+                else if (o.spoolTo)
+                    ASSERT_EQ(lead.save(file, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+                bytes[hold] = testsamples::readAll(file);
+                if (!lead.holdsPixels()) {
+                    EXPECT_EQ(lead.save(dir + "/other.bmp", format::kBmp, 0, 0), kLeadWriteFailed);
+                    EXPECT_EQ(lead.changeIntensity(100), kLeadNoImage);
+                }
+                fs::remove(file);
+            }
+            EXPECT_FALSE(bytes[true].empty());
+            EXPECT_EQ(bytes[false], bytes[true]);
+        }
+    }
+    EXPECT_TRUE(testsamples::filesIn(dir).empty());
+}
+
+// A released page's memory goes back to the system at once: the process is
+// no larger after than before the page.
+TEST(LeadScan, AReleasedPagesMemoryGoesBackAtOnce) {
+    const auto resident = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) * 1024;
+        return 0L;
+    };
+    CLead lead = testLead(PixelMode::Colour, 300, kA4W, kA4H);
     ScanMonitor quiet;
     ASSERT_EQ(lead.acquire(quiet), kLeadOk);
-    const std::uint8_t* memory = lead.image().pixels.data();
-    const std::vector<std::uint8_t> first = lead.image().pixels;
+    lead.releaseImage();
+    const long before = resident();
     ASSERT_EQ(lead.acquire(quiet), kLeadOk);
-    EXPECT_EQ(lead.image().pixels.data(), memory);
-    EXPECT_EQ(lead.image().pixels, first);
-
-    pagememory::setQuietPeriod(std::chrono::milliseconds(200));
+    const long page = static_cast<long>(lead.image().pixels.size());
+    ASSERT_GT(page, 20L << 20);
+    EXPECT_GT(resident(), before + page / 2);
     lead.releaseImage();
     EXPECT_FALSE(lead.hasImage());
-    EXPECT_GE(pagememory::kept(), first.size());
-    EXPECT_TRUE(testsupport::waitUntil([] { return pagememory::kept() == 0; }));
-    pagememory::setQuietPeriod(pagememory::kQuietPeriod);
+    EXPECT_LT(resident(), before + page / 8);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "Sandbox.h"
 
-#include "acquisition/PageMemory.h"
-
 #include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
@@ -325,10 +323,9 @@ TEST(ScanSequence, CopyAppliesItsBrightnessToThePage) {
     }
 }
 
-// The page is held while the function that scanned it runs, then goes back
-// (its memory kept a while for the next scan). Two scans back to back, as a
-// function run twice before the event loop: the first page's release leaves
-// the second page alone.
+// The page is held while the function that scanned it runs, then goes back.
+// Two scans back to back, as a function run twice before the event loop: the
+// first page's release leaves the second page alone.
 TEST(ScanSequence, ThePageGoesOnceTheFunctionHasReturnedToTheEventLoop) {
     platform::RecordingPrompt prompt;
     FakePage page(ScanProfile::File);
@@ -342,13 +339,54 @@ TEST(ScanSequence, ThePageGoesOnceTheFunctionHasReturnedToTheEventLoop) {
     page.lead.setDeviceOption("read-delay-duration", "20000");
     ASSERT_TRUE(AcquireImage(page));
     ASSERT_TRUE(page.lead.hasImage());
-    const std::size_t bytes = page.lead.image().pixels.size();
     QElapsedTimer waited;
     waited.start();
     while (page.lead.hasImage() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(page.lead.hasImage());
-    EXPECT_GE(acquisition::pagememory::kept(), bytes);
+    EXPECT_TRUE(prompt.records().empty());
+}
+
+// The page's pixels are kept only when a step after the scan reads them;
+// otherwise the files written while it arrived are all there is, and the
+// output is complete.
+TEST(ScanSequence, ThePageIsHeldOnlyWhenAStepAfterTheScanReadsIt) {
+    platform::RecordingPrompt prompt;
+    struct Case {
+        ScanProfile profile;
+        const char* type;
+        int mode;
+        bool held;
+    } cases[] = {
+        {ScanProfile::File, "Tif", 0, false},         {ScanProfile::File, "Png", 1, false},
+        {ScanProfile::File, "Bmp", 2, false},         {ScanProfile::File, "Jpg", 0, false},
+        {ScanProfile::File, "Pdf", 1, false},         {ScanProfile::Email, "Gif", 0, false},
+        {ScanProfile::Application1, "Tif", 2, false}, {ScanProfile::File, "Pcx", 0, true},
+        {ScanProfile::File, "Tga", 1, true},          {ScanProfile::File, "Doc", 0, true},
+        {ScanProfile::Copy, "Bmp", 0, true},          {ScanProfile::Fax, "Bmp", 2, true},
+    };
+    QString folder = DefaultFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " profile " + std::to_string(int(c.profile)));
+        FakePage page(c.profile);
+        page.resolution = 4;  // 300 dpi: large enough for the JPEG bands
+        page.mode = c.mode;
+        page.type = c.type;
+        const QString out = MakeOutputName(folder, "Held", c.type);
+        ASSERT_TRUE(TestOutputFile(out));
+        ASSERT_TRUE(AcquireImage(page, out));
+        ASSERT_TRUE(page.lead.hasImage());
+        EXPECT_EQ(page.lead.holdsPixels(), c.held);
+        if (c.profile == ScanProfile::Copy || c.profile == ScanProfile::Fax || c.type == "Doc" ||
+            c.type == "Pdf")
+            continue;
+        const WriteOutcome written = WriteOutputByType(page, out, c.type);
+        EXPECT_TRUE(written.ok) << written.reason.toStdString();
+        EXPECT_EQ(identify(out),
+                  QStringLiteral("%1 %2").arg(int(page.lead.width())).arg(int(page.lead.height())));
+        QFile::remove(out);
+        removeTemporaryScanFile(c.profile);
+    }
     EXPECT_TRUE(prompt.records().empty());
 }
 
