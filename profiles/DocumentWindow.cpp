@@ -12,11 +12,13 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,12 +61,48 @@ QPixmap thumbnail(const imaging::EncodedPage& page, imaging::DocumentType type, 
     return pixmap;
 }
 
-// A button's words without their keyboard mark: "&Finish" and "完成(&F)" are
-// read "Finish" and "完成".
+// A button's words without their keyboard mark, whether it is in the words
+// ("&Finish") or after them, as Chinese sets it ("... (&F)").
 QString spoken(QString text) {
     static const QRegularExpression mark(QStringLiteral("\\(&[^)]\\)"));
     return text.remove(mark).remove(QLatin1Char('&')).trimmed();
 }
+
+// A page in the list: its picture above its number, on a tinted, outlined
+// card while selected (the skin's look, in every style).
+class PageDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(option.rect).adjusted(3, 3, -3, -3);
+        if (option.state & QStyle::State_Selected) {
+            p->setPen(QPen(skin::colour::accent, 2));
+            p->setBrush(skin::colour::accentTint);
+            p->drawRoundedRect(card, 6, 6);
+        }
+        // The page at its own size: a thumbnail is never stretched.
+        const QPixmap page = index.data(Qt::DecorationRole).value<QPixmap>();
+        const QRect picture(option.rect.left(), option.rect.top() + 8, option.rect.width(),
+                            kThumbnail);
+        const QSizeF size = page.deviceIndependentSize();
+        p->drawPixmap(QPointF(picture.center().x() + 1 - size.width() / 2,
+                              picture.center().y() + 1 - size.height() / 2),
+                      page);
+        p->setPen(skin::colour::ink);
+        p->setFont(option.font);
+        p->drawText(QRect(option.rect.left(), picture.bottom() + 4, option.rect.width(),
+                          option.rect.bottom() - picture.bottom() - 4),
+                    Qt::AlignHCenter | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {kCell, kThumbnail + 44};
+    }
+};
 
 QString windowStyle() {
     using namespace skin::colour;
@@ -73,10 +111,9 @@ QString windowStyle() {
                "QWidget#header { background: %2; }"
                "QLabel#title { color: %3; }"
                "QLabel#count { color: %4; }"
-               "QListWidget { background: %1; border: 1px solid %5; border-radius: 6px; }"
-               "QListWidget::item { color: %6; border-radius: 6px; padding: 4px; }"
-               "QListWidget::item:selected { background: %7; color: %6;"
-               " border: 2px solid %8; }"
+               "QListWidget { background: %1; border: 1px solid %5; border-radius: 6px;"
+               " selection-background-color: %7; selection-color: %6; show-decoration-selected: 1; "
+               "}"
                "QListWidget:focus { border: 2px solid %9; }"
                "QPushButton { background: %10; color: %6; border: 1px solid %5;"
                " border-radius: 6px; padding: 5px 14px; }"
@@ -146,11 +183,13 @@ void DocumentWindow::build() {
     outer->addLayout(body);
 
     pages_ = new QListWidget(this);
+    pages_->setItemDelegate(new PageDelegate(pages_));
     pages_->setObjectName(QStringLiteral("pages"));
     pages_->setAccessibleName(tr("Pages"));
     pages_->setAccessibleDescription(
         tr("Drag a page to move it; the buttons below turn, move or delete the selected page."));
-    // A list that flows left to right and wraps: a drag reorders its rows.
+    // A list that flows left to right and wraps: a drop reorders its rows
+    // (an icon view's drops only place icons).
     pages_->setViewMode(QListView::ListMode);
     pages_->setFlow(QListView::LeftToRight);
     pages_->setWrapping(true);
@@ -258,11 +297,9 @@ void DocumentWindow::showPages(int current) {
     const qreal ratio = devicePixelRatioF();
     int number = 0;
     for (const imaging::EncodedPage& page : stage_.pages()) {
-        auto* item = new QListWidgetItem(QIcon(thumbnail(page, stage_.type(), ratio)),
-                                         tr("Page %1").arg(++number), pages_);
+        auto* item = new QListWidgetItem(tr("Page %1").arg(++number), pages_);
+        item->setData(Qt::DecorationRole, thumbnail(page, stage_.type(), ratio));
         item->setData(Qt::UserRole, QString::fromStdString(page.path));
-        item->setSizeHint(QSize(kCell, kCell + 24));
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
     const int pages = pages_->count();

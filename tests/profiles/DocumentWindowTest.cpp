@@ -98,8 +98,7 @@ void addTiffPage(imaging::DocumentStage& stage, int n) {
 }
 
 QImage thumbnailOf(DocumentWindow& window, int row) {
-    const QIcon icon = window.pageList()->item(row)->icon();
-    return icon.pixmap(icon.availableSizes().value(0)).toImage();
+    return window.pageList()->item(row)->data(Qt::DecorationRole).value<QPixmap>().toImage();
 }
 
 bool near(QColor a, QColor b) {
