@@ -2,7 +2,8 @@
 # A document of many pages through its window, with a real mouse: a press of
 # the scanner's button scans page 1 and opens the window; Scan next page
 # scans pages 2 and 3; page 2 is deleted, page 3 turned right and dragged to
-# the front; Finish writes one PDF and closes the window. The PDF's pages are
+# the front; Finish writes one PDF and closes the window. A second document's
+# window closes when --discard ends it from the command line. The PDF's pages are
 # checked by what the simulated scanner drew on each sheet (its number) and
 # by their turn. The controls are found where a screen reader finds them.
 source "$(dirname "$0")/session.sh"
@@ -101,4 +102,14 @@ images=("$R"/image-*.png)
 ((${#images[@]} == 2)) || fail "images: ${images[*]}"
 [[ "$(sheet "${images[0]}") $(sheet "${images[1]}")" == "3 1" ]] ||
   fail "sheets: $(sheet "${images[0]}") $(sheet "${images[1]}")"
+
+# A second document, ended from the command line: its window goes with it.
+twice() { (($(grep -cF -- "$1" "$R/trace.log") >= 2)); }
+press 1
+waitfor 120 "the second document's page" twice "document File: page 1"
+waitfor 60 "the second document's window" haswindow "$title"
+"$HOTKEY_PROGRAM" --discard || fail "--discard failed"
+waitfor 60 "the second window closed" bash -c "! xdotool search --onlyvisible --name '$title'"
+waitfor 30 "the stage gone" test ! -e "$pelorix/.hotkey-document-File"
+[[ ! -e $pelorix/File0002.Pdf ]] || fail "a discarded document was written"
 echo "PASSED"
