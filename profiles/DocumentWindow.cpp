@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -295,13 +296,28 @@ void DocumentWindow::showPages(int current) {
     showing_ = true;
     pages_->clear();
     const qreal ratio = devicePixelRatioF();
+    // A page already shown keeps its picture until it is turned or its file
+    // changes (a deleted page's name can come again): a new page reads one
+    // file, not every page's again.
+    std::map<std::string, Thumbnail> shown;
     int number = 0;
     for (const imaging::EncodedPage& page : stage_.pages()) {
+        const QFileInfo file(QFile::decodeName(page.path.c_str()));
+        const auto known = thumbnails_.find(page.path);
+        Thumbnail picture = known != thumbnails_.end() && known->second.rotation == page.rotation &&
+                                    known->second.ratio == ratio &&
+                                    known->second.size == file.size() &&
+                                    known->second.modified == file.lastModified()
+                                ? known->second
+                                : Thumbnail{page.rotation, ratio, file.size(), file.lastModified(),
+                                            thumbnail(page, stage_.type(), ratio)};
         auto* item = new QListWidgetItem(tr("Page %1").arg(++number), pages_);
-        item->setData(Qt::DecorationRole, thumbnail(page, stage_.type(), ratio));
+        item->setData(Qt::DecorationRole, picture.pixmap);
         item->setData(Qt::UserRole, QString::fromStdString(page.path));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        shown[page.path] = std::move(picture);
     }
+    thumbnails_ = std::move(shown);
     const int pages = pages_->count();
     count_->setText(tr("Pages: %1").arg(pages));
     if (pages > 0)

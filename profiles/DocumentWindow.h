@@ -7,6 +7,8 @@
 
 #include "imaging/DocumentStage.h"
 
+#include <QDateTime>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -57,7 +59,17 @@ class DocumentWindow final : public QWidget {
     void changed(bool ok);
     void updateButtons();
 
+    struct Thumbnail {
+        int rotation = 0;
+        qreal ratio = 1;
+        qint64 size = 0;
+        QDateTime modified;
+        QPixmap pixmap;
+    };
+
     imaging::DocumentStage stage_;
+    // The pictures shown, by page file.
+    std::map<std::string, Thumbnail> thumbnails_;
     QLabel* count_ = nullptr;
     QListWidget* pages_ = nullptr;
     std::map<QString, QPushButton*> buttons_;

@@ -142,6 +142,26 @@ TEST_F(DocumentWindowTest, ThumbnailsShowEachPageAsItWillBeInTheDocument) {
     EXPECT_TRUE(near(page.pixelColor(30, 15), kSheets[2]));
 }
 
+// Pictures are kept between updates, but never for a page whose file is
+// new: a scan after a delete may take the deleted page's file name.
+TEST_F(DocumentWindowTest, APageUnderADeletedPagesNameShowsItself) {
+    imaging::DocumentStage stage = freshStage();
+    for (int n = 0; n < 3; ++n) addJpegPage(stage, n);
+    DocumentWindow window(stage);
+    window.pageList()->setCurrentRow(2);
+    window.deleteCurrent();
+    imaging::DocumentStage next(outputFolder().toStdString(),
+                                "File");  // as the next press reads it
+    ASSERT_TRUE(next.load());
+    addJpegPage(next, 3);
+    ASSERT_EQ(next.pages().back().path, stage.pages().back().path);  // the same name again
+    ASSERT_TRUE(window.refresh());
+    ASSERT_EQ(window.pageList()->count(), 3);
+    const QImage page = thumbnailOf(window, 2);
+    EXPECT_TRUE(near(page.pixelColor(page.width() / 2, page.height() / 2), kSheets[3]));
+    EXPECT_TRUE(near(thumbnailOf(window, 0).pixelColor(10, 10), kSheets[0]));
+}
+
 struct Edit {
     const char* name;
     int current;  // the page selected before the edit
