@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
             &panel, [&dispatch, function, reply] { dispatch.OnRunRequest(function, reply); },
             Qt::QueuedConnection);
     };
+    // Scan next page in a document's window is one more press of its function.
+    profiles::setDocumentPressHandler(
+        [&postRun](resources::Function function) { postRun(function, {}); });
     auto postDocument = [&panel](const QByteArray& verb) {
         QMetaObject::invokeMethod(
             &panel, [&panel, verb] { profiles::endOpenDocument(verb == "FINISH", &panel); },

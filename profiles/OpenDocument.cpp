@@ -9,6 +9,7 @@
 #include "profiles/CJFax.h"
 #include "profiles/CJFile.h"
 #include "profiles/CJOcr.h"
+#include "profiles/DocumentWindow.h"
 #include "profiles/NameFields.h"
 #include "profiles/OutputNaming.h"
 #include "resources/Translations.h"
@@ -91,12 +92,15 @@ void endOpenDocument(bool finish, QWidget* host) {
         platform::trace(QStringLiteral("document: none open"));
         platform::showMessage(QCoreApplication::translate("CJFile", "No document is open."),
                               platform::PromptIcon::Information, platform::PromptButtons::Ok, host);
+        DocumentWindows::instance().refresh();
         return;
     }
     if (finish)
         page->FinishDocument();
     else
         page->DiscardDocument();
+    // Its window closes with the document, and stays when it could not be written.
+    DocumentWindows::instance().refresh();
 }
 
 void offerWaitingDocument(QWidget* host) {

@@ -1203,6 +1203,69 @@ Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pag
     </message>
 </context>
 <context>
+    <name>profiles::DocumentWindow</name>
+    <message>
+        <source>Document being scanned</source>
+        <translation>Document being scanned</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Drag a page to move it; the buttons below turn, move or delete the selected page.</source>
+        <translation>Drag a page to move it; the buttons below turn, move or delete the selected page.</translation>
+    </message>
+    <message>
+        <source>Turn &amp;left</source>
+        <translation>Turn &amp;left</translation>
+    </message>
+    <message>
+        <source>Turn &amp;right</source>
+        <translation>Turn &amp;right</translation>
+    </message>
+    <message>
+        <source>Move &amp;earlier</source>
+        <translation>Move &amp;earlier</translation>
+    </message>
+    <message>
+        <source>Move la&amp;ter</source>
+        <translation>Move la&amp;ter</translation>
+    </message>
+    <message>
+        <source>Delete &amp;page</source>
+        <translation>Delete &amp;page</translation>
+    </message>
+    <message>
+        <source>&amp;Scan next page</source>
+        <translation>&amp;Scan next page</translation>
+    </message>
+    <message>
+        <source>&amp;Finish</source>
+        <translation>&amp;Finish</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Pages: %1</source>
+        <translation>Pages: %1</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages could not be changed: %1</source>
+        <translation>The document&apos;s pages could not be changed: %1</translation>
+    </message>
+    <message>
+        <source>Discard this document and its %1 pages?</source>
+        <translation>Discard this document and its %1 pages?</translation>
+    </message>
+</context>
+<context>
     <name>profiles::OutputCommit</name>
     <message>
         <source>The temporary scan %1 could not be written: %2</source>

@@ -1203,6 +1203,69 @@ Yes: write it and hand it on. No: discard its pages. Cancel: keep it and add pag
     </message>
 </context>
 <context>
+    <name>profiles::DocumentWindow</name>
+    <message>
+        <source>Document being scanned</source>
+        <translation>正在扫描的文档</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>页面</translation>
+    </message>
+    <message>
+        <source>Drag a page to move it; the buttons below turn, move or delete the selected page.</source>
+        <translation>拖动页面可移动它；下面的按钮可旋转、移动或删除所选页面。</translation>
+    </message>
+    <message>
+        <source>Turn &amp;left</source>
+        <translation>向左旋转(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Turn &amp;right</source>
+        <translation>向右旋转(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Move &amp;earlier</source>
+        <translation>前移(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Move la&amp;ter</source>
+        <translation>后移(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Delete &amp;page</source>
+        <translation>删除页面(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Scan next page</source>
+        <translation>扫描下一页(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Finish</source>
+        <translation>完成(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>放弃(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>Pages: %1</source>
+        <translation>页数：%1</translation>
+    </message>
+    <message>
+        <source>The document&apos;s pages could not be changed: %1</source>
+        <translation>无法更改文档的页面：%1</translation>
+    </message>
+    <message>
+        <source>Discard this document and its %1 pages?</source>
+        <translation>放弃此文档及其 %1 页吗？</translation>
+    </message>
+</context>
+<context>
     <name>profiles::OutputCommit</name>
     <message>
         <source>The temporary scan %1 could not be written: %2</source>

@@ -9,19 +9,24 @@
 //   panel-2x.png            panel-2x-zh_CN.png           at scale 2
 //   hub-file-2x.png         hub-file-2x-zh_CN.png        at scale 2
 //   hub-small-screen-2x.png                              scale 2, 1280 x 800 screen
+//   document-window.png     document-window-zh_CN.png    a document of three pages
+//   document-window-2x.png  document-window-2x-zh_CN.png at scale 2
 // Qt takes the language and the scale once, at start: each set is made by a
 // run of this program of its own,
 //   screens --set LANGUAGE SCALE SCREEN_WIDTH SCREEN_HEIGHT OUTPUT_DIR
 
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
+#include "profiles/DocumentWindow.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,6 +56,52 @@ bool save(QWidget& window, const QString& file) {
     return false;
 }
 
+// A document of three pages being scanned, in the output folder: printed
+// pages of a letter, the last one turned a quarter.
+bool stageDocument(imaging::DocumentStage& stage) {
+    stage.discard();
+    if (!stage.create(imaging::DocumentType::Pdf)) return false;
+    for (int n = 1; n <= 3; ++n) {
+        QImage page(420, 594, QImage::Format_RGB888);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2F, 0x7B, 0xF5));
+        p.drawRect(40, 40, 120, 22);
+        p.setBrush(QColor(0x55, 0x61, 0x72));
+        for (int line = 0; line < 22; ++line)
+            p.drawRect(40, 100 + line * 20, line % 5 == 4 ? 200 : 340, 8);
+        p.setBrush(QColor(0x1E, 0x27, 0x35));
+        for (int dot = 0; dot < n; ++dot) p.drawEllipse(QPoint(370 - dot * 22, 550), 7, 7);
+        p.end();
+        imaging::EncodedPage encoded;
+        encoded.path = stage.newPagePath("jpg");
+        if (!page.save(QString::fromStdString(encoded.path), "JPEG", 90)) return false;
+        encoded.width = page.width();
+        encoded.height = page.height();
+        encoded.dpi = {50, 50};
+        if (!stage.addPage(encoded)) return false;
+    }
+    return stage.rotate(2, 1);
+}
+
+bool shootDocumentWindow(QWidget& owner, const QString& file) {
+    imaging::DocumentStage stage(
+        (QDir::homePath() + QStringLiteral("/Documents/Pelorix")).toStdString(), "File");
+    if (!QDir().mkpath(QString::fromStdString(stage.folder())) || !stageDocument(stage)) {
+        std::fprintf(stderr, "screens: cannot stage a document\n");
+        return false;
+    }
+    profiles::DocumentWindow window(stage, &owner);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.pageList()->setCurrentRow(2);
+    window.show();
+    QApplication::processEvents();
+    const bool saved = save(window, file);
+    stage.discard();
+    return saved;
+}
+
 int shoot(const Set& set, const QString& out) {
     const QString suffix = qstrcmp(set.language, "zh_CN") == 0 ? QStringLiteral("-zh_CN") : "";
     const auto name = [&](const QString& stem) { return out + '/' + stem + suffix + ".png"; };
@@ -69,10 +120,14 @@ int shoot(const Set& set, const QString& out) {
         CJSetAll hub(&panel);
         hub.show();
         QApplication::processEvents();
-        return save(panel, name("panel-2x")) && save(hub, name("hub-file-2x")) ? 0 : 1;
+        return save(panel, name("panel-2x")) && save(hub, name("hub-file-2x")) &&
+                       shootDocumentWindow(panel, name("document-window-2x"))
+                   ? 0
+                   : 1;
     }
 
     if (!save(panel, name("panel"))) return 1;
+    if (!shootDocumentWindow(panel, name("document-window"))) return 1;
     // The mouse resting on the File button: its hover picture and caption.
     CSkinButton* file = panel.control(resources::panel::File);
     const QPointF at(32, 32);
