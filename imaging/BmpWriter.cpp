@@ -1,4 +1,4 @@
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/ViewEncoders.h"
 
 #include <cmath>
@@ -63,6 +63,7 @@ WriteResult encodeBmp(const PixelView& image, const std::string& path) {
     AtomicFile file(path);
     if (!file.open() || !file.write(header.data(), header.size())) {
         result.message = file.error();
+        result.error = file.errorCode();
         return result;
     }
     // Rows go out in batches of about a megabyte.
@@ -86,6 +87,7 @@ WriteResult encodeBmp(const PixelView& image, const std::string& path) {
         }
         if (!file.write(batch.data(), rowBytes * static_cast<std::size_t>(n))) {
             result.message = file.error();
+            result.error = file.errorCode();
             return result;
         }
         if (image.rowsDone) image.rowsDone(image.height - done - n, image.height - done);

@@ -1,6 +1,6 @@
 #include "imaging/Encoders.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/ViewEncoders.h"
 
 namespace imaging {
@@ -19,7 +19,10 @@ WriteResult viaView(const Raster& image, Encode encode) {
 WriteResult committed(AtomicFile& file) {
     WriteResult result;
     result.ok = file.commit();
-    if (!result.ok) result.message = file.error();
+    if (!result.ok) {
+        result.message = file.error();
+        result.error = file.errorCode();
+    }
     return result;
 }
 

@@ -1,6 +1,5 @@
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/GifLzw.h"
-#include "imaging/Parallel.h"
 #include "imaging/Quantizer.h"
 #include "imaging/ViewEncoders.h"
 
@@ -81,6 +80,7 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
     AtomicFile file(path);
     if (!file.open() || !file.stream()) {
         result.message = file.error();
+        result.error = file.errorCode();
         return result;
     }
     bool ok = false;

@@ -1,7 +1,6 @@
 #include "imaging/PngBands.h"
 
-#include "imaging/AtomicFile.h"
-#include "imaging/Parallel.h"
+#include "imaging/Files.h"
 #include "imaging/ViewEncoders.h"
 
 #include <condition_variable>
@@ -280,6 +279,7 @@ WriteResult encodePng(const PixelView& image, const std::string& path) {
     AtomicFile file(path);
     if (!file.open() || !file.stream()) {
         result.message = file.error();
+        result.error = file.errorCode();
         return result;
     }
     PngFile png;
@@ -429,6 +429,7 @@ WriteResult BandedPng::finish() {
     WriteResult result;
     if (!s.started) {
         result.message = s.l.rowBytes + 1 > (1u << 30) ? kTooLarge : s.file.error();
+        result.error = s.file.errorCode();
         if (result.message.empty()) result.message = s.png.why(s.file.target());
         return result;
     }

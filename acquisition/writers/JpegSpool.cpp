@@ -1,7 +1,7 @@
 #include "acquisition/writers/JpegSpool.h"
 
-#include "imaging/AtomicFile.h"
-#include "imaging/Parallel.h"
+#include "files/AtomicFile.h"
+#include "files/Parallel.h"
 #include "imaging/PixelView.h"
 #include "imaging/ViewEncoders.h"
 
@@ -20,7 +20,7 @@ JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi
     rows_.resize(static_cast<std::size_t>(height));
     jpeg_ = std::make_unique<imaging::BandedJpeg>(
         job, [this](int y, std::uint8_t* scratch) { return row(y, scratch); },
-        imaging::workerThreads());
+        files::workerThreads());
 }
 
 JpegSpool::~JpegSpool() = default;
@@ -50,7 +50,7 @@ bool JpegSpool::commit() {
     const bool compressed = jpeg_->finish(data, message);
     jpeg_.reset();
     if (!compressed) return false;
-    return imaging::writeAtomically(path_, data.data(), data.size());
+    return files::writeAtomically(path_, data.data(), data.size());
 }
 
 }  // namespace acquisition

@@ -1,6 +1,6 @@
 #include "acquisition/writers/PngSpool.h"
 
-#include "imaging/Parallel.h"
+#include "files/Parallel.h"
 #include "imaging/PixelView.h"
 
 namespace acquisition {
@@ -11,7 +11,7 @@ PngSpool::PngSpool(std::string path, int width, int height, int bits, int xDpi, 
     rows_.resize(static_cast<std::size_t>(height));
     png_ = std::make_unique<imaging::BandedPng>(
         view, [this](int y) { return rows_[static_cast<std::size_t>(y)]; }, std::move(path),
-        imaging::workerThreads());
+        files::workerThreads());
 }
 
 PngSpool::~PngSpool() = default;
