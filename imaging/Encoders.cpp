@@ -17,12 +17,16 @@ WriteResult viaView(const Raster& image, Encode encode) {
 }  // namespace
 
 WriteResult committed(AtomicFile& file) {
+    if (!file.commit()) return failed(file);
     WriteResult result;
-    result.ok = file.commit();
-    if (!result.ok) {
-        result.message = file.error();
-        result.error = file.errorCode();
-    }
+    result.ok = true;
+    return result;
+}
+
+WriteResult failed(const AtomicFile& file) {
+    WriteResult result;
+    result.message = file.error();
+    result.error = file.errorCode();
     return result;
 }
 

@@ -78,11 +78,7 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
         return result;
     }
     AtomicFile file(path);
-    if (!file.open() || !file.stream()) {
-        result.message = file.error();
-        result.error = file.errorCode();
-        return result;
-    }
+    if (!file.open() || !file.stream()) return failed(file);
     bool ok = false;
     if (image.indexed()) {
         ok = writeGif(

@@ -277,11 +277,7 @@ WriteResult encodePng(const PixelView& image, const std::string& path) {
         return result;
     }
     AtomicFile file(path);
-    if (!file.open() || !file.stream()) {
-        result.message = file.error();
-        result.error = file.errorCode();
-        return result;
-    }
+    if (!file.open() || !file.stream()) return failed(file);
     PngFile png;
     if (!png.create(file.stream())) {
         result.message = "Out of memory.";
