@@ -17,7 +17,8 @@ constexpr double kMmPerTwip = 25.4 / 1440.0;
 imaging::WriteResult writeOwn(const imaging::Raster& image, const std::string& path,
                               bool (*writer)(const imaging::Raster&, FileSink&)) {
     FileSink sink(path);
-    if (!sink.open() || !writer(image, sink) || !sink.commit()) return {false, sink.error()};
+    if (!sink.open() || !writer(image, sink) || !sink.commit())
+        return {false, sink.error(), sink.errorCode()};
     return {true, {}};
 }
 }  // namespace
@@ -118,6 +119,7 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
                          std::int16_t bitsPerPixel, std::int16_t quality, std::int16_t multipage) {
     (void)multipage;
     lastError_ = {};
+    lastWriteError_ = 0;
     if (!hasImage())
         return fail(kLeadNoImage, HOTKEY_TRANSLATE_NOOP("UserText", "There is no image to save."));
     int bits = bitsPerPixel == 0 ? image_.bitsPerPixel : bitsPerPixel;
@@ -181,7 +183,10 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
                         {HOTKEY_TRANSLATE_NOOP("UserText", "Unknown file type code %1"),
                          {std::to_string(formatCode)}});
     }
-    if (!result) return fail(kLeadWriteFailed, result.message.c_str());
+    if (!result) {
+        lastWriteError_ = result.error;
+        return fail(kLeadWriteFailed, result.message.c_str());
+    }
     return kLeadOk;
 }
 

@@ -134,6 +134,8 @@ class CLead {
     std::string lastError() const { return lastError_.english(); }
     // The same, for the program to say in the user's language.
     const resources::UserText& lastProblem() const { return lastError_; }
+    // errno of the write that made the last save() fail, 0 when not known.
+    int lastWriteError() const { return lastWriteError_; }
     // "vendor model" of the device of the last acquisition.
     const std::string& deviceTitle() const { return deviceTitle_; }
     const std::string& deviceName() const { return deviceName_; }
@@ -205,6 +207,7 @@ class CLead {
     std::string appName_;
     std::string sourceName_ = "Pelorix Q9X3";
     resources::UserText lastError_;
+    int lastWriteError_ = 0;
     std::string deviceTitle_;
     std::string deviceName_;
     std::string tiffWritten_;  // the held page as a TIFF, spooled there

@@ -1,4 +1,4 @@
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/ViewEncoders.h"
 
 #include <cmath>
@@ -61,10 +61,7 @@ WriteResult encodeBmp(const PixelView& image, const std::string& path) {
     }
 
     AtomicFile file(path);
-    if (!file.open() || !file.write(header.data(), header.size())) {
-        result.message = file.error();
-        return result;
-    }
+    if (!file.open() || !file.write(header.data(), header.size())) return failed(file);
     // Rows go out in batches of about a megabyte.
     const int batchRows = static_cast<int>(std::max<std::size_t>(1, (1u << 20) / rowBytes));
     std::vector<std::uint8_t> batch(rowBytes * static_cast<std::size_t>(batchRows), 0);
@@ -84,10 +81,7 @@ WriteResult encodeBmp(const PixelView& image, const std::string& path) {
                 std::memcpy(out, image.row(y), dataBytes);
             }
         }
-        if (!file.write(batch.data(), rowBytes * static_cast<std::size_t>(n))) {
-            result.message = file.error();
-            return result;
-        }
+        if (!file.write(batch.data(), rowBytes * static_cast<std::size_t>(n))) return failed(file);
         if (image.rowsDone) image.rowsDone(image.height - done - n, image.height - done);
         done += n;
     }

@@ -1,6 +1,6 @@
 #include "imaging/DocumentStage.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/TiffDocument.h"
 
 #include <dirent.h>

@@ -1,6 +1,6 @@
 #include "imaging/Encoders.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/ViewEncoders.h"
 
 namespace imaging {
@@ -17,9 +17,16 @@ WriteResult viaView(const Raster& image, Encode encode) {
 }  // namespace
 
 WriteResult committed(AtomicFile& file) {
+    if (!file.commit()) return failed(file);
     WriteResult result;
-    result.ok = file.commit();
-    if (!result.ok) result.message = file.error();
+    result.ok = true;
+    return result;
+}
+
+WriteResult failed(const AtomicFile& file) {
+    WriteResult result;
+    result.message = file.error();
+    result.error = file.errorCode();
     return result;
 }
 

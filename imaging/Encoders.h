@@ -14,6 +14,7 @@ namespace imaging {
 struct WriteResult {
     bool ok = false;
     std::string message;  // why it failed, for the user; empty on success
+    int error = 0;        // the failing write's errno, 0 when none or not known
     explicit operator bool() const { return ok; }
 };
 

@@ -1,6 +1,6 @@
 #include "imaging/GifLzw.h"
 
-#include "imaging/Parallel.h"
+#include "imaging/Files.h"
 
 #include <cstring>
 

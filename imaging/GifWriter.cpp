@@ -1,6 +1,5 @@
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/GifLzw.h"
-#include "imaging/Parallel.h"
 #include "imaging/Quantizer.h"
 #include "imaging/ViewEncoders.h"
 
@@ -79,10 +78,7 @@ WriteResult encodeGif(const PixelView& image, const std::string& path) {
         return result;
     }
     AtomicFile file(path);
-    if (!file.open() || !file.stream()) {
-        result.message = file.error();
-        return result;
-    }
+    if (!file.open() || !file.stream()) return failed(file);
     bool ok = false;
     if (image.indexed()) {
         ok = writeGif(

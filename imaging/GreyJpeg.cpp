@@ -1,9 +1,9 @@
 #include "imaging/GreyJpeg.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/JpegBands.h"
+#include "imaging/TiffOpen.h"
 
-#include <cstdarg>
 #include <vector>
 
 #include <tiffio.h>
@@ -47,19 +47,9 @@ void GreyTiffDeleter::operator()(GreyTiff* tiff) const {
     delete tiff;
 }
 
-namespace {
-int quiet(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-}  // namespace
-
 GreyTiffHandle LoadTiffAsGrey(const std::string& tiffPath) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
     GreyTiffHandle picture(new GreyTiff);
-    picture->tif = TIFFOpenExt(tiffPath.c_str(), "r", options);
-    TIFFOpenOptionsFree(options);
+    picture->tif = openTiff(tiffPath, -1, "r", nullptr);
     TIFF* tif = picture->tif;
     if (!tif) return nullptr;
 

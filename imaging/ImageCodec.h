@@ -3,9 +3,8 @@
 // The program's own file codecs around CImage: the file-type check, the
 // bitmap reader, the TIFF writer of the PDF route and the PDF writer.
 
-#include "imaging/DiskFile.h"
+#include "imaging/Files.h"
 #include "imaging/Image.h"
-#include "imaging/MappedFile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/JpegBands.h"
-#include "imaging/Parallel.h"
 #include "imaging/ViewEncoders.h"
 
 #include <vector>
@@ -58,7 +57,7 @@ WriteResult encodeJpeg(const PixelView& image, const std::string& path, int qual
                                                         data, result.message)
                                        : compressWhole(job, rows, true, data, result.message);
     if (!ok) return result;
-    result.ok = writeAtomically(path, data.data(), data.size(), &result.message);
+    result.ok = writeAtomically(path, data.data(), data.size(), &result.message, &result.error);
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "imaging/PdfDocument.h"
 
-#include "imaging/AtomicFile.h"
-#include "imaging/MappedFile.h"
+#include "imaging/Files.h"
 
 #include <unistd.h>
 

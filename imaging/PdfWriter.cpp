@@ -1,6 +1,6 @@
 #include "imaging/ImageCodec.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
 #include "imaging/GreyJpeg.h"
 
 #include <unistd.h>

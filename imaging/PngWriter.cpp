@@ -1,7 +1,6 @@
 #include "imaging/PngBands.h"
 
-#include "imaging/AtomicFile.h"
-#include "imaging/Parallel.h"
+#include "imaging/Files.h"
 #include "imaging/ViewEncoders.h"
 
 #include <algorithm>
@@ -323,10 +322,7 @@ WriteResult encodePng(const PixelView& image, const std::string& path) {
         return result;
     }
     AtomicFile file(path);
-    if (!file.open() || !file.stream()) {
-        result.message = file.error();
-        return result;
-    }
+    if (!file.open() || !file.stream()) return failed(file);
     PngFile png;
     if (!png.create(file.stream())) {
         result.message = "Out of memory.";
@@ -507,6 +503,7 @@ WriteResult BandedPng::finish() {
     WriteResult result;
     if (!s.started) {
         result.message = s.l.rowBytes + 1 > (1u << 30) ? kTooLarge : s.file.error();
+        result.error = s.file.errorCode();
         if (result.message.empty()) result.message = s.png.why(s.file.target());
         return result;
     }

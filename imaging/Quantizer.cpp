@@ -1,6 +1,6 @@
 #include "imaging/Quantizer.h"
 
-#include "imaging/Parallel.h"
+#include "imaging/Files.h"
 
 #include <algorithm>
 #include <cstring>

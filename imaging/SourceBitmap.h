@@ -4,7 +4,7 @@
 // that only stream its rows once.
 
 #include "imaging/BmpLayout.h"
-#include "imaging/MappedFile.h"
+#include "imaging/Files.h"
 #include "imaging/PixelView.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "imaging/TiffDocument.h"
 
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
+#include "imaging/TiffOpen.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -13,27 +13,6 @@
 
 namespace imaging {
 namespace {
-
-int onMessage(TIFF*, void* user, const char*, const char* format, va_list args) {
-    auto* message = static_cast<std::string*>(user);
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, args);
-    *message = text;
-    return 1;
-}
-int quiet(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
-
-TIFF* openTiff(const std::string& path, int fd, const char* mode, std::string& message) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onMessage, &message);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
-    TIFF* tif = fd >= 0 ? TIFFFdOpenExt(fd, path.c_str(), mode, options)
-                        : TIFFOpenExt(path.c_str(), mode, options);
-    TIFFOpenOptionsFree(options);
-    return tif;
-}
 
 struct Closer {
     TIFF*& tif;
@@ -100,15 +79,14 @@ bool AssembleTiff(const std::vector<std::string>& pages, const std::string& path
     // truncate the file behind the temporary's name.
     const int fd = ::open(target.temporaryPath().c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return failWith(error, "cannot write " + path);
-    TIFF* out = openTiff(target.temporaryPath(), fd, "w", message);
+    TIFF* out = openTiff(target.temporaryPath(), fd, "w", &message);
     if (!out) {
         ::close(fd);
         return failWith(error, message.empty() ? "cannot write " + path : message);
     }
     Closer closeOut{out};
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        std::string pageMessage;
-        TIFF* in = openTiff(pages[i], -1, "r", pageMessage);
+        TIFF* in = openTiff(pages[i], -1, "r", nullptr);
         if (!in) return failWith(error, "cannot read the page " + pages[i]);
         Closer closeIn{in};
         if (!copyPage(in, out, static_cast<std::uint16_t>(i),

@@ -1,9 +1,9 @@
-#include "imaging/AtomicFile.h"
+#include "imaging/Files.h"
+#include "imaging/TiffOpen.h"
 #include "imaging/TiffStream.h"
 #include "imaging/ViewEncoders.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -11,17 +11,6 @@
 #include <unistd.h>
 
 namespace imaging {
-namespace {
-
-int onTiffMessage(TIFF*, void* user, const char*, const char* format, va_list args) {
-    auto* message = static_cast<std::string*>(user);
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, args);
-    *message = text;
-    return 1;
-}
-
-}  // namespace
 
 struct TiffStream::State {
     explicit State(const std::string& path) : file(path) {}
@@ -54,19 +43,15 @@ bool TiffStream::open(const PixelView& image) {
     State& s = *state_;
     if (!s.file.open()) {
         error_ = s.file.error();
+        errorCode_ = s.file.errorCode();
         return fail();
     }
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onTiffMessage, &error_);
-    TIFFOpenOptionsSetWarningHandlerExtR(
-        options, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
     // Through a copy of the file's own descriptor: opening the name again
     // would truncate it, and the file system then writes it all back when
     // it is closed, which the caller waits for.
     const int fd = ::dup(s.file.fd());
     if (fd < 0) return fail();
-    s.tif = TIFFFdOpenExt(fd, s.file.temporaryPath().c_str(), "w", options);
-    TIFFOpenOptionsFree(options);
+    s.tif = openTiff(s.file.temporaryPath(), fd, "w", &error_);
     if (!s.tif) {
         ::close(fd);
         return fail();
@@ -136,6 +121,7 @@ bool TiffStream::commit() {
     if (!ok) return fail();
     if (!s.file.commit()) {
         error_ = s.file.error();
+        errorCode_ = s.file.errorCode();
         return fail();
     }
     state_.reset();
@@ -159,6 +145,7 @@ WriteResult encodeTiff(const PixelView& image, const std::string& path) {
     }
     if (!ok || !tiff.commit()) {
         result.message = tiff.error();
+        result.error = tiff.errorCode();
         return result;
     }
     result.ok = true;

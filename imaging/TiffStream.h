@@ -32,6 +32,8 @@ class TiffStream {
     // is in.
     bool commit();
     const std::string& error() const { return error_; }
+    // errno of the failing write, 0 when none or not known.
+    int errorCode() const { return errorCode_; }
 
   private:
     struct State;
@@ -40,6 +42,7 @@ class TiffStream {
     std::string path_;
     std::unique_ptr<State> state_;
     std::string error_;
+    int errorCode_ = 0;
     int rowsWritten_ = 0;
 };
 

@@ -10,9 +10,13 @@
 
 #include <string>
 
+namespace files {
+class AtomicFile;
+}
+
 namespace imaging {
 
-class AtomicFile;
+using files::AtomicFile;
 
 WriteResult encodeBmp(const PixelView& image, const std::string& path);
 WriteResult encodeJpeg(const PixelView& image, const std::string& path, int quality);
@@ -22,6 +26,8 @@ WriteResult encodeGif(const PixelView& image, const std::string& path);
 
 // Commits the file an encoder wrote: the encoder's result.
 WriteResult committed(AtomicFile& file);
+// The result of an encoder whose file failed: the file's reason and errno.
+WriteResult failed(const AtomicFile& file);
 
 // How encodeJpeg() compresses image (its rows aside), and whether in bands
 // on workerThreads() threads; for encoders of the same picture that must

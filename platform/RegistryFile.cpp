@@ -2,6 +2,9 @@
 
 #include "platform/Prompt.h"
 
+#include "files/AtomicFile.h"
+#include "files/FileCommit.h"
+
 #include <QCoreApplication>
 
 #include <QDir>
@@ -56,31 +59,6 @@ class WriteLock {
   private:
     int fd_ = -1;
 };
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-void syncFolder(const QString& folder) {
-    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-QString tempPrefix(const QString& path) {
-    QFileInfo info(path);
-    return info.absolutePath() + "/." + info.fileName() + ".tmp-";
-}
 
 }  // namespace
 
@@ -159,14 +137,9 @@ bool RegistryFile::setAside(QString& message) {
     const QByteArray from = QFile::encodeName(path_);
     int moved = -1;
     for (int n = 2; n < 1000; ++n) {
-        moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD,
-                            QFile::encodeName(bad).constData(), RENAME_NOREPLACE);
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // No such rename here: a link fails just as well on a taken name.
-            moved = ::link(from.constData(), QFile::encodeName(bad).constData());
-            if (moved == 0) ::unlink(from.constData());
-        }
-        if (moved == 0 || errno != EEXIST) break;
+        moved =
+            files::moveWithoutReplacing(from.toStdString(), QFile::encodeName(bad).toStdString());
+        if (moved != EEXIST) break;
         bad = path_ + QStringLiteral(".bad.%1").arg(n);
     }
     if (moved != 0) {
@@ -180,7 +153,7 @@ bool RegistryFile::setAside(QString& message) {
                           .arg(path_);
         return false;
     }
-    syncFolder(QFileInfo(path_).absolutePath());
+    files::syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString());
     message = QCoreApplication::translate(
                   "platform::RegistryFile",
                   "The settings file %1 cannot be read, so it was kept as %2 and the built-in "
@@ -258,32 +231,18 @@ bool RegistryFile::writeReplacing(const registry::Document& document) {
         const QString resolved = link.canonicalFilePath();
         target = resolved.isEmpty() ? link.symLinkTarget() : resolved;
     }
-    mode_t mode = 0;
-    struct stat st {};
-    const bool existed = ::stat(QFile::encodeName(target).constData(), &st) == 0;
-    if (existed) mode = st.st_mode & 07777;
-    const QString prefix = tempPrefix(target);
-    // Left-overs of writers that were killed; nobody else writes while we
-    // hold the lock.
-    QFileInfo prefixInfo(prefix);
-    const QStringList stale =
-        QDir(prefixInfo.absolutePath())
-            .entryList({prefixInfo.fileName() + "*"}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : stale) QFile::remove(prefixInfo.absolutePath() + "/" + name);
-
-    QByteArray temp = QFile::encodeName(prefix + "XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    bool ok = (!existed || ::fchmod(fd, mode) == 0) &&
-              writeAll(fd, registry::serialise(document)) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
+    // Made beside the target and named in one step, on disk before the
+    // lock is let go; a replaced file's permissions carry over.
+    const std::string name = QFile::encodeName(target).toStdString();
+    files::removeStaleTemporaries(
+        QFile::encodeName(QFileInfo(target).absolutePath()).toStdString());
+    files::AtomicFile file(name, {.durable = true, .keepMode = true});
+    const QByteArray bytes = registry::serialise(document);
+    if (!file.open() || !file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) ||
+        !file.commit()) {
+        lastError_ = file.errorCode();
         return false;
     }
-    syncFolder(QFileInfo(target).absolutePath());
     remember(document);
     return true;
 }

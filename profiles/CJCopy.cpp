@@ -152,7 +152,10 @@ void CJCopy::setSystemVersionFunction(std::function<int()> version) {
                               : std::function<int()>([] { return platform::systemMajorVersion(); });
 }
 
-CJCopy::CJCopy(QWidget* parent) : CProfilePage(copyInfo(), parent) {
+CJCopy::CJCopy(QWidget* parent, const profiles::PageTimers& timers)
+    : CProfilePage(copyInfo(), parent),
+      copiesTimer_(profiles::makePageTimer(timers)),
+      brightnessTimer_(profiles::makePageTimer(timers)) {
     settings_.ReadDword(QStringLiteral("Fit to paper"), fitToPaper_, 0);
 
     // The pair and the slider are the page's own kinds of control.
@@ -171,10 +174,8 @@ CJCopy::CJCopy(QWidget* parent) : CProfilePage(copyInfo(), parent) {
     edit(kCopies)->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kCopiesLimit)), edit(kCopies)));
 
-    copiesTimer_.setSingleShot(true);
-    brightnessTimer_.setSingleShot(true);
-    connect(&copiesTimer_, &QTimer::timeout, this, &CJCopy::onCopiesTimer);
-    connect(&brightnessTimer_, &QTimer::timeout, this, &CJCopy::onBrightnessTimer);
+    copiesTimer_->setHandler([this] { onCopiesTimer(); });
+    brightnessTimer_->setHandler([this] { onBrightnessTimer(); });
     connect(skinButton(kFit), &CSkinButton::clicked, this, &CJCopy::OnFitToPaper);
     connect(skinButton(kActual), &CSkinButton::clicked, this, &CJCopy::OnActualSize);
     connect(list(kPrinter), &QComboBox::activated, this, &CJCopy::onPrinterChanged);
@@ -514,7 +515,7 @@ void CJCopy::onPrinterChanged() {
 }
 
 void CJCopy::onCopiesChanged() {
-    copiesTimer_.start(kCopiesDelayMs);
+    copiesTimer_->start(kCopiesDelayMs);
 }
 
 void CJCopy::onCopiesTimer() {
@@ -527,9 +528,9 @@ void CJCopy::onBrightnessChanged() {
     const QString text = edit(kBrightness)->text();
     slider()->SetThumbPos(leadingInt(text));
     if (text.size() > 3) {
-        brightnessTimer_.start(0);
+        brightnessTimer_->start(0);
     } else if (!text.isEmpty()) {
-        brightnessTimer_.start(kBrightnessDelayMs);
+        brightnessTimer_->start(kBrightnessDelayMs);
     } else {
         brightness_ = 0;
         sleepUserInterface(kBrightnessDelayMs);

@@ -7,17 +7,18 @@
 
 #include "delivery/CPrinting.h"
 #include "profiles/CProfilePage.h"
-
-#include <QTimer>
+#include "profiles/PageTimer.h"
 
 #include <functional>
+#include <memory>
 
 class CSkinSlider;
 
 class CJCopy final : public CProfilePage {
     Q_OBJECT
   public:
-    explicit CJCopy(QWidget* parent = nullptr);
+    // timers: where the page's two timers come from; real ones when empty.
+    explicit CJCopy(QWidget* parent = nullptr, const profiles::PageTimers& timers = {});
     ~CJCopy() override;
 
     void LoadSettings() override;
@@ -40,8 +41,8 @@ class CJCopy final : public CProfilePage {
     CSkinSlider* slider() const;
     CPrinting& printing() { return printing_; }
     // Timer 1 (copies field, 1000 ms) and timer 0 (brightness field, 0 or 800 ms).
-    const QTimer& copiesTimer() const { return copiesTimer_; }
-    const QTimer& brightnessTimer() const { return brightnessTimer_; }
+    const profiles::PageTimer& copiesTimer() const { return *copiesTimer_; }
+    const profiles::PageTimer& brightnessTimer() const { return *brightnessTimer_; }
 
     // --- ScanPage. ---
     std::optional<profiles::ScanParameters> ownScanParameters() const override;
@@ -82,10 +83,10 @@ class CJCopy final : public CProfilePage {
     void matchPaperListToPrinter();
 
     CPrinting printing_;
-    QString papersOf_;        // the printer whose papers the paper list holds
-    QString missingQueue_;    // the stored printer, when it is not installed any more
-    QTimer copiesTimer_;      // timer 1
-    QTimer brightnessTimer_;  // timer 0
+    QString papersOf_;      // the printer whose papers the paper list holds
+    QString missingQueue_;  // the stored printer, when it is not installed any more
+    std::unique_ptr<profiles::PageTimer> copiesTimer_;      // timer 1
+    std::unique_ptr<profiles::PageTimer> brightnessTimer_;  // timer 0
     QString copies_;
     int brightness_ = 0;
     int fitToPaper_ = 0;

@@ -4,8 +4,8 @@
 // the page hands on as it does a single scan's file.
 
 #include "acquisition/CLead.h"
+#include "files/DiskFile.h"
 #include "imaging/Convert.h"
-#include "imaging/DiskFile.h"
 #include "imaging/ImageCodec.h"
 #include "imaging/PdfDocument.h"
 #include "platform/ErrorText.h"
@@ -105,8 +105,8 @@ profiles::WriteOutcome CProfilePage::writePdf(const QString& outputName) {
             if (imaging::WritePdfFile(page, output, temporaryFolder, dpi, &error)) return {};
             return {false, {}, 0, error};
         }
-        imaging::DiskFile file;
-        if (!file.Open(scan, imaging::DiskFile::modeRead)) return failed;
+        files::DiskFile file;
+        if (!file.Open(scan, files::DiskFile::modeRead)) return failed;
         imaging::CImageCodec codec(temporaryFolder);
         std::uint16_t kind = 0;
         if (codec.DetectFileType(file, kind) != 0) return failed;
@@ -205,8 +205,8 @@ bool CProfilePage::encodeDocumentPage(imaging::EncodedPage& page) {
         if (!written.empty()) ::unlink(written.c_str());
     });
     try {
-        imaging::DiskFile file;
-        if (!file.Open(scan, imaging::DiskFile::modeRead)) return false;
+        files::DiskFile file;
+        if (!file.Open(scan, files::DiskFile::modeRead)) return false;
         imaging::CImageCodec codec(folder->toStdString());
         std::unique_ptr<imaging::CImage> image;
         if (codec.ReadBmp(&file, image) != 0 || !image) return false;

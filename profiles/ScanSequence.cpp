@@ -1,6 +1,6 @@
 #include "profiles/ScanSequence.h"
 
-#include "imaging/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "imaging/Convert.h"
 #include "platform/ErrorText.h"
 #include "platform/Folders.h"
@@ -281,7 +281,7 @@ WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const 
         std::int16_t bits = lead.bitsPerPixel();
         if (write->atLeast8 && bits < 8) bits = 8;
         if (lead.save(output, write->formatCode, bits, write->quality, 0) != acquisition::kLeadOk)
-            outcome = {false, platform::userText(lead.lastProblem())};
+            outcome = {false, platform::userText(lead.lastProblem()), 0, lead.lastWriteError()};
     } else if (is(fileType, "Jpg") && !output.empty() && lead.jpegWritten() == output) {
         // Compressed while the page arrived.
     } else if (is(fileType, "Jpg") || is(fileType, "Gif")) {
@@ -289,7 +289,7 @@ WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const 
         const imaging::WriteResult r =
             imaging::ConvertImageFile(QFile::encodeName(source).toStdString(), output,
                                       fileType.toStdString(), page.compressionLevel());
-        if (!r) outcome = {false, QString::fromStdString(r.message)};
+        if (!r) outcome = {false, QString::fromStdString(r.message), 0, r.error};
     }
     outcome.pageBytes = pageBytes(lead);
     return outcome;
@@ -297,7 +297,7 @@ WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const 
 
 struct OutputCommit::Stage {
     explicit Stage(const std::string& folder) : stage(folder) {}
-    imaging::OutputStage stage;
+    files::OutputStage stage;
 };
 
 OutputCommit::OutputCommit(QString planned, std::function<QString()> rename)

@@ -7,7 +7,7 @@
 // writes the rows; the file gets its name only when every row is in.
 
 #include "acquisition/writers/RowWriterThread.h"
-#include "imaging/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +37,7 @@ class BmpSpool {
     void store(int y, const std::uint8_t* row);
 
     std::string path_;
-    imaging::AtomicFile file_;
+    files::AtomicFile file_;
     int fd_ = -1;
     int width_, height_, bits_;
     std::size_t rowBytes_ = 0;

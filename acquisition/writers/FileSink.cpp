@@ -12,17 +12,22 @@ FileSink::FileSink(std::string target) : target_(std::move(target)), atomic_(tar
 
 FileSink::~FileSink() = default;
 
-bool FileSink::fail(const std::string& what) {
-    if (error_.empty()) error_ = what;
+bool FileSink::fail(const std::string& what, int code) {
+    if (error_.empty()) {
+        error_ = what;
+        errorCode_ = code;
+    }
     return false;
 }
 
 bool FileSink::open() {
-    if (!atomic_.open()) return fail(target_ + ": " + std::strerror(errno));
+    if (!atomic_.open())
+        return fail(target_ + ": " + std::strerror(atomic_.errorCode()), atomic_.errorCode());
     file_ = atomic_.stream();
     if (!file_) {
+        const int e = errno;
         atomic_.discard();
-        return fail(target_ + ": " + std::strerror(errno));
+        return fail(target_ + ": " + std::strerror(e), e);
     }
     // Large sequential writes: a bigger buffer saves system calls.
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
@@ -31,9 +36,9 @@ bool FileSink::open() {
 
 bool FileSink::write(const void* data, std::size_t size) {
     if (!file_ || !error_.empty()) return false;
-    if (written_ + size > failAfter_) return fail(target_ + ": no space left on device");
+    if (written_ + size > failAfter_) return fail(target_ + ": no space left on device", ENOSPC);
     if (size && std::fwrite(data, 1, size, file_) != size)
-        return fail(target_ + ": " + std::strerror(errno));
+        return fail(target_ + ": " + std::strerror(errno), errno);
     written_ += size;
     return true;
 }
@@ -51,13 +56,14 @@ bool FileSink::le32(std::uint32_t v) {
 }
 
 bool FileSink::commit() {
-    if (!file_) return fail(target_ + ": not open");
+    if (!file_) return fail(target_ + ": not open", 0);
     file_ = nullptr;
     if (!error_.empty()) {
         atomic_.discard();
         return false;
     }
-    if (!atomic_.commit()) return fail(target_ + ": " + std::strerror(errno));
+    if (!atomic_.commit())
+        return fail(target_ + ": " + std::strerror(atomic_.errorCode()), atomic_.errorCode());
     return true;
 }
 

@@ -4,7 +4,7 @@
 // only when complete, so a failed write never leaves a partial file behind. Tests make it fail
 // after N bytes to prove the writers' error paths.
 
-#include "imaging/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +29,17 @@ class FileSink {
     bool commit();
 
     const std::string& error() const { return error_; }
+    // errno of the failing write, 0 when none or not known.
+    int errorCode() const { return errorCode_; }
     // Test seam: every write past this many bytes fails.
     void failAfter(std::size_t bytes) { failAfter_ = bytes; }
 
   private:
-    bool fail(const std::string& what);
+    bool fail(const std::string& what, int code);
     std::string target_;
-    imaging::AtomicFile atomic_;
+    files::AtomicFile atomic_;
     std::string error_;
+    int errorCode_ = 0;
     std::FILE* file_ = nullptr;
     std::size_t written_ = 0;
     std::size_t failAfter_ = static_cast<std::size_t>(-1);

@@ -1,7 +1,7 @@
 #include "acquisition/writers/JpegSpool.h"
 
-#include "imaging/AtomicFile.h"
-#include "imaging/Parallel.h"
+#include "files/AtomicFile.h"
+#include "files/Parallel.h"
 #include "imaging/PixelView.h"
 #include "imaging/ViewEncoders.h"
 
@@ -21,7 +21,7 @@ JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi
     if (bits != 24 && !job.grey) return;
     jpeg_ = std::make_unique<imaging::BandedJpeg>(
         job, [this](int y, std::uint8_t* scratch) { return row(y, scratch); },
-        imaging::workerThreads(), [this](int first, int last) { rows_->release(first, last); });
+        files::workerThreads(), [this](int first, int last) { rows_->release(first, last); });
     // Room for the bands under way and the rows arriving meanwhile; the
     // rest of the page is not kept.
     const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->largestBand());
@@ -58,7 +58,7 @@ bool JpegSpool::commit() {
     const bool compressed = jpeg_->finish(data, message);
     jpeg_.reset();
     if (!compressed) return false;
-    return imaging::writeAtomically(path_, data.data(), data.size());
+    return files::writeAtomically(path_, data.data(), data.size());
 }
 
 }  // namespace acquisition

@@ -1,6 +1,6 @@
 #include "acquisition/writers/PngSpool.h"
 
-#include "imaging/Parallel.h"
+#include "files/Parallel.h"
 #include "imaging/PixelView.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ PngSpool::PngSpool(std::string path, int width, int height, int bits, int xDpi, 
     imaging::PixelView view;
     if (!imaging::describeLayout(width, height, bits, xDpi, yDpi, view)) return;
     png_ = std::make_unique<imaging::BandedPng>(
-        view, [this](int y) { return rows_->row(y); }, std::move(path), imaging::workerThreads(),
+        view, [this](int y) { return rows_->row(y); }, std::move(path), files::workerThreads(),
         [this](int first, int last) { rows_->release(first, last); });
     // Room for the bands under way and the rows arriving meanwhile; the
     // rest of the page is not kept.

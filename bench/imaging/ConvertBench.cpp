@@ -6,10 +6,10 @@
 //
 //   imaging_bench [work folder] [runs]
 
+#include "files/Parallel.h"
 #include "imaging/BmpLayout.h"
 #include "imaging/Convert.h"
 #include "imaging/ImageCodec.h"
-#include "imaging/Parallel.h"
 #include "imaging/Raster.h"
 
 #include <fcntl.h>
@@ -145,8 +145,8 @@ int childConvert(const std::string& src, const std::string& dst, const std::stri
 }
 
 int childRead(const std::string& src) {
-    imaging::DiskFile file;
-    if (!file.Open(src, imaging::DiskFile::modeRead)) return 1;
+    files::DiskFile file;
+    if (!file.Open(src, files::DiskFile::modeRead)) return 1;
     imaging::CImageCodec codec("/tmp");
     std::unique_ptr<imaging::CImage> image;
     return codec.ReadBmp(&file, image);
@@ -155,7 +155,7 @@ int childRead(const std::string& src) {
 // The File profile's PDF route: colour through a JPEG intermediate made by
 // the conversion, grey and black and white through the image object.
 int childPdf(const std::string& src, const std::string& dst, const std::string& temp) {
-    imaging::MappedFile map;
+    files::MappedFile map;
     imaging::BmpLayout bmp;
     if (!map.map(src) || imaging::parseBmp(map.data(), map.size(), bmp) != imaging::BmpCheck::Ok)
         return 1;
@@ -170,8 +170,8 @@ int childPdf(const std::string& src, const std::string& dst, const std::string& 
             return 1;
     } else {
         map.unmap();
-        imaging::DiskFile file;
-        if (!file.Open(src, imaging::DiskFile::modeRead)) return 1;
+        files::DiskFile file;
+        if (!file.Open(src, files::DiskFile::modeRead)) return 1;
         imaging::CImageCodec reader(temp);
         if (reader.ReadBmp(&file, image) != 0) return 1;
     }
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
         "4724 x 4724, best of %d runs: wall time, CPU time (user + system), output size.\n"
         "Ratios: ours / the faster peer (by wall time). Peak RSS of ours / its limit,\n"
         "1.3 x the raw page + 30 MB. %d threads.\n",
-        runs, imaging::workerThreads());
+        runs, files::workerThreads());
     std::printf("%-8s %-8s %-26s | %-26s | %-26s | %-17s | %s\n", "source", "task",
                 "ours: wall cpu size", "ImageMagick convert", "GraphicsMagick gm convert",
                 " wall   cpu  size", "RSS / limit");

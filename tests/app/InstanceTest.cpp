@@ -1,5 +1,6 @@
 // The single instance with real HotKey_Q9X3 processes.
 #include "PelorixDevice.h"
+#include "ProgramFixture.h"
 #include "Sandbox.h"
 #include "app/PanelRequests.h"
 #include "platform/CRegSettings.h"
@@ -27,63 +28,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* kScanEvent = "{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}";
-const char* kOcrEvent = "{0006E0EF-4E5D-4AAE-9121-3AD3FF19092A}";
+using apptest::kOcrEvent;
+using apptest::kScanEvent;
 
-class Instances : public ::testing::Test {
+class Instances : public apptest::ProgramFixture {
   protected:
     void SetUp() override {
-#ifndef HOTKEY_TEST_HOOKS
-        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
-#endif
-        trace_ = QString::fromStdString(testsupport::sandbox()) + "/trace-" +
-                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QFile::remove(trace_);
+        ProgramFixture::SetUp();
+        if (IsSkipped()) return;
         // Every button runs nothing, so the real panel never starts a scan here.
         CRegSettings reg;
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
         for (const char* name : {"File", "Copy", "App", "Email", "Setting"})
             reg.WriteDword(name, 8);
     }
-    void TearDown() override {
-        for (QProcess* p : processes_) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-            delete p;
-        }
-    }
-
-    QProcess* start(const char* event = nullptr, QProcessEnvironment env = {},
-                    const QStringList& arguments = {}) {
-        if (env.isEmpty()) env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOTKEY_TRACE_FILE", trace_);
-        if (event) {
-            env.insert("HOTKEY_LAUNCH_DEVICE", "Pelorix Q9X3");
-            env.insert("HOTKEY_LAUNCH_EVENT", event);
-        }
-        auto* p = new QProcess;
-        processes_.push_back(p);
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(HOTKEY_EXECUTABLE, arguments);
-        EXPECT_TRUE(p->waitForStarted());
-        return p;
-    }
-    QString trace() const {
-        QFile f(trace_);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    bool traceShows(const QString& text, int timeoutMs = 10000) {
-        return QTest::qWaitFor([&] { return trace().contains(text); }, timeoutMs);
-    }
-    static bool ended(QProcess* p, int timeoutMs = 15000) {
-        return QTest::qWaitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs);
-    }
-
-    QString trace_;
-    std::vector<QProcess*> processes_;
 };
 
 // The receiving side in this process: a stand-in panel behind the real

@@ -2,6 +2,7 @@
 // simulated scanner: a hangup from a closed terminal, an output folder that
 // cannot be used, a worker started ahead that does not answer.
 #include "PelorixDevice.h"
+#include "ProgramFixture.h"
 #include "Sandbox.h"
 #include "StoredSettings.h"
 #include "Workers.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const char* kScanEvent = "{0006E0ED-4E5D-4AAE-9121-3AD3FF19092A}";
+using apptest::kScanEvent;
 
 QStringList hidden(const QString& folder) {
     return QDir(folder).entryList(
@@ -40,64 +41,26 @@ bool alive(pid_t pid) {
     return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
 }
 
-class PressFaults : public ::testing::Test {
+class PressFaults : public apptest::ProgramFixture {
   protected:
     void SetUp() override {
-#ifndef HOTKEY_TEST_HOOKS
-        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
-#endif
-        trace_ = QString::fromStdString(testsupport::sandbox()) + "/trace-" +
-                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        QFile::remove(trace_);
+        ProgramFixture::SetUp();
+        if (IsSkipped()) return;
         QFile::remove(platform::folders::settingsFile());
         QDir(pelorix()).removeRecursively();
         device_ = std::make_unique<testsupport::PelorixDevice>();
         // Scan runs the File function.
         testsupport::storeDword("Setting", "File", 0);
     }
-    void TearDown() override {
-        for (auto& p : processes_)
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-    }
 
-    static QString pelorix() {
-        return platform::folders::documents() + "/Pelorix/";
-    }
+    static QString pelorix() { return platform::folders::documents() + "/Pelorix/"; }
 
     // The program, in a process group of its own as a terminal's job is.
     QProcess* start(const char* event = nullptr) {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOTKEY_TRACE_FILE", trace_);
-        if (event) {
-            env.insert("HOTKEY_LAUNCH_DEVICE", "Pelorix Q9X3");
-            env.insert("HOTKEY_LAUNCH_EVENT", event);
-        }
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setChildProcessModifier([] { ::setpgid(0, 0); });
-        p->start(HOTKEY_EXECUTABLE);
-        EXPECT_TRUE(p->waitForStarted());
-        processes_.push_back(std::move(p));
-        return processes_.back().get();
-    }
-    QString trace() const {
-        QFile f(trace_);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    bool traceShows(const QString& text, int timeoutMs = 60000) {
-        return QTest::qWaitFor([&] { return trace().contains(text); }, timeoutMs);
-    }
-    static bool ended(QProcess* p, int timeoutMs = 30000) {
-        return QTest::qWaitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs);
+        return ProgramFixture::start(event, {}, {}, true);
     }
 
-    QString trace_;
     std::unique_ptr<testsupport::PelorixDevice> device_;
-    std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
 }  // namespace

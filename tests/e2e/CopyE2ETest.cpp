@@ -4,6 +4,7 @@
 // what the queue printed are read back.
 
 #include "CupsJobs.h"
+#include "PanelFixture.h"
 #include "Sandbox.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/CRegSettings.h"
@@ -156,23 +157,9 @@ void store(std::initializer_list<std::pair<const char*, int>> values, const QStr
     reg.WriteString("Print Number", copies);
 }
 
-class CopyE2E : public ::testing::Test {
+class CopyE2E : public testsupport::PanelFixture {
   protected:
-    void SetUp() override {
-        QFile::remove(platform::folders::settingsFile());
-        profiles::registerProfileRunners();
-        panel = std::make_unique<CJSmartPanel>(0);
-        panel->show();
-    }
-    void TearDown() override {
-        panel.reset();
-        PanelFactories::instance().clear();
-    }
-    void pressCopy() {
-        CSkinButton* button = panel->control(kPanelCopy);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
+    void pressCopy() { click(kPanelCopy); }
 
     // The index of a test queue of the test's own CUPS server; empty, with
     // why, when there is none. Real printers are never used.
@@ -189,9 +176,6 @@ class CopyE2E : public ::testing::Test {
         }
         return queue;
     }
-
-    platform::RecordingPrompt prompt;
-    std::unique_ptr<CJSmartPanel> panel;
 };
 
 TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {

@@ -4,11 +4,10 @@
 // or `--discard`. The pages are checked by what they show: the sheet number
 // the device drew on each.
 
-#include "../monitor/RealProgram.h"
-#include "../profiles/StubCalls.h"
-#include "PelorixDevice.h"
+#include "RunningProgram.h"
 #include "SandboxQt.h"
 #include "StoredSettings.h"
+#include "TestFiles.h"
 #include "imaging/DocumentStage.h"
 #include "platform/Folders.h"
 
@@ -28,9 +27,7 @@
 
 namespace {
 
-QString pelorix() {
-    return platform::folders::documents() + "/Pelorix/";
-}
+using e2e::pelorix;
 
 QString stageFolder() {
     return pelorix() + QString::fromStdString(imaging::DocumentStage::folderName("File"));
@@ -112,57 +109,19 @@ struct FaxPlaces {
     QString document = folder + "fax/fax.pdf";
 };
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
-class DocumentE2E : public ::testing::Test {
+class DocumentE2E : public e2e::RunningProgram {
   protected:
     void SetUp() override {
-#ifndef HOTKEY_TEST_HOOKS
-        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
-#endif
-        stubcalls::useStubsOnPath();
-        QDir(pelorix()).removeRecursively();
+        RunningProgram::SetUp();
+        if (IsSkipped()) return;
         device_.numberSheets();
         startPanel();
     }
 
-    void TearDown() override {
-        panel_.terminate();
-        panel_.waitForFinished(30000);
-    }
-
-    // The panel as started by hand, or (args) by a press.
-    void startPanel(const QStringList& args = {}) {
-        const int before = program_.trace().count("listening");
-        panel_.start(program_.wrapper(), args);
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            return program_.trace().count("listening") > before;
-        })) << program_.trace().join('\n').toStdString();
-    }
-
-    // A later instance with these arguments, as a desktop shortcut starts it;
-    // waits for the trace line that ends what it asked for.
-    void request(const QStringList& args, const QString& endLine, int exitCode = 0) {
-        const auto count = [&] { return program_.trace().count(endLine); };
-        const int before = count();
-        QProcess later;
-        later.start(program_.wrapper(), args);
-        ASSERT_TRUE(later.waitForFinished(60000));
-        ASSERT_EQ(later.exitCode(), exitCode) << later.readAllStandardError().toStdString();
-        ASSERT_TRUE(
-            testsupport::waitUntil([&] { return count() > before; }, std::chrono::seconds(120)))
-            << endLine.toStdString() << "\n"
-            << program_.trace().join('\n').toStdString();
-    }
-    void press(const QString& function = "file") {
-        request({"--run", function}, "dispatch run ended");
-    }
-    void finish() {
-        request({"--finish"}, "request FINISH: OK");
-    }
+    void press(const QString& function = "file") { runFunction(function); }
+    void finish() { request({"--finish"}, "request FINISH: OK"); }
     QStringList documentLines() const {
         return program_.trace().filter(QRegularExpression("^document "));
     }
@@ -179,10 +138,6 @@ class DocumentE2E : public ::testing::Test {
         panel_.waitForFinished(30000);
         startPanel();
     }
-
-    testsupport::PelorixDevice device_;
-    QProcess panel_;
-    RealProgram program_;
 };
 
 struct Case {
@@ -373,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(pdfSheets(pdf), std::vector<int>({1, 2, 3}));
                 const QString faxed = testsupport::qt::sandboxPath("faxed.pdf");
                 ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(faxed); }));
-                EXPECT_TRUE(contents(faxed) == contents(pdf));
+                EXPECT_TRUE(readFile(faxed) == readFile(pdf));
                 EXPECT_FALSE(QFileInfo::exists(FaxPlaces().picture));
                 // Black and white at 200 dpi, one image a page.
                 const QString images = runTool("pdfimages", {"-list", pdf});

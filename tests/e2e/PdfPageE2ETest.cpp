@@ -4,9 +4,7 @@
 // must be the paper's size (A4, 595 x 842 pt) and its image carry the scan's
 // resolution, in every scan mode and at every resolution.
 
-#include "../monitor/RealProgram.h"
-#include "../profiles/StubCalls.h"
-#include "PelorixDevice.h"
+#include "RunningProgram.h"
 #include "SandboxQt.h"
 #include "StoredSettings.h"
 #include "platform/Folders.h"
@@ -36,9 +34,7 @@ ToolRun run(const QString& program, const QStringList& args) {
     return r;
 }
 
-QString pelorix() {
-    return platform::folders::documents() + "/Pelorix/";
-}
+using e2e::pelorix;
 
 // Resolution list indices: 2 is 150 dpi, 4 is 300 dpi, 6 is 600 dpi.
 struct Case {
@@ -76,46 +72,7 @@ PdfPage readPdf(const QString& path) {
     return page;
 }
 
-class PdfPageE2E : public ::testing::Test {
-  protected:
-    void SetUp() override {
-#ifndef HOTKEY_TEST_HOOKS
-        GTEST_SKIP() << "the program's trace hook is not built (-DHOTKEY_TEST_HOOKS=ON)";
-#endif
-        stubcalls::useStubsOnPath();
-        QDir(pelorix()).removeRecursively();
-    }
-
-    void TearDown() override {
-        panel_.terminate();
-        panel_.waitForFinished(30000);
-    }
-
-    // The panel, started by hand, waiting for presses.
-    void startPanel() {
-        panel_.start(program_.wrapper(), {});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return program_.trace().contains("listening"); }))
-            << program_.trace().join('\n').toStdString();
-    }
-
-    // `--run FUNCTION` through the running panel, as a desktop shortcut runs
-    // it; waits until the function has ended.
-    void runFunction(const QString& name) {
-        const auto ended = [&] { return program_.trace().count("dispatch run ended"); };
-        const int before = ended();
-        QProcess press;
-        press.start(program_.wrapper(), {"--run", name});
-        ASSERT_TRUE(press.waitForFinished(60000));
-        ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
-        ASSERT_TRUE(
-            testsupport::waitUntil([&] { return ended() > before; }, std::chrono::seconds(120)))
-            << program_.trace().join('\n').toStdString();
-    }
-
-    testsupport::PelorixDevice device_;
-    QProcess panel_;
-    RealProgram program_;  // ends the panel before panel_ goes
-};
+class PdfPageE2E : public e2e::RunningProgram {};
 
 TEST_F(PdfPageE2E, FilePdfIsAnA4PageAtTheScansResolution) {
     startPanel();

@@ -1,5 +1,6 @@
 #include "../profiles/StubCalls.h"
 
+#include "PanelFixture.h"
 #include "Sandbox.h"
 #include "Workers.h"
 #include "delivery/CWordDocument.h"
@@ -73,31 +74,15 @@ QStringList leftovers(const QString& folder, const QStringList& outputs = {}) {
     return names;
 }
 
-class ProfileScanE2E : public ::testing::Test {
+class ProfileScanE2E : public testsupport::PanelFixture {
   protected:
     void SetUp() override {
-        QFile::remove(platform::folders::settingsFile());
         QDir(pelorix()).removeRecursively();
         stubcalls::useStubsOnPath();
-        profiles::registerProfileRunners();
-        panel = std::make_unique<CJSmartPanel>(0);
-        panel->show();
-    }
-    void TearDown() override {
-        panel.reset();
-        PanelFactories::instance().clear();
-    }
-
-    void click(int id) {
-        CSkinButton* button = panel->control(id);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        PanelFixture::SetUp();
     }
 
     QString temporaryFolder() const { return platform::folders::temporary().value_or(""); }
-
-    platform::RecordingPrompt prompt;
-    std::unique_ptr<CJSmartPanel> panel;
 };
 
 // Every type the File profile writes, read back by a tool nobody here wrote.

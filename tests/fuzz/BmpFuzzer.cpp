@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
 
     imaging::CImageCodec codec(workFolder());
-    imaging::DiskFile file;
-    if (!file.Open(path, imaging::DiskFile::modeRead)) std::abort();
+    files::DiskFile file;
+    if (!file.Open(path, files::DiskFile::modeRead)) std::abort();
     std::uint16_t type = 0;
     codec.DetectFileType(file, type);
 

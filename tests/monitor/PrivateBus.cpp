@@ -1,6 +1,7 @@
 #include "PrivateBus.h"
 
 #include "Sandbox.h"
+#include "TestFiles.h"
 
 #include <QFile>
 
@@ -11,17 +12,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "RealProgram.h"
 #include "SandboxQt.h"
 #include "StoredSettings.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,14 +33,11 @@ namespace {
 using testsupport::qt::sandboxPath;
 
 QString readText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(testsupport::readFile(path));
 }
 
 void writeText(const QString& path, const QString& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text.toUtf8());
+    testsupport::writeFile(path, text.toUtf8());
 }
 
 void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {

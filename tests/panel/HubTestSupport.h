@@ -4,6 +4,7 @@
 // reads and writes of the "Setting" section, and picking a list entry the way
 // a person does (open the list, click the entry).
 
+#include "StoredSettings.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 
@@ -22,10 +23,7 @@ inline void removeSettings() {
     QDir(QFileInfo(platform::folders::settingsFile()).absolutePath()).removeRecursively();
 }
 
-inline QByteArray settingsBytes() {
-    QFile f(platform::folders::settingsFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::settingsBytes;
 
 inline void writeValue(const QString& section, const QString& name, std::uint32_t value) {
     CRegSettings reg;

@@ -56,8 +56,36 @@ waittrace() {
   done
   fail "no '$1' in the trace"
 }
-# Mouse clicks, with a moment for the click's window (a list) to come up.
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.4; }
+# The program's windows on the screen: the panel, the settings window and an
+# open list (a window of its own).
+windows() { { xdotool search --onlyvisible --pid "$panel_pid" 2>/dev/null || true; } | wc -l; }
+# Waits up to 10 s for a command to succeed.
+waitfor() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return
+    sleep 0.1
+  done
+  fail "$what"
+}
+# A mouse click. The program takes clicks in order, so a click that changes
+# only the inside of a window needs no wait; one that opens or closes a list
+# waits until the list's window is on the screen or gone, so that the next
+# click reaches what is then under the pointer.
+click() { xdotool mousemove "$1" "$2" click 1; }
+openlist() {
+  local before
+  before=$(windows)
+  click "$1" "$2"
+  waitfor "no list opened at $1,$2" test "$(windows)" -gt "$before"
+}
+choose() {
+  local before
+  before=$(windows)
+  click "$1" "$2"
+  waitfor "the list stayed open after a click at $1,$2" test "$(windows)" -lt "$before"
+}
 shot() { import -window root "$R/shots/$1.png" 2>/dev/null || true; }
 
 "$HOTKEY_PROGRAM" >"$R/panel.out" 2>&1 &
@@ -76,10 +104,10 @@ shot 2-setting-page
 # A list opens over itself, entries 22 pixels apart: the Copy list (350, 129)
 # takes entry 3 "传真", then the Scan list (350, 268) entry 4 "复印".
 PAGEX=$((HX + 144)) PAGEY=$((HY + 36))
-click $((PAGEX + 423)) $((PAGEY + 137))
-click $((PAGEX + 390)) $((PAGEY + 129 + 12 + 22 * 3))
-click $((PAGEX + 423)) $((PAGEY + 276))
-click $((PAGEX + 390)) $((PAGEY + 268 + 12 + 22 * 4))
+openlist $((PAGEX + 423)) $((PAGEY + 137))
+choose $((PAGEX + 390)) $((PAGEY + 129 + 12 + 22 * 3))
+openlist $((PAGEX + 423)) $((PAGEY + 276))
+choose $((PAGEX + 390)) $((PAGEY + 268 + 12 + 22 * 4))
 shot 3-changed
 click $((HX + 318)) $((HY + 431)) # Apply
 click $((HX + 578)) $((HY + 431)) # Close

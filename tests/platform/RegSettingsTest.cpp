@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
@@ -29,15 +30,12 @@ QString settingsPath() {
 }
 
 QByteArray fileBytes() {
-    QFile f(settingsPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testsupport::readFile(settingsPath());
 }
 
 void writeFile(const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
-    QFile f(settingsPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    testsupport::writeFile(settingsPath(), bytes);
 }
 
 void openFile(CRegSettings& reg) {

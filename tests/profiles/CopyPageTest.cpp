@@ -41,10 +41,7 @@ delivery::Paper paper(const char* name, int code) {
     return {QString::fromLatin1(name), code, QPageSize(QPageSize::PageSizeId(0))};
 }
 
-QByteArray settingsBytes() {
-    QFile f(platform::folders::settingsFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::settingsBytes;
 
 const QString kCopy = QStringLiteral("Copy");
 
@@ -78,6 +75,26 @@ double meanLevel(const imaging::Raster& image) {
         for (int x = 0; x < bytes; ++x) sum += image.row(y)[x];
     return sum / (static_cast<double>(bytes) * image.height);
 }
+
+// A page timer whose time runs out when the test says.
+class ManualTimer final : public profiles::PageTimer {
+  public:
+    void start(int ms) override {
+        active_ = true;
+        interval_ = ms;
+    }
+    bool isActive() const override { return active_; }
+    int interval() const override { return interval_; }
+    void runOut() {
+        ASSERT_TRUE(active_);
+        active_ = false;
+        timeUp();
+    }
+
+  private:
+    bool active_ = false;
+    int interval_ = 0;
+};
 
 class CopyPageTest : public ::testing::Test {
   protected:
@@ -131,9 +148,19 @@ class CopyPageTest : public ::testing::Test {
             qputenv(name, value);
     }
 
+    // The page's timers in the order it makes them: copies, brightness.
+    ManualTimer& copiesTimer() { return *made.at(0); }
+    ManualTimer& brightnessTimer() { return *made.at(1); }
+
     platform::RecordingPrompt prompt;
     delivery::RecordingPrintSystem printers;
     std::vector<int> sleeps;
+    std::vector<ManualTimer*> made;
+    const profiles::PageTimers timers = [this] {
+        auto timer = std::make_unique<ManualTimer>();
+        made.push_back(timer.get());
+        return timer;
+    };
     const QByteArray savedAll = qgetenv("LC_ALL"), savedPaper = qgetenv("LC_PAPER");
 };
 
@@ -417,7 +444,7 @@ TEST_F(CopyPageTest, PairClicksSetTheFlagAndPicturesAndGiveTheFocusToTheParent) 
 }
 
 TEST_F(CopyPageTest, CopiesFieldIsCheckedOneSecondAfterTheLastChange) {
-    CJCopy page;
+    CJCopy page(nullptr, timers);
     QLineEdit* copies = page.edit(kCopies);
     const struct {
         QString typed;
@@ -427,7 +454,7 @@ TEST_F(CopyPageTest, CopiesFieldIsCheckedOneSecondAfterTheLastChange) {
         type(copies, c.typed);
         ASSERT_TRUE(page.copiesTimer().isActive()) << c.typed.toStdString();
         EXPECT_EQ(page.copiesTimer().interval(), 1000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.copiesTimer().isActive(); }, 5000));
+        copiesTimer().runOut();
         EXPECT_EQ(copies->text(), c.shown) << c.typed.toStdString();
         EXPECT_EQ(page.copies(), c.shown);
     }
@@ -445,14 +472,14 @@ TEST_F(CopyPageTest, CopiesFieldIsCheckedOneSecondAfterTheLastChange) {
 }
 
 TEST_F(CopyPageTest, BrightnessFieldMovesTheSliderAtOnceAndIsClampedAfterItsDelay) {
-    CJCopy page;
+    CJCopy page(nullptr, timers);
     QLineEdit* field = page.edit(kBrightness);
     type(field, "150");
     EXPECT_EQ(page.slider()->GetThumbPos(), 100);  // at once
     ASSERT_TRUE(page.brightnessTimer().isActive());
     EXPECT_EQ(page.brightnessTimer().interval(), 800);
     EXPECT_TRUE(prompt.messages().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt.messages().isEmpty(); }, 5000));
+    brightnessTimer().runOut();
     EXPECT_EQ(prompt.messages(), QStringList({kRangeMessage}));
     EXPECT_EQ(field->text(), "100");
     EXPECT_EQ(page.brightnessField(), 100);
@@ -462,14 +489,16 @@ TEST_F(CopyPageTest, BrightnessFieldMovesTheSliderAtOnceAndIsClampedAfterItsDela
     type(field, "-1000");
     EXPECT_EQ(page.slider()->GetThumbPos(), -100);
     EXPECT_EQ(page.brightnessTimer().interval(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == "-100"; }, 5000));
+    brightnessTimer().runOut();
+    EXPECT_EQ(field->text(), "-100");
     EXPECT_EQ(prompt.messages(), QStringList({kRangeMessage}));
 
     // Not a number: the slider goes to the middle; the check keeps the value.
     prompt.clear();
     type(field, "x5");
     EXPECT_EQ(page.slider()->GetThumbPos(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == "-100"; }, 5000));
+    brightnessTimer().runOut();
+    EXPECT_EQ(field->text(), "-100");
     EXPECT_EQ(prompt.messages(), QStringList({QStringLiteral("请键入一个整数。")}));
     EXPECT_EQ(page.slider()->GetThumbPos(), -100);
 
@@ -589,8 +618,10 @@ TEST_F(CopyPageTest, ScanPrintsTheCopiesPaperAndScalingThatThePageShows) {
               QRectF(0, 0, 600 * scanned.width / 50, 600 * scanned.height / 50));
 }
 
+// The brightness field's check, started when the page shows its stored
+// value, would otherwise run out during a scan and move the slider back.
 TEST_F(CopyPageTest, BrightnessIsAppliedToTheScanBeforePrinting) {
-    CJCopy page;
+    CJCopy page(nullptr, timers);
     page.imagingControl().setDeviceOption("test-picture", "Color pattern");
     choose(page.list(1018), 1);  // grey
     quickScan(page);

@@ -3,6 +3,7 @@
 // client, the fax sending program and the recognition program record how
 // they were started.
 
+#include "PanelFixture.h"
 #include "SandboxQt.h"
 #include "StoredSettings.h"
 #include "panel/CJSmartPanel.h"
@@ -161,11 +162,10 @@ QByteArray head(const QString& path, int n) {
     return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
 }
 
-class ProfilePagesE2E : public ::testing::Test {
+class ProfilePagesE2E : public testsupport::PanelFixture {
   protected:
     void SetUp() override {
         savedPath_ = qgetenv("PATH");
-        QFile::remove(platform::folders::settingsFile());
         QDir(platform::folders::documents()).removeRecursively();
         QDir().mkpath(platform::folders::documents());
         QDir(temporaryFolder()).removeRecursively();
@@ -177,23 +177,19 @@ class ProfilePagesE2E : public ::testing::Test {
         for (const QString& f : platform::folders::appPathsFiles()) QFile::remove(f);
         // The stand-ins come first; the system's own programs stay reachable.
         qputenv("PATH", sandboxPath("stubs").toUtf8() + ":" + savedPath_);
-        profiles::registerProfileRunners();
-        panel = std::make_unique<CJSmartPanel>(0);
-        panel->show();
+        PanelFixture::SetUp();
     }
     void TearDown() override {
-        panel.reset();
-        PanelFactories::instance().clear();
+        PanelFixture::TearDown();
         qputenv("PATH", savedPath_);
     }
 
     // Only the stand-ins: none of the system's own programs is found.
     void onlyStubsOnPath() { qputenv("PATH", sandboxPath("stubs").toUtf8()); }
 
+    // A click whose function has ended when the click returns.
     void click(int id) {
-        CSkinButton* button = panel->control(id);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        PanelFixture::click(id);
         ASSERT_FALSE(panel->isFunctionRunning());
     }
 
@@ -201,8 +197,6 @@ class ProfilePagesE2E : public ::testing::Test {
         return sandboxPath(QStringLiteral("logs/%1.log").arg(name));
     }
 
-    platform::RecordingPrompt prompt;
-    std::unique_ptr<CJSmartPanel> panel;
     QByteArray savedPath_;
 };
 

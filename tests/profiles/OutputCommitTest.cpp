@@ -1,8 +1,10 @@
 // How a scan's output reaches its folder: never over another program's file,
 // never deleting one, never lost between two instances, never without a word
 // when it fails, and never leaving partial files behind.
+#include "PelorixDevice.h"
 #include "Sandbox.h"
 #include "StoredSettings.h"
+#include "TestFiles.h"
 #include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
@@ -24,7 +26,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -59,15 +63,11 @@ QStringList visible(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
+// Another program's file: made new, never over one.
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::NewOnly));
-    f.write(bytes);
+    testsupport::writeFile(path, bytes, QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 // A device slow enough that the scan is still reading when a poll finds it.
@@ -121,28 +121,36 @@ class OutputCommit : public ::testing::Test {
 // that file stays as it is, and the scan takes the next free number. If the
 // scan is then cancelled, the other file is not deleted either.
 TEST_F(OutputCommit, AFileThatAppearsDuringTheScanIsNeitherReplacedNorDeleted) {
+    // The page is held at the device's gate until the other file is there.
+    testsupport::PelorixDevice device;
+    const std::string gate = device.configDir() + "/gate";
+    device.set("gate", gate);
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "finished");
         QDir(folder_).removeRecursively();
         QDir().mkpath(folder_);
+        std::ofstream(gate).flush();
         store({{"Filetype", 1}, {"Scanmode", 1}, {"Imagequality", 2}}, folder_);
         CJFile page;
-        slowDevice(page.imagingControl());
         const QString theirs = folder_ + "File0001.Tif";
         const bool ran = whileScanning(
             folder_,
             [&](ScanProgressDialog& dialog) {
                 writeFile(theirs, "another program's file");
-                if (cancel) QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+                if (cancel)
+                    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+                else
+                    std::remove(gate.c_str());
             },
             [&] { page.OnScan(); });
+        std::remove(gate.c_str());
         ASSERT_TRUE(ran);
-        EXPECT_EQ(contents(theirs), "another program's file");
+        EXPECT_EQ(readFile(theirs), "another program's file");
         if (cancel) {
             EXPECT_EQ(visible(folder_), QStringList{"File0001.Tif"});
         } else {
             EXPECT_EQ(visible(folder_), (QStringList{"File0001.Tif", "File0002.Tif"}));
-            EXPECT_TRUE(contents(folder_ + "File0002.Tif").startsWith("II*"));
+            EXPECT_TRUE(readFile(folder_ + "File0002.Tif").startsWith("II*"));
         }
         EXPECT_EQ(hidden(folder_), QStringList());
         EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('|').toStdString();
@@ -248,9 +256,8 @@ TEST_F(OutputCommit, AWriteFailureNamesTheFailingWritesOwnCause) {
         EXPECT_FALSE(QFileInfo::exists(output));
         ASSERT_EQ(prompt.messages().size(), 1);
         EXPECT_TRUE(prompt.messages()[0].contains(output)) << prompt.messages()[0].toStdString();
-        // In our words, or in the system's within a writer's own detail.
-        EXPECT_TRUE(prompt.messages()[0].contains(platform::errorText(ENOSPC)) ||
-                    prompt.messages()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        // In the program's own words: every writer says the failing write's errno.
+        EXPECT_TRUE(prompt.messages()[0].contains(platform::errorText(ENOSPC)))
             << prompt.messages()[0].toStdString();
         EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                           QDir::NoDotAndDotDot),
@@ -307,7 +314,7 @@ TEST_F(OutputCommit, TwoInstancesSharingAFolderKeepEveryScan) {
         expected << QStringLiteral("File%1.Tif").arg(n, 4, 10, QLatin1Char('0'));
     EXPECT_EQ(visible(folder_), expected);
     for (const QString& name : visible(folder_))
-        EXPECT_TRUE(contents(folder_ + name).startsWith("II*")) << name.toStdString();
+        EXPECT_TRUE(readFile(folder_ + name).startsWith("II*")) << name.toStdString();
     EXPECT_EQ(hidden(folder_), QStringList());
 }
 

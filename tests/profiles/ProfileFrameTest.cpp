@@ -50,10 +50,7 @@ class FramePage final : public CProfilePage {
     }
 };
 
-QByteArray settingsBytes() {
-    QFile f(platform::folders::settingsFile());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::settingsBytes;
 
 using testsupport::storedDword;
 using testsupport::storeDword;

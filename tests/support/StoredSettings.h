@@ -4,13 +4,20 @@
 // HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3 of the sandbox's settings file.
 // For tests that link hotkey_platform.
 
+#include "TestFiles.h"
 #include "platform/CRegSettings.h"
+#include "platform/Folders.h"
 
 #include <QString>
 
 #include <cstdint>
 
 namespace testsupport {
+
+// The settings file's bytes; empty when there is none.
+inline QByteArray settingsBytes() {
+    return readFile(platform::folders::settingsFile());
+}
 
 inline void openSection(CRegSettings& reg, const QString& section) {
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);

@@ -3,6 +3,7 @@
 // and the PDF is handed to the desktop.
 
 #include "SandboxQt.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,10 +147,7 @@ TEST(HotkeyOcr, WritesASearchablePdfAndTextBesideTheImageAndOpensThePdf) {
     }
 }
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 // The user's files beside the image (an edited text kept after the image
 // was deleted, say) are never replaced: the new pair takes the next name
@@ -177,16 +175,16 @@ TEST(HotkeyOcr, NeverReplacesOrRemovesTheUsersFiles) {
     ASSERT_EQ(runOcr({image, "--no-open"}, {}, 8).exitCode, 1);
     EXPECT_EQ(all(), users);
     for (const char* name : {"/Ocr0001.pdf", "/Ocr0001.txt", "/Ocr0001-2.txt"})
-        EXPECT_EQ(contents(folder + name), mine) << name;
+        EXPECT_EQ(readFile(folder + name), mine) << name;
 
     ASSERT_EQ(runOcr({image, "--no-open"}).exitCode, 0);
     QStringList expected = users + QStringList{"Ocr0001-3.pdf", "Ocr0001-3.txt"};
     expected.sort();
     EXPECT_EQ(all(), expected);
     for (const char* name : {"/Ocr0001.pdf", "/Ocr0001.txt", "/Ocr0001-2.txt"})
-        EXPECT_EQ(contents(folder + name), mine) << name;
-    EXPECT_TRUE(contents(folder + "/Ocr0001-3.txt").contains("quick"));
-    EXPECT_TRUE(contents(folder + "/Ocr0001-3.pdf").startsWith("%PDF"));
+        EXPECT_EQ(readFile(folder + name), mine) << name;
+    EXPECT_TRUE(readFile(folder + "/Ocr0001-3.txt").contains("quick"));
+    EXPECT_TRUE(readFile(folder + "/Ocr0001-3.pdf").startsWith("%PDF"));
 }
 
 // A TIFF of many pages, as a document of the OCR function is: one PDF page a

@@ -9,7 +9,7 @@
 // first, so a failure leaves nothing behind and touches nothing.
 // Exit codes: 0 done, 1 recognition failed, 2 wrong usage.
 
-#include "imaging/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "resources/Translations.h"
 
 #include <QCoreApplication>
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Made in a stage beside the image, then put in place without replacing.
-    imaging::OutputStage stage(fs::path(image).parent_path().string());
+    files::OutputStage stage(fs::path(image).parent_path().string());
     if (!stage.open()) {
         say(QCoreApplication::translate("hotkey-ocr", "Cannot write beside %1: %2")
                 .arg(path(image), QString::fromStdString(stage.error())));

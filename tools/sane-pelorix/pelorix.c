@@ -91,6 +91,7 @@ struct settings {
     char buttons[4096];
     char log[4096];
     char counter[4096]; /* the number of the last sheet served */
+    char gate[4096];    /* while this file exists, no row passes the carriage */
     double pace;
     double park; /* seconds the carriage takes home when the device is closed */
     SANE_Status status;
@@ -181,6 +182,8 @@ static void set_value(struct settings* s, const char* key, const char* value) {
         snprintf(s->log, sizeof s->log, "%s", value);
     else if (strcmp(key, "counter") == 0)
         snprintf(s->counter, sizeof s->counter, "%s", value);
+    else if (strcmp(key, "gate") == 0)
+        snprintf(s->gate, sizeof s->gate, "%s", value);
     else if (strcmp(key, "pace") == 0)
         s->pace = atof(value) > 0 ? atof(value) : 0;
     else if (strcmp(key, "park") == 0)
@@ -231,11 +234,11 @@ static void load_settings(struct settings* s, char* config_path, size_t size) {
         }
         if (f) fclose(f);
     }
-    static const char* const keys[] = {"page", "buttons", "log",  "pace",    "park",
-                                       "port", "status",  "hang", "counter", NULL};
-    static const char* const vars[] = {"PELORIX_PAGE",   "PELORIX_BUTTONS", "PELORIX_LOG",
-                                       "PELORIX_PACE",   "PELORIX_PARK",    "PELORIX_PORT",
-                                       "PELORIX_STATUS", "PELORIX_HANG",    "PELORIX_COUNTER"};
+    static const char* const keys[] = {"page",   "buttons", "log",     "pace", "park", "port",
+                                       "status", "hang",    "counter", "gate", NULL};
+    static const char* const vars[] = {
+        "PELORIX_PAGE", "PELORIX_BUTTONS", "PELORIX_LOG",  "PELORIX_PACE",    "PELORIX_PARK",
+        "PELORIX_PORT", "PELORIX_STATUS",  "PELORIX_HANG", "PELORIX_COUNTER", "PELORIX_GATE"};
     for (int i = 0; keys[i]; ++i) {
         const char* v = getenv(vars[i]);
         if (v) set_value(s, keys[i], v);
@@ -845,6 +848,12 @@ static double seconds_since(const struct timespec* t) {
 
 /* Waits until the carriage has passed row n; false when cancelled meanwhile. */
 static int wait_for_row(Scanner* s, int n) {
+    /* Held at the gate until it is opened (its file removed) or cancelled. */
+    while (s->settings.gate[0] && access(s->settings.gate, F_OK) == 0) {
+        if (atomic_load(&s->cancelled)) return 0;
+        struct timespec nap = {0, 5000000};
+        nanosleep(&nap, NULL);
+    }
     if (s->settings.pace <= 0) return !atomic_load(&s->cancelled);
     const double due = n / s->settings.pace;
     for (;;) {

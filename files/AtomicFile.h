@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
-namespace imaging {
+namespace files {
 
 // A file written unnamed (or under a short hidden name where the file system
 // cannot make unnamed files) in its target's folder and put in place by
@@ -15,7 +16,14 @@ namespace imaging {
 // removeStaleTemporaries() recognises.
 class AtomicFile {
   public:
-    explicit AtomicFile(std::string target);
+    struct Options {
+        // On disk (the file and its name) before commit() returns.
+        bool durable = false;
+        // A target that is replaced passes its permissions on.
+        bool keepMode = false;
+    };
+    explicit AtomicFile(std::string target) : AtomicFile(std::move(target), Options{}) {}
+    AtomicFile(std::string target, Options options);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -44,6 +52,7 @@ class AtomicFile {
     bool closeFile();
 
     std::string target_;
+    Options options_;
     std::string folder_;  // with a trailing '/', or empty for the working folder
     std::string temp_;    // the hidden name, empty for an unnamed file
     std::string error_;
@@ -54,9 +63,10 @@ class AtomicFile {
 };
 
 // Writes size bytes as the whole new content of path through an AtomicFile;
-// false, with the reason in error when given, on any failure.
+// false, with the reason in error and its errno in errorCode when given, on
+// any failure.
 bool writeAtomically(const std::string& path, const void* data, std::size_t size,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, int* errorCode = nullptr);
 
 // Removes, in folder, the temporaries and output stages this program left
 // when it was killed: those no live process holds locked. Safe to call while
@@ -98,4 +108,4 @@ class OutputStage {
     int code_ = 0;
 };
 
-}  // namespace imaging
+}  // namespace files

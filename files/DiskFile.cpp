@@ -1,11 +1,11 @@
-#include "imaging/DiskFile.h"
+#include "files/DiskFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
-namespace imaging {
+namespace files {
 
 bool DiskFile::Open(const std::string& path, unsigned mode) {
     Close();
@@ -66,4 +66,4 @@ std::string DiskFile::GetFileName() const {
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
-}  // namespace imaging
+}  // namespace files

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace imaging {
+namespace files {
 
 // The number of worker threads the codecs use (1 to 8).
 int workerThreads();
@@ -90,4 +90,4 @@ bool orderedPipeline(int count, int threads, int window, Produce produce, Consum
     return ok;
 }
 
-}  // namespace imaging
+}  // namespace files

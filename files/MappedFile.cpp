@@ -1,4 +1,4 @@
-#include "imaging/MappedFile.h"
+#include "files/MappedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace imaging {
+namespace files {
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
@@ -60,4 +60,4 @@ void MappedFile::release(std::size_t offset, std::size_t length) const {
         ::madvise(const_cast<std::uint8_t*>(data_) + begin, end - begin, MADV_DONTNEED);
 }
 
-}  // namespace imaging
+}  // namespace files

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace imaging {
+namespace files {
 
 class FileError : public std::runtime_error {
   public:
@@ -53,4 +53,4 @@ class DiskFile {
     std::string path_;
 };
 
-}  // namespace imaging
+}  // namespace files

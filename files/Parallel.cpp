@@ -1,6 +1,6 @@
-#include "imaging/Parallel.h"
+#include "files/Parallel.h"
 
-namespace imaging {
+namespace files {
 
 int workerThreads() {
     const unsigned n = std::thread::hardware_concurrency();
@@ -11,4 +11,4 @@ int threadsFor(std::int64_t pixels) {
     return static_cast<int>(std::clamp<std::int64_t>(pixels >> 18, 1, workerThreads()));
 }
 
-}  // namespace imaging
+}  // namespace files

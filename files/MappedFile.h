@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace imaging {
+namespace files {
 
 class MappedFile {
   public:
@@ -38,4 +38,4 @@ class MappedFile {
     std::size_t size_ = 0;
 };
 
-}  // namespace imaging
+}  // namespace files

@@ -1,4 +1,6 @@
-#include "imaging/AtomicFile.h"
+#include "files/AtomicFile.h"
+
+#include "files/FileCommit.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +13,7 @@
 #include <cstring>
 #include <random>
 
-namespace imaging {
+namespace files {
 
 namespace {
 
@@ -119,8 +121,8 @@ bool isOurs(const char* name) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string target)
-    : target_(std::move(target)), folder_(folderOf(target_)) {}
+AtomicFile::AtomicFile(std::string target, Options options)
+    : target_(std::move(target)), options_(options), folder_(folderOf(target_)) {}
 
 AtomicFile::~AtomicFile() {
     discard();
@@ -136,24 +138,31 @@ bool AtomicFile::fail(const std::string& what, int code) {
 bool AtomicFile::open() {
     discard();
     const std::string folder = folder_.empty() ? std::string(".") : folder_;
+    struct stat replaced {};
+    const bool keep = options_.keepMode && ::stat(target_.c_str(), &replaced) == 0;
     // Unnamed: nothing is left behind, whatever ends the process.
     const mode_t mode = 0666;  // less the umask, as a plain creation
     fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ >= 0) {
         unnamed_ = true;
-        return true;
+    } else {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail("Cannot create a file beside", errno);
+        fd_ = createLocked(folder_, false, temp_);
+        if (fd_ < 0) {
+            temp_.clear();
+            return fail("Cannot create a file beside", errno);
+        }
+        // mkstemp makes the file 0600; give it the mode a plain creation would.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, mode & ~mask);
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return fail("Cannot create a file beside", errno);
-    fd_ = createLocked(folder_, false, temp_);
-    if (fd_ < 0) {
-        temp_.clear();
-        return fail("Cannot create a file beside", errno);
+    if (keep && ::fchmod(fd_, replaced.st_mode & 07777) != 0) {
+        const int e = errno;
+        discard();
+        return fail("Cannot create a file beside", e);
     }
-    // mkstemp makes the file 0600; give it the mode a plain creation would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, mode & ~mask);
     return true;
 }
 
@@ -194,6 +203,7 @@ bool AtomicFile::closeFile() {
 bool AtomicFile::commit() {
     if (fd_ < 0) return false;
     bool ok = closeFile();
+    if (ok && options_.durable && ::fsync(fd_) != 0) ok = fail("Cannot write", errno);
     if (ok && unnamed_) {
         // Named straight at the target when it is free; otherwise under a
         // short hidden name first, then renamed over it.
@@ -243,6 +253,7 @@ bool AtomicFile::commit() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
     unnamed_ = false;
+    if (ok && options_.durable) syncFolder(folder_);
     return ok;
 }
 
@@ -263,10 +274,11 @@ void AtomicFile::discard() {
 }
 
 bool writeAtomically(const std::string& path, const void* data, std::size_t size,
-                     std::string* error) {
+                     std::string* error, int* errorCode) {
     AtomicFile file(path);
     if (file.open() && file.write(data, size) && file.commit()) return true;
     if (error) *error = file.error();
+    if (errorCode) *errorCode = file.errorCode();
     return false;
 }
 
@@ -337,17 +349,11 @@ bool OutputStage::publish(const std::string& name, const std::string& wanted,
     std::string to = wanted;
     int error = ENAMETOOLONG;
     for (int attempt = 0; attempt < 1000 && !to.empty(); ++attempt) {
-        int moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            // No such rename here: a link fails just as well on a taken name.
-            moved = ::link(from.c_str(), to.c_str());
-            if (moved == 0) ::unlink(from.c_str());
-        }
-        if (moved == 0) {
+        error = moveWithoutReplacing(from, to);
+        if (error == 0) {
             published_ = to;
             return true;
         }
-        error = errno;
         if (error != EEXIST) break;
         // The same name again means it was freed meanwhile (another
         // instance's probe): try it once more.
@@ -359,4 +365,4 @@ bool OutputStage::publish(const std::string& name, const std::string& wanted,
     return false;
 }
 
-}  // namespace imaging
+}  // namespace files
