@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A document of many pages through its window, with a real mouse: a press of
-# the scanner's button scans page 1 and opens the window; Scan next page
-# scans pages 2 and 3; page 2 is deleted, page 3 turned right and dragged to
+# the scanner's button scans page 1 and opens the window; a scan cancelled
+# from its progress window adds no page; Scan next page scans pages 2 and 3; page 2 is deleted, page 3 turned right and dragged to
 # the front; Finish writes one PDF and closes the window. A second document's
 # window closes when --discard ends it from the command line. The PDF's pages are
 # checked by what the simulated scanner drew on each sheet (its number) and
@@ -42,8 +42,18 @@ start_panel
 press 1
 waitfor 120 "page 1" intrace "document File: page 1"
 waitfor 60 "the document window" haswindow "$title"
+
+# The device holds the next sheet at its gate until the scan is cancelled.
+touch "$R/gate"
+echo "gate $R/gate" >>"$R/sane/pelorix.conf"
+clickon 扫描下一页
+clickon 取消
+sed -i '/^gate /d' "$R/sane/pelorix.conf"
+rm -f "$R/gate"
+# The window's buttons come back when the scan has ended.
 clickon 扫描下一页
 waitfor 120 "page 2" intrace "document File: page 2"
+grep -qF "document File: page 3" "$R/trace.log" && fail "the cancelled scan added a page"
 clickon 扫描下一页
 waitfor 120 "page 3" intrace "document File: page 3"
 point "第 3 页" >/dev/null || fail "the window shows no third page"
@@ -100,7 +110,8 @@ sheet() {
 pdfimages -png "$pdf" "$R/image"
 images=("$R"/image-*.png)
 ((${#images[@]} == 2)) || fail "images: ${images[*]}"
-[[ "$(sheet "${images[0]}") $(sheet "${images[1]}")" == "3 1" ]] ||
+# Sheet 2 went to the cancelled scan.
+[[ "$(sheet "${images[0]}") $(sheet "${images[1]}")" == "4 1" ]] ||
   fail "sheets: $(sheet "${images[0]}") $(sheet "${images[1]}")"
 
 # A second document, ended from the command line: its window goes with it.
