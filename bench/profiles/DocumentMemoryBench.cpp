@@ -9,6 +9,7 @@
 //   document_memory_bench [pages] [dpi]      (defaults: 50 pages, 300 dpi)
 
 #include "../BenchSupport.h"
+#include "ProgramHome.h"
 #include "platform/CRegSettings.h"
 #include "platform/ScanActivity.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -97,23 +97,10 @@ class Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir root;
-    QTemporaryDir runtime(QDir("/dev/shm").exists() ? "/dev/shm/hotkey-bench-XXXXXX" : "");
-    if (!root.isValid() || !runtime.isValid()) return 1;
-    const QString r = root.path();
-    for (const char* sub : {"home/.config", "home/.local/share", "home/Documents", "sane"})
-        QDir().mkpath(r + "/" + sub);
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", (r + "/home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (r + "/home/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (r + "/home/.local/share").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    qputenv("SANE_CONFIG_DIR", (r + "/sane").toUtf8());
-    qputenv("LD_LIBRARY_PATH", PELORIX_BACKEND_DIR);
-    for (const char* name : {"SANE_DEFAULT_DEVICE", "HOTKEY_LAUNCH_DEVICE", "HOTKEY_LAUNCH_EVENT",
-                             "HOTKEY_TRACE_FILE", "DBUS_SESSION_BUS_ADDRESS"})
-        qunsetenv(name);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::ProgramHome home;
+    if (!home.setUp(PELORIX_BACKEND_DIR)) return 1;
+    const QString r = home.root();
+    for (const char* name : {"HOTKEY_TRACE_FILE", "DBUS_SESSION_BUS_ADDRESS"}) qunsetenv(name);
 
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -136,7 +123,7 @@ int main(int argc, char** argv) {
     panel.start(QStringLiteral(HOTKEY_PROGRAM), {});
     QElapsedTimer wait;
     wait.start();
-    while (!QFileInfo::exists(runtime.path() + "/HotKey_Q9X3/instance.socket")) {
+    while (!QFileInfo::exists(home.runtime() + "/HotKey_Q9X3/instance.socket")) {
         if (wait.elapsed() > 60000 || panel.state() == QProcess::NotRunning) {
             std::fprintf(stderr, "the panel did not start\n");
             return 1;
@@ -146,7 +133,7 @@ int main(int argc, char** argv) {
     QThread::msleep(1000);
     const pid_t pid = static_cast<pid_t>(panel.processId());
     const long idleKb = bench::statusKb(pid, "VmRSS");
-    Bench bench(r, pid, runtime.path());
+    Bench bench(r, pid, home.runtime());
 
     QByteArray load = "?";
     if (QFile f(QStringLiteral("/proc/loadavg")); f.open(QIODevice::ReadOnly))

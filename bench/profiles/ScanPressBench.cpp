@@ -33,6 +33,7 @@
 
 #include "app/LaunchButtons.h"
 #include "bench/BenchSupport.h"
+#include "bench/profiles/ProgramHome.h"
 #include "platform/CRegSettings.h"
 #include "platform/ScanActivity.h"
 
@@ -44,7 +45,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/wait.h>
@@ -297,27 +297,11 @@ class Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir root;
-    // The runtime folder (private temporary files, the hand-over socket)
-    // lives in memory on a desktop (/run/user/<uid>); /dev/shm stands in.
-    QTemporaryDir runtime(QDir("/dev/shm").exists() ? "/dev/shm/hotkey-bench-XXXXXX" : "");
-    if (!root.isValid() || !runtime.isValid()) return 1;
-    const QString r = root.path();
-    for (const char* sub : {"home/.config", "home/.local/share", "home/Documents", "sane"})
-        QDir().mkpath(r + "/" + sub);
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", (r + "/home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (r + "/home/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (r + "/home/.local/share").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    qputenv("SANE_CONFIG_DIR", (r + "/sane").toUtf8());
-    qputenv("LD_LIBRARY_PATH", PELORIX_BACKEND_DIR);
+    bench::ProgramHome home;
+    if (!home.setUp(PELORIX_BACKEND_DIR)) return 1;
+    const QString r = home.root();
     // The program says when it dispatches a press.
     qputenv("HOTKEY_TRACE_FILE", (r + "/trace.log").toUtf8());
-    qunsetenv("SANE_DEFAULT_DEVICE");
-    qunsetenv("HOTKEY_LAUNCH_DEVICE");
-    qunsetenv("HOTKEY_LAUNCH_EVENT");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     {
         QFile dll(r + "/sane/dll.conf");
         if (!dll.open(QIODevice::WriteOnly)) return 1;
@@ -354,7 +338,7 @@ int main(int argc, char** argv) {
                 : QProcess::execute(QStringLiteral(PELORIX_PAGE_TOOL),
                                     {QStringLiteral("--dpi"), QStringLiteral("600"), page}) == 0;
     if (!made || !bench.writeDevice(page, paced ? 350 : 0)) return 1;
-    const QString socket = runtime.path() + "/HotKey_Q9X3/instance.socket";
+    const QString socket = home.runtime() + "/HotKey_Q9X3/instance.socket";
 
     // A panel started by hand; it listens once it is up.
     auto startPanel = [&](QProcess& panel) {
@@ -370,7 +354,7 @@ int main(int argc, char** argv) {
             }
             QThread::msleep(2);
         }
-        bench.setPanel(static_cast<pid_t>(panel.processId()), runtime.path());
+        bench.setPanel(static_cast<pid_t>(panel.processId()), home.runtime());
         return true;
     };
     auto endPanel = [&](QProcess& panel) {
@@ -388,7 +372,7 @@ int main(int argc, char** argv) {
         QThread::msleep(1000);
         idleBefore = bench::treePss(static_cast<pid_t>(panel.processId()));
     } else {
-        bench.setPanel(-1, runtime.path());
+        bench.setPanel(-1, home.runtime());
     }
 
     std::printf(
