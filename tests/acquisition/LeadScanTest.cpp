@@ -91,7 +91,7 @@ TEST(LeadScan, PixelModesGiveTheirDepths) {
                  {PixelMode::Grey, 8},
                  {PixelMode::BlackWhite, 1},
                  {PixelMode::None, 8}};  // the device's own mode: grey
-    for (const auto& c : cases) {
+    for (const PageCase& c : kPageCases) {
         CLead lead = testLead(c.mode, 100);
         Counting monitor;
         ASSERT_EQ(lead.acquire(monitor), kLeadOk) << lead.lastError();
@@ -150,7 +150,7 @@ TEST(LeadScan, EveryFrameKindEndsAsOneImage) {
          false},
         {"wasted pixels at line ends", PixelMode::Grey, {{"ppl-loss", "7"}}, 8, false},
     };
-    for (const auto& c : cases) {
+    for (const PageCase& c : kPageCases) {
         CLead lead = testLead(c.mode, 75);
         lead.setDeviceOption("test-picture", "Color pattern");
         for (const auto& [k, v] : c.options) lead.setDeviceOption(k, v);
@@ -190,7 +190,7 @@ TEST(LeadScan, ResolutionIsTheNearestTheDeviceOffersAndTheAreaFitsTheBed) {
                        struct Case {
                            int asked, got;
                        } cases[] = {{100, 75}, {120, 150}, {200, 225}, {1200, 600}, {50, 75}};
-                       for (const auto& c : cases) {
+                       for (const PageCase& c : kPageCases) {
                            CLead lead = testLead(PixelMode::Grey, c.asked, 1440, 1440);
                            Counting m;
                            if (lead.acquire(m) != kLeadOk) return lead.lastError();
@@ -257,7 +257,7 @@ TEST(LeadScan, DeviceFailuresEndInFailureWithTheDevicesWords) {
         {"SANE_STATUS_UNSUPPORTED", "Operation not supported"},
         {"SANE_STATUS_EOF", "the scanner sent no image data"},
     };
-    for (const auto& c : cases) {
+    for (const PageCase& c : kPageCases) {
         // A page small enough to sit in the device's pipe whole.
         CLead lead = testLead(PixelMode::Colour, 50, 1440, 1440);
         lead.setImage(testsamples::sample(8));  // an earlier page does not survive
@@ -301,6 +301,33 @@ TEST(LeadScan, UnknownDeviceOptionIsNamed) {
 
 namespace {
 
+// The files a page can be written to while it arrives; the JPEG, which
+// takes a quality too, has a setter of its own (spoolTo null).
+struct SpoolOutput {
+    const char* ext;
+    std::int16_t format;
+    void (CLead::*spoolTo)(const std::string&);
+};
+const SpoolOutput kSpoolOutputs[] = {{"tif", format::kTiff, &CLead::setTiffSpoolFile},
+                                     {"png", format::kPng, &CLead::setPngSpoolFile},
+                                     {"bmp", format::kBmp, &CLead::setBmpSpoolFile},
+                                     {"jpg", format::kJpeg, nullptr}};
+
+// The kinds of page each is written of.
+struct PageCase {
+    PixelMode mode;
+    bool threePass;
+};
+const PageCase kPageCases[] = {{PixelMode::Colour, false},
+                               {PixelMode::Grey, false},
+                               {PixelMode::BlackWhite, false},
+                               {PixelMode::Colour, true}};
+
+std::string caseName(const SpoolOutput& o, const PageCase& c) {
+    return std::string(o.ext) + " mode " + std::to_string(int(c.mode)) +
+           (c.threePass ? " three-pass" : "");
+}
+
 TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
     namespace fs = std::filesystem;
     const std::string dir = testsupport::sandbox() + "/spool";
@@ -312,7 +339,7 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
                  {PixelMode::Grey, false},
                  {PixelMode::BlackWhite, false},
                  {PixelMode::Colour, true}};
-    for (const auto& c : cases) {
+    for (const PageCase& c : kPageCases) {
         CLead lead = testLead(c.mode, 75);
         lead.setDeviceOption("test-picture", "Color pattern");
         if (c.threePass) lead.setDeviceOption("three-pass", "yes");
@@ -349,25 +376,11 @@ TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
     namespace fs = std::filesystem;
     const std::string dir = testsupport::sandbox() + "/outputspool";
     fs::create_directories(dir);
-    struct Output {
-        const char* ext;
-        std::int16_t format;
-        void (CLead::*spoolTo)(const std::string&);
-    } outputs[] = {{"tif", format::kTiff, &CLead::setTiffSpoolFile},
-                   {"png", format::kPng, &CLead::setPngSpoolFile},
-                   {"bmp", format::kBmp, &CLead::setBmpSpoolFile}};
-    struct Case {
-        PixelMode mode;
-        bool threePass;
-    } cases[] = {{PixelMode::Colour, false},
-                 {PixelMode::Grey, false},
-                 {PixelMode::BlackWhite, false},
-                 {PixelMode::Colour, true}};
-    for (const Output& o : outputs) {
+    for (const SpoolOutput& o : kSpoolOutputs) {
+        if (!o.spoolTo) continue;  // the JPEG's own test follows
         const std::string streamed = dir + "/streamed." + o.ext, saved = dir + "/saved." + o.ext;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(o.ext) + " mode " + std::to_string(int(c.mode)) +
-                         (c.threePass ? " three-pass" : ""));
+        for (const PageCase& c : kPageCases) {
+            SCOPED_TRACE(caseName(o, c));
             CLead lead = testLead(c.mode, 100);
             lead.setDeviceOption("test-picture", "Color pattern");
             if (c.threePass) lead.setDeviceOption("three-pass", "yes");
@@ -450,26 +463,10 @@ TEST(LeadScan, SpooledJpegMatchesTheConvertedBitmap) {
 TEST(LeadScan, APageNotHeldWritesTheSameFilesAndKeepsNoPixels) {
     const std::string dir = testsupport::sandbox() + "/nothold";
     fs::create_directories(dir);
-    struct Output {
-        const char* ext;
-        std::int16_t format;
-        void (CLead::*spoolTo)(const std::string&);
-    } outputs[] = {{"tif", format::kTiff, &CLead::setTiffSpoolFile},
-                   {"png", format::kPng, &CLead::setPngSpoolFile},
-                   {"bmp", format::kBmp, &CLead::setBmpSpoolFile},
-                   {"jpg", format::kJpeg, nullptr}};
-    struct Case {
-        PixelMode mode;
-        bool threePass;
-    } cases[] = {{PixelMode::Colour, false},
-                 {PixelMode::Grey, false},
-                 {PixelMode::BlackWhite, false},
-                 {PixelMode::Colour, true}};
-    for (const Output& o : outputs) {
-        for (const auto& c : cases) {
+    for (const SpoolOutput& o : kSpoolOutputs) {
+        for (const PageCase& c : kPageCases) {
             if (!o.spoolTo && c.mode == PixelMode::BlackWhite) continue;
-            SCOPED_TRACE(std::string(o.ext) + " mode " + std::to_string(int(c.mode)) +
-                         (c.threePass ? " three-pass" : ""));
+            SCOPED_TRACE(caseName(o, c));
             std::vector<std::uint8_t> bytes[2];
             for (bool hold : {true, false}) {
                 const std::string file = dir + "/page." + o.ext;
