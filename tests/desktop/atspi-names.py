@@ -10,23 +10,13 @@ import time
 
 import pyatspi
 
+import atspi_tree
+
 CONTROLS = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_COMBO_BOX,
     pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
     pyatspi.ROLE_SLIDER, pyatspi.ROLE_SPIN_BUTTON,
 }
-
-
-def walk(node, depth=0):
-    if node is None or depth > 30:
-        return
-    yield node
-    for i in range(node.childCount):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:  # a window closing meanwhile
-            continue
-        yield from walk(child, depth + 1)
 
 
 def heard(node):
@@ -45,19 +35,15 @@ def heard(node):
 def controls(app_name):
     """(role, heard name) of every control shown by the program's windows."""
     found = []
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None or app.name != app_name:
-            continue
-        for node in walk(app):
-            try:
-                if node.getRole() not in CONTROLS:
-                    continue
-                if not node.getState().contains(pyatspi.STATE_SHOWING):
-                    continue
-                found.append((node.getRoleName(), heard(node)))
-            except Exception:
+    for node in atspi_tree.nodes_of(app_name):
+        try:
+            if node.getRole() not in CONTROLS:
                 continue
+            if not node.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            found.append((node.getRoleName(), heard(node)))
+        except Exception:
+            continue
     return found
 
 

@@ -10,37 +10,23 @@ import time
 
 import pyatspi
 
-
-def walk(node, depth=0):
-    if node is None or depth > 30:
-        return
-    yield node
-    for i in range(node.childCount):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:  # a window closing meanwhile
-            continue
-        yield from walk(child, depth + 1)
+import atspi_tree
 
 
 def find(app_name, name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is None or app.name != app_name:
-            continue
-        for node in walk(app):
-            try:
-                if node.name != name:
-                    continue
-                state = node.getState()
-                if not state.contains(pyatspi.STATE_SHOWING) or \
-                        not state.contains(pyatspi.STATE_ENABLED):
-                    continue
-                box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                if box.width > 0 and box.height > 0:
-                    return box.x + box.width // 2, box.y + box.height // 2
-            except Exception:
+    for node in atspi_tree.nodes_of(app_name):
+        try:
+            if node.name != name:
                 continue
+            state = node.getState()
+            if not state.contains(pyatspi.STATE_SHOWING) or \
+                    not state.contains(pyatspi.STATE_ENABLED):
+                continue
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if box.width > 0 and box.height > 0:
+                return box.x + box.width // 2, box.y + box.height // 2
+        except Exception:
+            continue
     return None
 
 
