@@ -264,51 +264,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // OCR: a TIFF of the pages, and the recognition program's searchable
         // PDF of every page with each page's words, in order.
-        FunctionCase{
-            "Ocr", "ocr", "Ocr", "Ocr0001.Tif",
-            [](DocumentE2E& t) {
-                auto& self = static_cast<FunctionDocuments&>(t);
-                const QString ocr =
-                    QString::fromStdString(testsupport::binaryDir()) + "/hotkey-ocr";
-                // Registered, so no other recognition program on the machine is taken.
-                const QString etc = testsupport::qt::sandboxPath("etc-xdg");
-                QDir().mkpath(etc + "/Q9X3");
-                QFile reg(etc + "/Q9X3/AppPaths.reg");
-                ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
-                reg.write(
-                    "Windows Registry Editor Version 5.00\n\n"
-                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
-                    "Paths\\Winocr32.exe]\n@=\"" +
-                    ocr.toUtf8() + "\"\n");
-                reg.close();
-                qputenv("OMP_THREAD_LIMIT", "1");
-                qputenv("XDG_CONFIG_DIRS", etc.toUtf8());
-                self.restart();
-                testsupport::storeDword("Ocr", "Filetype", 0);      // Tif
-                testsupport::storeDword("Ocr", "Scanmode", 1);      // grey
-                testsupport::storeDword("Ocr", "Imagequality", 2);  // 150 dpi
-                // Each press takes the next sheet of words.
-                for (const QString& word : kOcrWords)
-                    self.sheets << wordSheet(word + " page of the contract");
-            },
-            [](const QString& tif) {
-                EXPECT_EQ(tiffSheets(tif), std::vector<int>({1, 2, 3}));
-                const QString pdf = tif.left(tif.size() - 3) + "pdf";
-                ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(pdf); },
-                                                   std::chrono::minutes(10)))
-                    << pdf.toStdString();
-                int status = -1;
-                const QString info = runTool("pdfinfo", {pdf}, &status);
-                EXPECT_TRUE(info.contains(QRegularExpression(R"(Pages: +3\n)")))
-                    << info.toStdString();
-                const QString text = runTool("pdftotext", {pdf, "-"});
-                qsizetype at = -1;
-                for (const QString& word : kOcrWords) {
-                    const qsizetype found = text.indexOf(word, at + 1, Qt::CaseInsensitive);
-                    EXPECT_GT(found, at) << word.toStdString() << " in " << text.toStdString();
-                    at = std::max(at, found);
-                }
-            }},
+        FunctionCase{"Ocr", "ocr", "Ocr", "Ocr0001.Tif",
+                     [](DocumentE2E& t) {
+                         auto& self = static_cast<FunctionDocuments&>(t);
+                         const QString etc = e2e::registerOcrProgram();
+                         ASSERT_FALSE(etc.isEmpty());
+                         qputenv("XDG_CONFIG_DIRS", etc.toUtf8());
+                         self.restart();
+                         testsupport::storeDword("Ocr", "Filetype", 0);      // Tif
+                         testsupport::storeDword("Ocr", "Scanmode", 1);      // grey
+                         testsupport::storeDword("Ocr", "Imagequality", 2);  // 150 dpi
+                         // Each press takes the next sheet of words.
+                         for (const QString& word : kOcrWords)
+                             self.sheets << wordSheet(word + " page of the contract");
+                     },
+                     [](const QString& tif) {
+                         EXPECT_EQ(tiffSheets(tif), std::vector<int>({1, 2, 3}));
+                         const QString pdf = tif.left(tif.size() - 3) + "pdf";
+                         ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(pdf); },
+                                                            std::chrono::minutes(10)))
+                             << pdf.toStdString();
+                         int status = -1;
+                         const QString info = runTool("pdfinfo", {pdf}, &status);
+                         EXPECT_TRUE(info.contains(QRegularExpression(R"(Pages: +3\n)")))
+                             << info.toStdString();
+                         const QString text = runTool("pdftotext", {pdf, "-"});
+                         qsizetype at = -1;
+                         for (const QString& word : kOcrWords) {
+                             const qsizetype found =
+                                 text.indexOf(word, at + 1, Qt::CaseInsensitive);
+                             EXPECT_GT(found, at)
+                                 << word.toStdString() << " in " << text.toStdString();
+                             at = std::max(at, found);
+                         }
+                     }},
         // Fax: one PDF of black-and-white pages, placed where the fax program
         // takes it, and the fax program started.
         FunctionCase{

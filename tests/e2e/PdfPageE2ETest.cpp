@@ -100,19 +100,8 @@ TEST_F(PdfPageE2E, FilePdfIsAnA4PageAtTheScansResolution) {
 TEST_F(PdfPageE2E, OcrPdfIsAnA4PageAtTheScansResolution) {
     const QString ocr = QString::fromStdString(testsupport::binaryDir()) + "/hotkey-ocr";
     if (!QFileInfo(ocr).isExecutable()) GTEST_SKIP() << "hotkey-ocr is not built";
-    // The recognition program, registered as the machine's administrator would.
-    const QString etc = testsupport::qt::sandboxPath("etc-xdg");
-    QDir().mkpath(etc + "/Q9X3");
-    QFile reg(etc + "/Q9X3/AppPaths.reg");
-    ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
-    reg.write(
-        "Windows Registry Editor Version 5.00\n\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
-        "Paths\\Winocr32.exe]\n@=\"" +
-        ocr.toUtf8() + "\"\n");
-    reg.close();
-    // Recognition's threads spin while they wait: one is faster on a busy machine.
-    qputenv("OMP_THREAD_LIMIT", "1");
+    const QString etc = e2e::registerOcrProgram();
+    ASSERT_FALSE(etc.isEmpty());
     const QByteArray configDirs = qgetenv("XDG_CONFIG_DIRS");
     qputenv("XDG_CONFIG_DIRS", etc.toUtf8());
     startPanel();

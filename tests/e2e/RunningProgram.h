@@ -7,9 +7,11 @@
 #include "../profiles/StubCalls.h"
 #include "PelorixDevice.h"
 #include "Sandbox.h"
+#include "SandboxQt.h"
 #include "platform/Folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,27 @@ namespace e2e {
 // Where the File function writes by default.
 inline QString pelorix() {
     return platform::folders::documents() + "/Pelorix/";
+}
+
+// Registers the recognition program built with the program, as the machine's
+// administrator would, in a configuration folder of the sandbox, so no other
+// recognition program on the machine is taken. The folder for
+// XDG_CONFIG_DIRS; empty when the registration cannot be written.
+inline QString registerOcrProgram() {
+    const QString ocr = QString::fromStdString(testsupport::binaryDir()) + "/hotkey-ocr";
+    const QString etc = testsupport::qt::sandboxPath("etc-xdg");
+    QDir().mkpath(etc + "/Q9X3");
+    QFile reg(etc + "/Q9X3/AppPaths.reg");
+    if (!reg.open(QIODevice::WriteOnly)) return {};
+    reg.write(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App "
+        "Paths\\Winocr32.exe]\n@=\"" +
+        ocr.toUtf8() + "\"\n");
+    reg.close();
+    // Recognition's threads spin while they wait: one is faster on a busy machine.
+    qputenv("OMP_THREAD_LIMIT", "1");
+    return etc;
 }
 
 class RunningProgram : public ::testing::Test {
