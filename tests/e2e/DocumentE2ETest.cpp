@@ -138,6 +138,16 @@ class DocumentE2E : public e2e::RunningProgram {
         panel_.waitForFinished(30000);
         startPanel();
     }
+    // A File document of three pages open when the panel is killed.
+    void killPanelWithThreePages() {
+        testsupport::storeDword("File", "Document", 1);
+        testsupport::storeDword("File", "Filetype", 9);
+        testsupport::storeDword("File", "Scanmode", 2);
+        testsupport::storeDword("File", "Imagequality", 0);
+        for (int i = 0; i < 3; ++i) press();
+        ::kill(static_cast<pid_t>(panel_.processId()), SIGKILL);
+        ASSERT_TRUE(panel_.waitForFinished(30000));
+    }
 };
 
 struct Case {
@@ -383,13 +393,7 @@ TEST_F(DocumentE2E, AFailedScanAddsNoPage) {
 // hand, the panel offers to finish the document (the trace answers Yes),
 // and Finish gives the three pages.
 TEST_F(DocumentE2E, AKilledPanelsDocumentIsOfferedAtTheNextStart) {
-    testsupport::storeDword("File", "Document", 1);
-    testsupport::storeDword("File", "Filetype", 9);
-    testsupport::storeDword("File", "Scanmode", 2);
-    testsupport::storeDword("File", "Imagequality", 0);
-    for (int i = 0; i < 3; ++i) press();
-    ::kill(static_cast<pid_t>(panel_.processId()), SIGKILL);
-    ASSERT_TRUE(panel_.waitForFinished(30000));
+    ASSERT_NO_FATAL_FAILURE(killPanelWithThreePages());
     EXPECT_TRUE(QFileInfo::exists(stageFolder()));
     startPanel();
     waitForDocumentLine("document File: waiting with 3 pages");
@@ -405,13 +409,7 @@ TEST_F(DocumentE2E, AKilledPanelsDocumentIsOfferedAtTheNextStart) {
 // Started again by a press, the program says that a document waits and how
 // to finish it, and the press of the document's function adds a page.
 TEST_F(DocumentE2E, AKilledPanelsDocumentWaitsForAPressStart) {
-    testsupport::storeDword("File", "Document", 1);
-    testsupport::storeDword("File", "Filetype", 9);
-    testsupport::storeDword("File", "Scanmode", 2);
-    testsupport::storeDword("File", "Imagequality", 0);
-    for (int i = 0; i < 3; ++i) press();
-    ::kill(static_cast<pid_t>(panel_.processId()), SIGKILL);
-    ASSERT_TRUE(panel_.waitForFinished(30000));
+    ASSERT_NO_FATAL_FAILURE(killPanelWithThreePages());
     startPanel({"--run", "file"});
     waitForDocumentLine("document File: page 4");
     // The notification says how to finish or discard it.
