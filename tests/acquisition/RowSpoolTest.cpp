@@ -59,6 +59,17 @@ void feed(Spool& spool, const imaging::Raster& page) {
     }
 }
 
+// Feeds the page through the spool and expects the file it commits to hold
+// the bytes of the file whole.
+template <typename Spool>
+void expectSpooledAs(Spool& spool, const imaging::Raster& page, const std::string& spooled,
+                     const std::string& whole) {
+    ASSERT_TRUE(spool.ok());
+    feed(spool, page);
+    ASSERT_TRUE(spool.commit());
+    EXPECT_EQ(testsamples::readAll(spooled), testsamples::readAll(whole)) << spooled;
+}
+
 }  // namespace
 
 // Each spool keeps what its format needs and lets the rest go: fed a page
@@ -72,46 +83,34 @@ TEST(RowSpools, APageThroughOneRowBufferIsWrittenAsWholeWithinTheRowLimit) {
     ASSERT_GT(pageBytes, 3 * PngSpool::kRowLimit / 2);
     const int w = page.width, h = page.height, bits = 24, dpi = 300;
 
+    // What the encoders write of the whole page.
+    ASSERT_TRUE(imaging::writePng(page, dir + "/whole.png").ok);
+    ASSERT_TRUE(imaging::writeBmp(page, dir + "/whole.bmp").ok);
+    ASSERT_TRUE(imaging::ConvertImageFile(dir + "/whole.bmp", dir + "/whole.jpg", "Jpg", 75).ok);
+    ASSERT_TRUE(imaging::writeTiff(page, dir + "/whole.tif").ok);
     {
         PngSpool spool(dir + "/spool.png", w, h, bits, dpi, dpi);
-        ASSERT_TRUE(spool.ok());
-        feed(spool, page);
-        ASSERT_TRUE(spool.commit());
+        ASSERT_NO_FATAL_FAILURE(
+            expectSpooledAs(spool, page, dir + "/spool.png", dir + "/whole.png"));
         EXPECT_LE(spool.peakRowBytes(), PngSpool::kRowLimit);
         EXPECT_LT(spool.peakRowBytes(), pageBytes * 2 / 3);
-        ASSERT_TRUE(imaging::writePng(page, dir + "/whole.png").ok);
-        EXPECT_EQ(testsamples::readAll(dir + "/spool.png"),
-                  testsamples::readAll(dir + "/whole.png"));
     }
     {
         JpegSpool spool(dir + "/spool.jpg", w, h, bits, dpi, dpi, 75);
-        ASSERT_TRUE(spool.ok());
-        feed(spool, page);
-        ASSERT_TRUE(spool.commit());
+        ASSERT_NO_FATAL_FAILURE(
+            expectSpooledAs(spool, page, dir + "/spool.jpg", dir + "/whole.jpg"));
         EXPECT_LE(spool.peakRowBytes(), JpegSpool::kRowLimit);
         EXPECT_LT(spool.peakRowBytes(), pageBytes * 2 / 3);
-        ASSERT_TRUE(imaging::writeBmp(page, dir + "/whole.bmp").ok);
-        ASSERT_TRUE(
-            imaging::ConvertImageFile(dir + "/whole.bmp", dir + "/whole.jpg", "Jpg", 75).ok);
-        EXPECT_EQ(testsamples::readAll(dir + "/spool.jpg"),
-                  testsamples::readAll(dir + "/whole.jpg"));
     }
     {
         TiffSpool spool(dir + "/spool.tif", w, h, bits, dpi, dpi);
-        ASSERT_TRUE(spool.ok());
-        feed(spool, page);
-        ASSERT_TRUE(spool.commit());
-        ASSERT_TRUE(imaging::writeTiff(page, dir + "/whole.tif").ok);
-        EXPECT_EQ(testsamples::readAll(dir + "/spool.tif"),
-                  testsamples::readAll(dir + "/whole.tif"));
+        ASSERT_NO_FATAL_FAILURE(
+            expectSpooledAs(spool, page, dir + "/spool.tif", dir + "/whole.tif"));
     }
     {
         BmpSpool spool(dir + "/spool.bmp", w, h, bits, dpi, dpi);
-        ASSERT_TRUE(spool.ok());
-        feed(spool, page);
-        ASSERT_TRUE(spool.commit());
-        EXPECT_EQ(testsamples::readAll(dir + "/spool.bmp"),
-                  testsamples::readAll(dir + "/whole.bmp"));
+        ASSERT_NO_FATAL_FAILURE(
+            expectSpooledAs(spool, page, dir + "/spool.bmp", dir + "/whole.bmp"));
     }
     fs::remove_all(dir);
 }
