@@ -9,14 +9,9 @@
 source "$(dirname "$0")/session.sh"
 
 # The simulated scanner numbers the sheets it serves.
-cp -r "$build/sane-backends/sane.d" "$R/sane"
-echo "counter $R/sheets" >>"$R/sane/pelorix.conf"
-export SANE_CONFIG_DIR=$R/sane LD_LIBRARY_PATH=$build/sane-backends${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+own_scanner "counter $R/sheets"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-mkdir -p "$XDG_CONFIG_HOME/Q9X3"
-cat >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
+settings <<'REG'
 [HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3\File]
 "Filetype"=dword:00000009
 "Scanmode"=dword:00000000

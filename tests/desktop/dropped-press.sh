@@ -5,13 +5,8 @@
 source "$(dirname "$0")/session.sh"
 
 # The simulated scanner at about a real one's pace, so that a scan lasts.
-cp -r "$build/sane-backends/sane.d" "$R/sane"
-echo "pace 60" >>"$R/sane/pelorix.conf"
-export SANE_CONFIG_DIR=$R/sane LD_LIBRARY_PATH=$build/sane-backends${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
-mkdir -p "$XDG_CONFIG_HOME/Q9X3"
-cat >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
+own_scanner "pace 60"
+settings <<'REG'
 [HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3\File]
 "Filetype"=dword:00000000
 "Imagequality"=dword:00000000

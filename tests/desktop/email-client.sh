@@ -4,24 +4,13 @@
 # attached, and the panel takes the next press while it is open.
 source "$(dirname "$0")/session.sh"
 
-mkdir -p "$HOME/.claws-mail" "$HOME"/Mail/{inbox,sent,queue,trash,draft}
-cp "$root"/tests/fixtures/claws-mail/* "$HOME/.claws-mail/"
-printf '[Default Applications]\nx-scheme-handler/mailto=claws-mail.desktop\n' \
-  >"$XDG_CONFIG_HOME/mimeapps.list"
+mail_client
 
 start_panel
 press 4
 waitfor 120 "the E-mail function" intrace "dispatch 4: CJEmail"
 # The mail client tells that a file came attached, then shows its compose window.
-waitfor 120 "the mail client's attachment notice" haswindow '^Notice$'
-xdotool windowactivate --sync "$(window '^Notice$')" key Return
-waitfor 60 "the compose window" haswindow 'Compose message$'
-compose=$(window 'Compose message$')
-# For the picture: in front, with its attachment list shown.
-xdotool windowactivate --sync "$compose" windowsize --sync "$compose" 760 520
-xdotool mousemove --window "$compose" 118 106 click 1
-sleep 1
-shot email-compose
+compose_window email-compose
 
 # The panel is free while the mail client runs: the next press scans.
 press 1

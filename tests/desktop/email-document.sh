@@ -5,19 +5,11 @@
 # pages in the order they were scanned.
 source "$(dirname "$0")/session.sh"
 
-mkdir -p "$HOME/.claws-mail" "$HOME"/Mail/{inbox,sent,queue,trash,draft}
-cp "$root"/tests/fixtures/claws-mail/* "$HOME/.claws-mail/"
-printf '[Default Applications]\nx-scheme-handler/mailto=claws-mail.desktop\n' \
-  >"$XDG_CONFIG_HOME/mimeapps.list"
+mail_client
 
 # The simulated scanner, numbering its sheets, so the pages differ.
-cp -r "$build/sane-backends/sane.d" "$R/sane"
-echo "counter $R/sheets" >>"$R/sane/pelorix.conf"
-export SANE_CONFIG_DIR=$R/sane LD_LIBRARY_PATH=$build/sane-backends${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
-mkdir -p "$XDG_CONFIG_HOME/Q9X3"
-cat >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
+own_scanner "counter $R/sheets"
+settings <<'REG'
 [HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3\Email]
 "Filetype"=dword:00000009
 "Scanmode"=dword:00000001
@@ -36,14 +28,7 @@ compgen -G "$pelorix/Email0001.*" >/dev/null && fail "a file was written before 
 
 "$HOTKEY_PROGRAM" --finish || fail "--finish failed"
 waitfor 120 "the finished document" intrace "document Email: 3 pages in"
-waitfor 120 "the mail client's attachment notice" haswindow '^Notice$'
-xdotool windowactivate --sync "$(window '^Notice$')" key Return
-waitfor 60 "the compose window" haswindow 'Compose message$'
-compose=$(window 'Compose message$')
-xdotool windowactivate --sync "$compose" windowsize --sync "$compose" 760 520
-xdotool mousemove --window "$compose" 118 106 click 1
-sleep 1
-shot email-document-compose
+compose_window email-document-compose
 
 # The message as the mail client holds it: one attachment, the document.
 xdotool windowactivate --sync "$compose" key ctrl+s

@@ -123,3 +123,39 @@ start_panel() {
 }
 # press N: a scanner button, as the button monitor sends it.
 press() { "$root/tools/hotkey-press" "$1"; }
+
+# own_scanner [LINE...]: the simulated scanner with a configuration of the
+# test's own, each LINE (e.g. "pace 60") added to it.
+own_scanner() {
+  local line
+  cp -r "$build/sane-backends/sane.d" "$R/sane"
+  for line in "$@"; do echo "$line" >>"$R/sane/pelorix.conf"; done
+  export SANE_CONFIG_DIR=$R/sane LD_LIBRARY_PATH=$build/sane-backends${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+}
+# settings <REG: the panel's stored settings, the registry file's keys and
+# values read from stdin.
+settings() {
+  mkdir -p "$XDG_CONFIG_HOME/Q9X3"
+  { printf 'Windows Registry Editor Version 5.00\n\n'; cat; } >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg"
+}
+# mail_client: claws-mail, with an account of its own, as the desktop's
+# mailto handler.
+mail_client() {
+  mkdir -p "$HOME/.claws-mail" "$HOME"/Mail/{inbox,sent,queue,trash,draft}
+  cp "$root"/tests/fixtures/claws-mail/* "$HOME/.claws-mail/"
+  printf '[Default Applications]\nx-scheme-handler/mailto=claws-mail.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+}
+# compose_window SHOT: once the mail client has told that a file came
+# attached, its compose window ($compose) in front with its attachment list
+# shown, and a screenshot of it.
+compose_window() {
+  waitfor 120 "the mail client's attachment notice" haswindow '^Notice$'
+  xdotool windowactivate --sync "$(window '^Notice$')" key Return
+  waitfor 60 "the compose window" haswindow 'Compose message$'
+  compose=$(window 'Compose message$')
+  xdotool windowactivate --sync "$compose" windowsize --sync "$compose" 760 520
+  xdotool mousemove --window "$compose" 118 106 click 1
+  sleep 1
+  shot "$1"
+}
