@@ -15,7 +15,6 @@ namespace {
 constexpr int kOpenFolder = resources::profile::OpenFolder;
 using profiles::frame::kFileType;
 constexpr int kDocIndex = 10;
-constexpr int kTicked = 195, kEmpty = 196;
 
 QString kOpenFailed() {
     return QCoreApplication::translate("CJFile", "The file could not be opened.");
@@ -108,11 +107,7 @@ void CJFile::defaultOwnValues() {
 }
 
 void CJFile::showOpenFolderState() {
-    auto* box = skinButton(kOpenFolder);
-    if (!box) return;
-    const int picture = openFolder_ == 1 ? kTicked : kEmpty;
-    box->SetSkin(picture, picture, picture, picture, 0, 0, 0, 0, 0);
-    box->update();
+    showTickBox(kOpenFolder, openFolder_ == 1);
 }
 
 void CJFile::OnOpenFolderClicked() {

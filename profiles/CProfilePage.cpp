@@ -134,6 +134,15 @@ CSkinButton* CProfilePage::skinButton(int id) const {
     return controlAs<CSkinButton>(id);
 }
 
+void CProfilePage::showTickBox(int id, bool ticked) const {
+    constexpr int kTicked = 195, kEmpty = 196;
+    auto* box = skinButton(id);
+    if (!box) return;
+    const int picture = ticked ? kTicked : kEmpty;
+    box->SetSkin(picture, picture, picture, picture, 0, 0, 0, 0, 0);
+    box->update();
+}
+
 int CProfilePage::listIndex(int id) const {
     const QComboBox* l = list(id);
     return l ? l->currentIndex() : -1;

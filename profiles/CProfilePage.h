@@ -112,6 +112,8 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     QComboBox* list(int id) const;
     QLineEdit* edit(int id) const;
     CSkinButton* skinButton(int id) const;
+    // Shows a tick box (a skin button) ticked or empty.
+    void showTickBox(int id, bool ticked) const;
     // The selected index of a list as it shows now, -1 without selection.
     int listIndex(int id) const;
 

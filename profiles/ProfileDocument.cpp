@@ -28,17 +28,12 @@
 namespace {
 
 constexpr int kDocument = resources::profile::Document;
-constexpr int kTicked = 195, kEmpty = 196;
 using profiles::frame::kScanMode;
 
 }  // namespace
 
 void CProfilePage::showDocumentState() {
-    auto* box = skinButton(kDocument);
-    if (!box) return;
-    const int picture = document_ == 1 ? kTicked : kEmpty;
-    box->SetSkin(picture, picture, picture, picture, 0, 0, 0, 0, 0);
-    box->update();
+    showTickBox(kDocument, document_ == 1);
 }
 
 void CProfilePage::OnDocumentClicked() {
