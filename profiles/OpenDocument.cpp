@@ -63,26 +63,32 @@ std::optional<OpenDocument> findOpenDocument() {
     return std::nullopt;
 }
 
+namespace {
+
+// A page of the function's settings, hidden: it does the function's work
+// without being shown.
+template <class Page>
+std::unique_ptr<CProfilePage> hiddenPage(QWidget* host) {
+    auto page = std::make_unique<Page>(host);
+    page->hide();
+    return page;
+}
+
+}  // namespace
+
 std::unique_ptr<CProfilePage> makeDocumentPage(Function function, QWidget* host) {
-    std::unique_ptr<CProfilePage> page;
     switch (function) {
         case Function::File:
-            page = std::make_unique<CJFile>(host);
-            break;
+            return hiddenPage<CJFile>(host);
         case Function::Email:
-            page = std::make_unique<CJEmail>(host);
-            break;
+            return hiddenPage<CJEmail>(host);
         case Function::Ocr:
-            page = std::make_unique<CJOcr>(host);
-            break;
+            return hiddenPage<CJOcr>(host);
         case Function::Fax:
-            page = std::make_unique<CJFax>(host);
-            break;
+            return hiddenPage<CJFax>(host);
         default:
             return nullptr;
     }
-    page->hide();
-    return page;
 }
 
 void endOpenDocument(bool finish, QWidget* host) {
