@@ -188,6 +188,22 @@ void key(DocumentWindow& w, QKeyCombination combination) {
     QTest::keyClick(w.pageList(), combination.key(), combination.keyboardModifiers());
 }
 
+// The edits: clicks on the window's buttons, in turn; a key pressed in the
+// list; a drop in the list, as it moves a row of its model.
+std::function<void(DocumentWindow&)> clicks(std::initializer_list<const char*> buttons) {
+    return [all = std::vector<const char*>(buttons)](DocumentWindow& w) {
+        for (const char* button : all) click(w, button);
+    };
+}
+std::function<void(DocumentWindow&)> keys(QKeyCombination combination) {
+    return [combination](DocumentWindow& w) { key(w, combination); };
+}
+std::function<void(DocumentWindow&)> dropRow(int from, int to) {
+    return [from, to](DocumentWindow& w) {
+        w.pageList()->model()->moveRow(QModelIndex(), from, QModelIndex(), to);
+    };
+}
+
 // Each edit is in the stage's list as soon as it is made, read back by a
 // stage of its own, as the program's next press or Finish would read it.
 TEST_P(DocumentWindowEdits, GoToTheStageAtOnce) {
@@ -223,59 +239,21 @@ TEST_P(DocumentWindowEdits, GoToTheStageAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DocumentWindowEdits,
     ::testing::Values(
-        Edit{"TurnRight",
-             1,
-             [](DocumentWindow& w) { click(w, "rotateRight"); },
-             {0, 1, 2},
-             {0, 90, 0}},
-        Edit{"TurnLeft",
-             0,
-             [](DocumentWindow& w) { click(w, "rotateLeft"); },
-             {0, 1, 2},
-             {270, 0, 0}},
+        Edit{"TurnRight", 1, clicks({"rotateRight"}), {0, 1, 2}, {0, 90, 0}},
+        Edit{"TurnLeft", 0, clicks({"rotateLeft"}), {0, 1, 2}, {270, 0, 0}},
         Edit{"TurnLeftTwiceAndRightOnce",
              2,
-             [](DocumentWindow& w) {
-                 click(w, "rotateLeft");
-                 click(w, "rotateLeft");
-                 click(w, "rotateRight");
-             },
+             clicks({"rotateLeft", "rotateLeft", "rotateRight"}),
              {0, 1, 2},
              {0, 0, 270}},
-        Edit{"Delete", 1, [](DocumentWindow& w) { click(w, "deletePage"); }, {0, 2}, {0, 0}},
-        Edit{
-            "MoveLater", 0, [](DocumentWindow& w) { click(w, "moveLater"); }, {1, 0, 2}, {0, 0, 0}},
-        Edit{"MoveEarlier",
-             2,
-             [](DocumentWindow& w) { click(w, "moveEarlier"); },
-             {0, 2, 1},
-             {0, 0, 0}},
-        // What a drop in the list does to its model.
-        Edit{"DragLastToFront",
-             2,
-             [](DocumentWindow& w) {
-                 w.pageList()->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0);
-             },
-             {2, 0, 1},
-             {0, 0, 0}},
-        Edit{"DragFirstToEnd",
-             0,
-             [](DocumentWindow& w) {
-                 w.pageList()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3);
-             },
-             {1, 2, 0},
-             {0, 0, 0}},
-        Edit{"DeleteKey", 0, [](DocumentWindow& w) { key(w, Qt::Key_Delete); }, {1, 2}, {0, 0}},
-        Edit{"CtrlRTurnsRight",
-             0,
-             [](DocumentWindow& w) { key(w, Qt::CTRL | Qt::Key_R); },
-             {0, 1, 2},
-             {90, 0, 0}},
-        Edit{"CtrlRightMovesLater",
-             1,
-             [](DocumentWindow& w) { key(w, Qt::CTRL | Qt::Key_Right); },
-             {0, 2, 1},
-             {0, 0, 0}}),
+        Edit{"Delete", 1, clicks({"deletePage"}), {0, 2}, {0, 0}},
+        Edit{"MoveLater", 0, clicks({"moveLater"}), {1, 0, 2}, {0, 0, 0}},
+        Edit{"MoveEarlier", 2, clicks({"moveEarlier"}), {0, 2, 1}, {0, 0, 0}},
+        Edit{"DragLastToFront", 2, dropRow(2, 0), {2, 0, 1}, {0, 0, 0}},
+        Edit{"DragFirstToEnd", 0, dropRow(0, 3), {1, 2, 0}, {0, 0, 0}},
+        Edit{"DeleteKey", 0, keys(Qt::Key_Delete), {1, 2}, {0, 0}},
+        Edit{"CtrlRTurnsRight", 0, keys(Qt::CTRL | Qt::Key_R), {0, 1, 2}, {90, 0, 0}},
+        Edit{"CtrlRightMovesLater", 1, keys(Qt::CTRL | Qt::Key_Right), {0, 2, 1}, {0, 0, 0}}),
     [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
 
 // Scan next page, Finish and Discard are the program's to do; Discard only
