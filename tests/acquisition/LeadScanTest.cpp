@@ -91,7 +91,7 @@ TEST(LeadScan, PixelModesGiveTheirDepths) {
                  {PixelMode::Grey, 8},
                  {PixelMode::BlackWhite, 1},
                  {PixelMode::None, 8}};  // the device's own mode: grey
-    for (const PageCase& c : kPageCases) {
+    for (const auto& c : cases) {
         CLead lead = testLead(c.mode, 100);
         Counting monitor;
         ASSERT_EQ(lead.acquire(monitor), kLeadOk) << lead.lastError();
@@ -150,7 +150,7 @@ TEST(LeadScan, EveryFrameKindEndsAsOneImage) {
          false},
         {"wasted pixels at line ends", PixelMode::Grey, {{"ppl-loss", "7"}}, 8, false},
     };
-    for (const PageCase& c : kPageCases) {
+    for (const auto& c : cases) {
         CLead lead = testLead(c.mode, 75);
         lead.setDeviceOption("test-picture", "Color pattern");
         for (const auto& [k, v] : c.options) lead.setDeviceOption(k, v);
@@ -190,7 +190,7 @@ TEST(LeadScan, ResolutionIsTheNearestTheDeviceOffersAndTheAreaFitsTheBed) {
                        struct Case {
                            int asked, got;
                        } cases[] = {{100, 75}, {120, 150}, {200, 225}, {1200, 600}, {50, 75}};
-                       for (const PageCase& c : kPageCases) {
+                       for (const auto& c : cases) {
                            CLead lead = testLead(PixelMode::Grey, c.asked, 1440, 1440);
                            Counting m;
                            if (lead.acquire(m) != kLeadOk) return lead.lastError();
@@ -257,7 +257,7 @@ TEST(LeadScan, DeviceFailuresEndInFailureWithTheDevicesWords) {
         {"SANE_STATUS_UNSUPPORTED", "Operation not supported"},
         {"SANE_STATUS_EOF", "the scanner sent no image data"},
     };
-    for (const PageCase& c : kPageCases) {
+    for (const auto& c : cases) {
         // A page small enough to sit in the device's pipe whole.
         CLead lead = testLead(PixelMode::Colour, 50, 1440, 1440);
         lead.setImage(testsamples::sample(8));  // an earlier page does not survive
@@ -316,7 +316,7 @@ const SpoolOutput kSpoolOutputs[] = {{"tif", format::kTiff, &CLead::setTiffSpool
 // The kinds of page each is written of.
 struct PageCase {
     PixelMode mode;
-    bool threePass;
+    bool threePass;  // rows are final in the last pass
 };
 const PageCase kPageCases[] = {{PixelMode::Colour, false},
                                {PixelMode::Grey, false},
@@ -332,13 +332,6 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
     namespace fs = std::filesystem;
     const std::string dir = testsupport::sandbox() + "/spool";
     fs::create_directories(dir);
-    struct Case {
-        PixelMode mode;
-        bool threePass;  // rows are final in the last pass
-    } cases[] = {{PixelMode::Colour, false},
-                 {PixelMode::Grey, false},
-                 {PixelMode::BlackWhite, false},
-                 {PixelMode::Colour, true}};
     for (const PageCase& c : kPageCases) {
         CLead lead = testLead(c.mode, 75);
         lead.setDeviceOption("test-picture", "Color pattern");
