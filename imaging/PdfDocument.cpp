@@ -1,4 +1,5 @@
 #include "imaging/PdfDocument.h"
+#include "imaging/PdfText.h"
 
 #include "imaging/Files.h"
 
@@ -11,15 +12,8 @@
 namespace imaging {
 namespace {
 
-std::string num(std::int64_t v) {
-    return std::to_string(v);
-}
-
-std::string digits10(std::int64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%010lld", static_cast<long long>(v));
-    return text;
-}
+using pdftext::digits10;
+using pdftext::num;
 
 int quarterTurns(int rotation) {
     return ((rotation / 90) % 4 + 4) % 4;

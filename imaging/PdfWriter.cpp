@@ -1,4 +1,5 @@
 #include "imaging/ImageCodec.h"
+#include "imaging/PdfText.h"
 
 #include "imaging/Files.h"
 #include "imaging/GreyJpeg.h"
@@ -13,15 +14,8 @@
 namespace imaging {
 namespace {
 
-std::string num(std::int64_t v) {
-    return std::to_string(v);
-}
-
-std::string digits10(std::int32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%010d", v);
-    return text;
-}
+using pdftext::digits10;
+using pdftext::num;
 
 }  // namespace
 
