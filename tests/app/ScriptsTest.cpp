@@ -50,6 +50,21 @@ class Scripts : public ::testing::Test {
         EXPECT_TRUE(p.waitForFinished(10000));
         return p.exitCode();
     }
+    // Starts scanbd's direct script for a press of "scan", as root would for
+    // this user, with program as the function and runtime as the user's
+    // folder; the variables in more are set in order, a later one winning.
+    void startDirectScript(QProcess& p, const QString& program, const QString& runtime,
+                           const QList<QPair<QString, QString>>& more) {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOTKEY_PROGRAM", program);
+        env.insert("HOTKEY_USER", QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
+        env.insert("HOTKEY_RUNTIME_DIR", runtime);
+        env.insert("SCANBD_ACTION", "scan");
+        for (const auto& [name, value] : more) env.insert(name, value);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(testsupport::sourceDir()) +
+                "/contrib/scanbd/hotkey-q9x3-direct.script");
+    }
     // The device and event the stub was started with, once it has run.
     QStringList launched(bool wait = true) {
         QFile out(stub_ + ".out");
@@ -231,7 +246,6 @@ QString writeFunctionStub(const QString& path) {
 // each with a line in the log; the script still waits for the function's
 // end, whatever the number looked like.
 TEST_F(Scripts, TheDirectScriptTakesBadTimeLimitsCalmly) {
-    const QString me = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
     const QString runtime = dir_ + "/runtime";
     const QString program = writeFunctionStub(dir_ + "/function");
     struct Case {
@@ -250,16 +264,8 @@ TEST_F(Scripts, TheDirectScriptTakesBadTimeLimitsCalmly) {
         QDir(runtime).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(runtime + "/HotKey_Q9X3"));
         QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOTKEY_PROGRAM", program);
-        env.insert("HOTKEY_USER", me);
-        env.insert("HOTKEY_RUNTIME_DIR", runtime);
-        env.insert("SCANBD_ACTION", "scan");
-        env.insert("HOTKEY_ACCEPT_TIMEOUT", "30");
-        env.insert(c.variable, c.value);
-        p.setProcessEnvironment(env);
-        p.start(QString::fromStdString(testsupport::sourceDir()) +
-                "/contrib/scanbd/hotkey-q9x3-direct.script");
+        startDirectScript(p, program, runtime,
+                          {{"HOTKEY_ACCEPT_TIMEOUT", "30"}, {c.variable, c.value}});
         ASSERT_TRUE(p.waitForStarted());
         const auto activity = [&] {
             QFile f(runtime + "/HotKey_Q9X3/scan-activity");
@@ -282,7 +288,6 @@ TEST_F(Scripts, TheDirectScriptTakesBadTimeLimitsCalmly) {
 // to an endless device there does not hold the root-run script, which then
 // ends as for a press no function took up.
 TEST_F(Scripts, TheDirectScriptReadsOnlyARegularActivityFile) {
-    const QString me = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
     const QString runtime = dir_ + "/runtime";
     const QString activity = runtime + "/HotKey_Q9X3/scan-activity";
     const std::function<bool()> plants[] = {
@@ -295,15 +300,7 @@ TEST_F(Scripts, TheDirectScriptReadsOnlyARegularActivityFile) {
         ASSERT_TRUE(plant());
         QFile::remove(stub_ + ".out");
         QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOTKEY_PROGRAM", stub_);
-        env.insert("HOTKEY_USER", me);
-        env.insert("HOTKEY_RUNTIME_DIR", runtime);
-        env.insert("SCANBD_ACTION", "scan");
-        env.insert("HOTKEY_ACCEPT_TIMEOUT", "1");
-        p.setProcessEnvironment(env);
-        p.start(QString::fromStdString(testsupport::sourceDir()) +
-                "/contrib/scanbd/hotkey-q9x3-direct.script");
+        startDirectScript(p, stub_, runtime, {{"HOTKEY_ACCEPT_TIMEOUT", "1"}});
         ASSERT_TRUE(p.waitForStarted());
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0);
