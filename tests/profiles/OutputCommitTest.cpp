@@ -23,6 +23,7 @@
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -248,6 +249,15 @@ TEST_F(OutputCommit, AWriteFailureNamesTheFailingWritesOwnCause) {
     } unmount{folder_};
     for (const Type& t : kTypes) {
         SCOPED_TRACE(t.ext);
+        // The last type's files are gone from the folder, but a writer may
+        // still hold one open, and with it the inode this scan's stage needs.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                struct statvfs fs {};
+                return ::statvfs(QFile::encodeName(folder_).constData(), &fs) == 0 &&
+                       fs.f_ffree >= 1;
+            },
+            30000));
         prompt.clear();
         store({{"Filetype", t.index}, {"Scanmode", 1}, {"Imagequality", 0}}, folder_);
         CJFile page;
