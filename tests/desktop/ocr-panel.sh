@@ -9,22 +9,11 @@ source "$(dirname "$0")/session.sh"
 export XDG_DATA_DIRS=$R/no-applications
 mkdir -p "$XDG_DATA_DIRS"
 confine_path
-cat >"$R/viewer.sh" <<SH
-#!/bin/sh
-printf '%s\n' "\$1" >>"$R/viewed.txt"
-SH
-chmod +x "$R/viewer.sh"
-cat >"$XDG_DATA_HOME/applications/test-viewer.desktop" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Name=Test Viewer
-Exec=$R/viewer.sh %f
-MimeType=application/pdf;
-DESKTOP
-printf '[Default Applications]\napplication/pdf=test-viewer.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
-mkdir -p "$XDG_CONFIG_HOME/Q9X3"
-printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\Ocr]\n"Imagequality"=dword:00000002\n' \
-  >"$XDG_CONFIG_HOME/Q9X3/HotKey_Q9X3.reg"
+recording_handler application/pdf test-viewer "$R/viewed.txt"
+settings <<'REG'
+[HKEY_CURRENT_USER\Software\Q9X3\HotKey_Q9X3\Ocr]
+"Imagequality"=dword:00000002
+REG
 
 start_panel
 press 3

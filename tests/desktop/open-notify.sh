@@ -30,19 +30,7 @@ waitfor 120 "the first scan" compgen -G "$pelorix/File0001.*"
 waitfor 60 "the open failure message" intrace "对不起，打开文件错误!"
 
 # 2. A folder program of the desktop's own: it gets the output folder.
-cat >"$R/files.sh" <<SH
-#!/bin/sh
-printf '%s\n' "\$1" >>"$R/opened.txt"
-SH
-chmod +x "$R/files.sh"
-cat >"$XDG_DATA_HOME/applications/test-files.desktop" <<DESKTOP
-[Desktop Entry]
-Type=Application
-Name=Test Files
-Exec=$R/files.sh %f
-MimeType=inode/directory;
-DESKTOP
-printf '[Default Applications]\ninode/directory=test-files.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+recording_handler inode/directory test-files "$R/opened.txt"
 press 1
 waitfor 120 "the folder opened" test -s "$R/opened.txt"
 [[ "$(cat "$R/opened.txt")" == "$pelorix" ]] || fail "opened: $(cat "$R/opened.txt")"

@@ -146,6 +146,23 @@ mail_client() {
   printf '[Default Applications]\nx-scheme-handler/mailto=claws-mail.desktop\n' \
     >"$XDG_CONFIG_HOME/mimeapps.list"
 }
+# recording_handler MIME NAME LOG: the desktop's default program for MIME is
+# a script that appends the path it is asked to open to LOG.
+recording_handler() {
+  cat >"$R/$2.sh" <<SH
+#!/bin/sh
+printf '%s\n' "\$1" >>"$3"
+SH
+  chmod +x "$R/$2.sh"
+  cat >"$XDG_DATA_HOME/applications/$2.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=$2
+Exec=$R/$2.sh %f
+MimeType=$1;
+DESKTOP
+  printf '[Default Applications]\n%s=%s.desktop\n' "$1" "$2" >"$XDG_CONFIG_HOME/mimeapps.list"
+}
 # compose_window SHOT: once the mail client has told that a file came
 # attached, its compose window ($compose) in front with its attachment list
 # shown, and a screenshot of it.
