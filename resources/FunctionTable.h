@@ -4,6 +4,8 @@
 // per-button lists that map a stored index to a function. Plain data, shared
 // by the dispatch, the panel and the button-assignment page.
 
+#include "resources/ResourceIds.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -25,16 +27,20 @@ struct FunctionInfo {
 };
 
 inline constexpr std::array<FunctionInfo, 8> kFunctions{{
-    {Function::File, QT_TRANSLATE_NOOP("Function", "File"), 1007, "CJFile", 173, "File"},
-    {Function::Application1, QT_TRANSLATE_NOOP("Function", "App 1"), 1012, "CJApplication", 174,
-     "Application"},
-    {Function::Application2, QT_TRANSLATE_NOOP("Function", "App 2"), 1058, "CJApplication1", 239,
-     "Application1"},
-    {Function::Fax, QT_TRANSLATE_NOOP("Function", "Fax"), 1013, "CJFax", 176, "Fax"},
-    {Function::Email, QT_TRANSLATE_NOOP("Function", "Email"), 1014, "CJEmail", 175, "Email"},
-    {Function::Copy, QT_TRANSLATE_NOOP("Function", "Copy"), 1006, "CJCopy", 139, "Copy"},
-    {Function::Ocr, QT_TRANSLATE_NOOP("Function", "OCR"), 1015, "CJOcr", 177, "Ocr"},
-    {Function::Settings, QT_TRANSLATE_NOOP("Function", "Settings"), 1008, "CJSetAll", 241, ""},
+    {Function::File, QT_TRANSLATE_NOOP("Function", "File"), panel::File, "CJFile", dlg::File,
+     "File"},
+    {Function::Application1, QT_TRANSLATE_NOOP("Function", "App 1"), panel::Application1,
+     "CJApplication", dlg::Application, "Application"},
+    {Function::Application2, QT_TRANSLATE_NOOP("Function", "App 2"), panel::Application2,
+     "CJApplication1", dlg::Application1, "Application1"},
+    {Function::Fax, QT_TRANSLATE_NOOP("Function", "Fax"), panel::Fax, "CJFax", dlg::Fax, "Fax"},
+    {Function::Email, QT_TRANSLATE_NOOP("Function", "Email"), panel::Email, "CJEmail", dlg::Email,
+     "Email"},
+    {Function::Copy, QT_TRANSLATE_NOOP("Function", "Copy"), panel::Copy, "CJCopy", dlg::Copy,
+     "Copy"},
+    {Function::Ocr, QT_TRANSLATE_NOOP("Function", "OCR"), panel::Ocr, "CJOcr", dlg::Ocr, "Ocr"},
+    {Function::Settings, QT_TRANSLATE_NOOP("Function", "Settings"), panel::Settings, "CJSetAll",
+     dlg::SetAll, ""},
 }};
 
 constexpr const FunctionInfo& info(Function f) {
@@ -59,13 +65,15 @@ struct ButtonAssignment {
 inline constexpr std::string_view kSettingSection = "Setting";
 
 using enum Function;
+// clang-format off
 inline constexpr std::array<ButtonAssignment, 5> kButtons{{
-    {1, "File", 1007, {File, Application1, Fax, Email, Copy, Ocr, Settings, Application2}},
-    {2, "Copy", 1006, {Copy, File, Application1, Fax, Email, Ocr, Settings, Application2}},
-    {3, "App", 1050, {Ocr, File, Fax, Email, Copy, Application1, Settings, Application2}},
-    {4, "Email", 1014, {Email, File, Application1, Fax, Copy, Ocr, Settings, Application2}},
-    {5, "Setting", 1008, {Settings, Email, File, Application1, Fax, Copy, Ocr, Application2}},
+    {1, "File",    setting::ListScan,    {File, Application1, Fax, Email, Copy, Ocr, Settings, Application2}},
+    {2, "Copy",    setting::ListCopy,    {Copy, File, Application1, Fax, Email, Ocr, Settings, Application2}},
+    {3, "App",     setting::ListOcr,     {Ocr, File, Fax, Email, Copy, Application1, Settings, Application2}},
+    {4, "Email",   setting::ListEmail,   {Email, File, Application1, Fax, Copy, Ocr, Settings, Application2}},
+    {5, "Setting", setting::ListSetting, {Settings, Email, File, Application1, Fax, Copy, Ocr, Application2}},
 }};
+// clang-format on
 
 // The assignment of button 1..5, or nothing for any other number.
 constexpr const ButtonAssignment* buttonAssignment(int button) {
