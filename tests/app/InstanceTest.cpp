@@ -87,10 +87,7 @@ TEST_F(Instances, TheSecondHandsItsButtonToTheFirstAndEnds) {
     EXPECT_TRUE(trace().contains("forwarded: RESTORE -> OK"));
     EXPECT_EQ(trace().count("dispatch"), 1);
 
-    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(ended(first));
-    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(closesOnTerm(first));
 }
 
 // Backends may set SIGTERM back to its default in the process that reads
@@ -167,10 +164,7 @@ TEST_F(Instances, TheRealHubStopsHandOversAndATerminationClosesIt) {
     ASSERT_TRUE(ended(second));
     EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 1 -> OK, DROPPED"))
         << qPrintable(trace());
-    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(ended(first));
-    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(closesOnTerm(first));
 }
 
 TEST_F(Instances, ASecondStartingWhileTheFirstStartsWaitsForIt) {
@@ -242,9 +236,7 @@ TEST_F(Instances, ARuntimeFolderTooLongForTheSocketIsPassedOver) {
     ASSERT_TRUE(ended(second));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 3 -> OK, OK")) << qPrintable(trace());
-    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(ended(first));
-    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(closesOnTerm(first));
 }
 
 TEST_F(Instances, MalformedOrOversizedRequestsAreIgnored) {
@@ -336,17 +328,14 @@ TEST_F(Instances, ARunDuringAScanFailsAndSaysWhy) {
     ASSERT_TRUE(traceShows("dispatch run ended", 60000));
     EXPECT_FALSE(trace().contains("CJCopy")) << qPrintable(trace());
     EXPECT_EQ(device.count("start "), 1);
-    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(ended(first));
+    ASSERT_TRUE(endsOnTerm(first));
 }
 
 TEST_F(Instances, AFirstStartedWithRunRunsTheFunctionOnItsPanel) {
     QProcess* first = start(nullptr, {}, {"--run", "settings"});
     ASSERT_TRUE(traceShows(QString::number(first->processId()) + " dispatch run: CJSetAll"))
         << qPrintable(trace());
-    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(ended(first));
-    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(closesOnTerm(first));
 }
 
 TEST_F(Instances, ASecondThatGetsNoAnswerSaysSoAndFails) {
@@ -381,6 +370,5 @@ TEST_F(Instances, SlowClientsCannotKeepALauncherOut) {
     ASSERT_TRUE(ended(launcher));
     EXPECT_EQ(launcher->exitCode(), 0);
     EXPECT_TRUE(trace().contains("forwarded: RESTORE, BUTTON 3 -> OK, OK")) << qPrintable(trace());
-    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
-    ASSERT_TRUE(ended(first));
+    ASSERT_TRUE(endsOnTerm(first));
 }

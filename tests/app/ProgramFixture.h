@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <unistd.h>
 
 #include <memory>
@@ -70,6 +72,14 @@ class ProgramFixture : public ::testing::Test {
     }
     static bool ended(QProcess* p, int timeoutMs = 30000) {
         return QTest::qWaitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs);
+    }
+    static bool endsOnTerm(QProcess* p) {
+        ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+        return ended(p);
+    }
+    // The panel closes on SIGTERM as on its close button: status 0.
+    static bool closesOnTerm(QProcess* p) {
+        return endsOnTerm(p) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     }
 
     QString trace_;
