@@ -9,6 +9,8 @@
 #include "platform/QtPrompt.h"
 #include "platform/Trace.h"
 #include "profiles/OpenDocument.h"
+#include "profiles/PageServices.h"
+#include "profiles/PanelFactories.h"
 #include "profiles/ProfileRunners.h"
 #include "resources/Translations.h"
 
@@ -43,10 +45,14 @@ int main(int argc, char** argv) {
         acquisition::prepareScanWorker();
     }
 
-    profiles::registerProfileRunners();
-    registerSettingsHub();
+    // What the pages and the panel use, built here and handed down.
+    profiles::PageServices pageServices;
+    PanelFactories factories;
+    HubPages hubPages;
+    profiles::registerProfileRunners(factories, pageServices);
+    registerSettingsHub(factories, hubPages, pageServices);
     // --run takes the place of a launch button.
-    CJSmartPanel panel(app.runFunction ? 0 : app.launchButton);
+    CJSmartPanel panel(factories, app.runFunction ? 0 : app.launchButton);
     ButtonDispatch dispatch(panel);
     // While a document of many pages is open, only its function's presses
     // run: they add pages.
@@ -70,11 +76,15 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
     };
     // Scan next page in a document's window is one more press of its function.
-    profiles::setDocumentPressHandler(
-        [&postRun](resources::Function function) { postRun(function, {}); });
-    auto postDocument = [&panel](const QByteArray& verb) {
+    pageServices.documentPress = [&postRun](resources::Function function) {
+        postRun(function, {});
+    };
+    auto postDocument = [&panel, &pageServices](const QByteArray& verb) {
         QMetaObject::invokeMethod(
-            &panel, [&panel, verb] { profiles::endOpenDocument(verb == "FINISH", &panel); },
+            &panel,
+            [&panel, &pageServices, verb] {
+                profiles::endOpenDocument(verb == "FINISH", pageServices, &panel);
+            },
             Qt::QueuedConnection);
     };
     app.ServePanel(
@@ -89,11 +99,11 @@ int main(int argc, char** argv) {
         const bool byPress = app.runFunction || app.launchButton != 0;
         QMetaObject::invokeMethod(
             &panel,
-            [&panel, byPress] {
+            [&panel, &pageServices, byPress] {
                 if (byPress)
                     profiles::noteWaitingDocument();
                 else
-                    profiles::offerWaitingDocument(&panel);
+                    profiles::offerWaitingDocument(pageServices, &panel);
             },
             Qt::QueuedConnection);
     }

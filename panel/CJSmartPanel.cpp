@@ -104,8 +104,10 @@ QString hoverText(Function f) {
 
 }  // namespace
 
-CJSmartPanel::CJSmartPanel(int launchButton, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), launchButton_(launchButton) {
+CJSmartPanel::CJSmartPanel(const PanelFactories& factories, int launchButton, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      factories_(factories),
+      launchButton_(launchButton) {
     // Centred on the screen at its final size.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
@@ -207,7 +209,7 @@ void CJSmartPanel::RunFunction(Function function) {
         OpenSettingsHub();
         return;
     }
-    const ProfileRunner runner = PanelFactories::instance().profileRunner(function);
+    const ProfileRunner runner = factories_.profileRunner(function);
     // Buttons come back whatever the scan's outcome, so a failure never locks the panel.
     struct Guard {
         CJSmartPanel* panel;
@@ -224,7 +226,7 @@ void CJSmartPanel::RunFunction(Function function) {
 }
 
 void CJSmartPanel::OpenSettingsHub() {
-    const SettingsHubRunner hub = PanelFactories::instance().settingsHub();
+    const SettingsHubRunner hub = factories_.settingsHub();
     if (hub) hub(this);
 }
 

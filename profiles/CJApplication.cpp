@@ -64,8 +64,9 @@ QString desktopOpener() {
 
 }  // namespace
 
-CJApplicationPage::CJApplicationPage(ProfileInfo info, QWidget* parent)
-    : CProfilePage(std::move(info), parent), defaultLink_(desktopOpener()) {
+CJApplicationPage::CJApplicationPage(ProfileInfo info, const profiles::PageServices& services,
+                                     QWidget* parent)
+    : CProfilePage(std::move(info), services, parent), defaultLink_(desktopOpener()) {
     if (auto* b = skinButton(kDeleteLink))
         connect(b, &CSkinButton::clicked, this, &CJApplicationPage::OnDeleteLink);
     if (auto* b = skinButton(kSetLink))
@@ -212,10 +213,12 @@ void CJApplicationPage::deliver(const QString& outputName) {
         LaunchLinkedApplication(outputName);
 }
 
-CJApplication::CJApplication(QWidget* parent) : CJApplicationPage(applicationInfo(false), parent) {
+CJApplication::CJApplication(const profiles::PageServices& services, QWidget* parent)
+    : CJApplicationPage(applicationInfo(false), services, parent) {
     OnInitDialog();
 }
 
-CJApplication1::CJApplication1(QWidget* parent) : CJApplicationPage(applicationInfo(true), parent) {
+CJApplication1::CJApplication1(const profiles::PageServices& services, QWidget* parent)
+    : CJApplicationPage(applicationInfo(true), services, parent) {
     OnInitDialog();
 }

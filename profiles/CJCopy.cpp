@@ -2,7 +2,6 @@
 
 #include "delivery/Choices.h"
 #include "platform/Prompt.h"
-#include "platform/SystemVersion.h"
 #include "profiles/CUpDown.h"
 #include "profiles/ExchangeMessages.h"
 #include "widgets/CSkinButton.h"
@@ -66,11 +65,6 @@ const QString kPrintQueue = QStringLiteral("Print Queue");
 constexpr int kNoStoredPosition = INT_MIN;
 
 constexpr std::array<int, 7> kCopyResolutions = {50, 100, 150, 200, 300, 400, 600};
-
-std::function<int()>& systemVersion() {
-    static std::function<int()> version = [] { return platform::systemMajorVersion(); };
-    return version;
-}
 
 // A text read as a number the way the C library's atoi reads it: leading
 // blanks, a sign, then digits up to the first other character; 0 without any.
@@ -147,13 +141,9 @@ ProfileInfo copyInfo() {
 
 }  // namespace
 
-void CJCopy::setSystemVersionFunction(std::function<int()> version) {
-    systemVersion() = version ? std::move(version)
-                              : std::function<int()>([] { return platform::systemMajorVersion(); });
-}
-
-CJCopy::CJCopy(QWidget* parent, const profiles::PageTimers& timers)
-    : CProfilePage(copyInfo(), parent),
+CJCopy::CJCopy(const profiles::PageServices& services, QWidget* parent,
+               const profiles::PageTimers& timers)
+    : CProfilePage(copyInfo(), services, parent),
       copiesTimer_(profiles::makePageTimer(timers)),
       brightnessTimer_(profiles::makePageTimer(timers)) {
     settings_.ReadDword(QStringLiteral("Fit to paper"), fitToPaper_, 0);
@@ -480,7 +470,7 @@ profiles::ScanParameters CJCopy::copyScanParameters(int resolutionIndex, int sca
 std::optional<profiles::ScanParameters> CJCopy::ownScanParameters() const {
     const QString printer = listIndex(kPrinter) >= 0 ? list(kPrinter)->currentText() : QString();
     return copyScanParameters(listIndex(kResolution), listIndex(kScanMode), listIndex(kScanArea),
-                              printer, systemVersion()());
+                              printer, services().systemVersion());
 }
 
 int CJCopy::brightness() const {

@@ -41,7 +41,8 @@ ProfileInfo emailInfo() {
 
 }  // namespace
 
-CJEmail::CJEmail(QWidget* parent) : CProfilePage(emailInfo(), parent) {
+CJEmail::CJEmail(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(emailInfo(), services, parent) {
     OnInitDialog();
 }
 

@@ -63,7 +63,8 @@ void tell(const QString& text, QWidget* owner) {
 
 }  // namespace
 
-CJFax::CJFax(QWidget* parent) : CProfilePage(faxInfo(), parent) {
+CJFax::CJFax(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(faxInfo(), services, parent) {
     OnInitDialog();
 }
 

@@ -20,11 +20,6 @@ QString kOpenFailed() {
     return QCoreApplication::translate("CJFile", "The file could not be opened.");
 }
 
-std::function<bool()>& docAvailable() {
-    static std::function<bool()> available = [] { return CWordDocument::isAvailable(); };
-    return available;
-}
-
 ProfileInfo fileInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJFile");
@@ -57,12 +52,8 @@ QStringList CJFile::fileTypes() {
     return profiles::nineFileTypes() << QStringLiteral("Pdf") << QStringLiteral("Doc");
 }
 
-void CJFile::setDocAvailableFunction(std::function<bool()> available) {
-    docAvailable() = available ? std::move(available)
-                               : std::function<bool()>([] { return CWordDocument::isAvailable(); });
-}
-
-CJFile::CJFile(QWidget* parent) : CProfilePage(fileInfo(), parent) {
+CJFile::CJFile(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(fileInfo(), services, parent) {
     fileName_ = QStringLiteral("File");
     folder_.clear();
     if (auto* box = skinButton(kOpenFolder))
@@ -74,7 +65,7 @@ CJFile::~CJFile() = default;
 
 void CJFile::OnInitDialog() {
     CProfilePage::OnInitDialog();
-    if (!docAvailable()()) {
+    if (!services().wordProcessorAvailable()) {
         QComboBox* types = list(kFileType);
         types->removeItem(kDocIndex);
         int stored = 0;

@@ -46,7 +46,8 @@ ProfileInfo ocrInfo() {
 
 }  // namespace
 
-CJOcr::CJOcr(QWidget* parent) : CProfilePage(ocrInfo(), parent) {
+CJOcr::CJOcr(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(ocrInfo(), services, parent) {
     OnInitDialog();
 }
 

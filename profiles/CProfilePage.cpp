@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -56,11 +55,6 @@ QString kBrowseTitle() {
     return QCoreApplication::translate("CProfilePage", "Choose a folder:");
 }
 
-std::function<void(int)>& sleepFunction() {
-    static std::function<void(int)> sleep = [](int ms) { QThread::msleep(ms); };
-    return sleep;
-}
-
 void paintControl(QWidget* w) {
     QPalette pal = w->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -73,8 +67,9 @@ void paintControl(QWidget* w) {
 
 }  // namespace
 
-CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
-    : QWidget(parent), info_(std::move(info)) {
+CProfilePage::CProfilePage(ProfileInfo info, const profiles::PageServices& services,
+                           QWidget* parent)
+    : QWidget(parent), info_(std::move(info)), services_(services) {
     settings_.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
                    QStringLiteral("HotKey_Q9X3"), info_.section);
     settings_.ReadDword(QStringLiteral("TwainUI"), twainUi_, 1);
@@ -109,14 +104,6 @@ CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
 
 CProfilePage::~CProfilePage() {
     settings_.Close();
-}
-
-void CProfilePage::setSleepFunction(std::function<void(int)> sleep) {
-    sleepFunction() = sleep ? std::move(sleep) : [](int ms) { QThread::msleep(ms); };
-}
-
-void CProfilePage::sleepUserInterface(int ms) {
-    sleepFunction()(ms);
 }
 
 QWidget* CProfilePage::control(int id) const {
@@ -595,7 +582,7 @@ void CProfilePage::onLevelChanged() {
         startLevelTimer(kLevelDelayMs);
     } else {
         level_ = 0;
-        sleepFunction()(kLevelDelayMs);
+        services_.sleep(kLevelDelayMs);
         UpdateData(false);
     }
 }

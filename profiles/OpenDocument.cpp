@@ -68,32 +68,33 @@ namespace {
 // A page of the function's settings, hidden: it does the function's work
 // without being shown.
 template <class Page>
-std::unique_ptr<CProfilePage> hiddenPage(QWidget* host) {
-    auto page = std::make_unique<Page>(host);
+std::unique_ptr<CProfilePage> hiddenPage(const PageServices& services, QWidget* host) {
+    auto page = std::make_unique<Page>(services, host);
     page->hide();
     return page;
 }
 
 }  // namespace
 
-std::unique_ptr<CProfilePage> makeDocumentPage(Function function, QWidget* host) {
+std::unique_ptr<CProfilePage> makeDocumentPage(Function function, const PageServices& services,
+                                               QWidget* host) {
     switch (function) {
         case Function::File:
-            return hiddenPage<CJFile>(host);
+            return hiddenPage<CJFile>(services, host);
         case Function::Email:
-            return hiddenPage<CJEmail>(host);
+            return hiddenPage<CJEmail>(services, host);
         case Function::Ocr:
-            return hiddenPage<CJOcr>(host);
+            return hiddenPage<CJOcr>(services, host);
         case Function::Fax:
-            return hiddenPage<CJFax>(host);
+            return hiddenPage<CJFax>(services, host);
         default:
             return nullptr;
     }
 }
 
-void endOpenDocument(bool finish, QWidget* host) {
+void endOpenDocument(bool finish, const PageServices& services, QWidget* host) {
     const auto open = findOpenDocument();
-    const auto page = open ? makeDocumentPage(open->function, host) : nullptr;
+    const auto page = open ? makeDocumentPage(open->function, services, host) : nullptr;
     if (!page) {
         platform::trace(QStringLiteral("document: none open"));
         platform::showMessage(QCoreApplication::translate("CJFile", "No document is open."),
@@ -109,7 +110,7 @@ void endOpenDocument(bool finish, QWidget* host) {
     DocumentWindows::instance().refresh();
 }
 
-void offerWaitingDocument(QWidget* host) {
+void offerWaitingDocument(const PageServices& services, QWidget* host) {
     const auto open = findOpenDocument();
     if (!open) return;
     const QString function = resources::functionName(open->function);
@@ -126,9 +127,9 @@ void offerWaitingDocument(QWidget* host) {
             .arg(function),
         platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel, host);
     if (answer == platform::PromptAnswer::Yes)
-        endOpenDocument(true, host);
+        endOpenDocument(true, services, host);
     else if (answer == platform::PromptAnswer::No)
-        endOpenDocument(false, host);
+        endOpenDocument(false, services, host);
 }
 
 void noteWaitingDocument() {

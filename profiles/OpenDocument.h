@@ -17,6 +17,8 @@ class QWidget;
 
 namespace profiles {
 
+struct PageServices;
+
 struct OpenDocument {
     resources::Function function;
     std::size_t pages = 0;
@@ -28,16 +30,17 @@ bool collectsDocuments(resources::Function function);
 // The open document, if any (the first of those functions with one staged).
 std::optional<OpenDocument> findOpenDocument();
 // A hidden page of such a function, owned by host; nullptr for the others.
-std::unique_ptr<CProfilePage> makeDocumentPage(resources::Function function, QWidget* host);
+std::unique_ptr<CProfilePage> makeDocumentPage(resources::Function function,
+                                               const PageServices& services, QWidget* host);
 
 // Finishes (writes and hands on) or discards the open document on a hidden
 // page of its function; says so when none is open.
-void endOpenDocument(bool finish, QWidget* host);
+void endOpenDocument(bool finish, const PageServices& services, QWidget* host);
 
 // A start that finds a document left open: by hand, the panel asks whether
 // to finish it, discard it or keep adding pages; started by a press, a
 // notification says that it waits and how to finish it.
-void offerWaitingDocument(QWidget* host);
+void offerWaitingDocument(const PageServices& services, QWidget* host);
 void noteWaitingDocument();
 
 }  // namespace profiles

@@ -4,6 +4,7 @@
 // slowly, so that the scan can be caught in the middle.
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJFile.h"
+#include "profiles/PageServices.h"
 
 #include <QApplication>
 
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     platform::RecordingPrompt prompt;
+    const profiles::PageServices services;
     const int scans = argc > 1 ? std::atoi(argv[1]) : 1;
-    CJFile page;
+    CJFile page(services);
     // A slow scan reads in smaller pieces, so it is still running when killed.
     const bool slow = argc > 2 && std::strcmp(argv[2], "slow") == 0;
     auto& lead = page.imagingControl();

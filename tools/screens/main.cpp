@@ -18,6 +18,7 @@
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "profiles/DocumentWindow.h"
+#include "profiles/PageServices.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
@@ -105,19 +106,23 @@ bool shootDocumentWindow(QWidget& owner, const QString& file) {
 int shoot(const Set& set, const QString& out) {
     const QString suffix = qstrcmp(set.language, "zh_CN") == 0 ? QStringLiteral("-zh_CN") : "";
     const auto name = [&](const QString& stem) { return out + '/' + stem + suffix + ".png"; };
-    CJSmartPanel panel(0);
+    const profiles::PageServices services;
+    PanelFactories factories;
+    HubPages hubPages;
+    registerSettingsHub(factories, hubPages, services);
+    CJSmartPanel panel(factories, 0);
     panel.show();
     QApplication::processEvents();
 
     if (set.screenWidth / set.scale < 700) {
         // The settings window on a screen too small for it.
-        CJSetAll hub(&panel);
+        CJSetAll hub(hubPages, &panel);
         hub.show();
         QApplication::processEvents();
         return save(hub, out + "/hub-small-screen-2x.png") ? 0 : 1;
     }
     if (set.scale == 2) {
-        CJSetAll hub(&panel);
+        CJSetAll hub(hubPages, &panel);
         hub.show();
         QApplication::processEvents();
         return save(panel, name("panel-2x")) && save(hub, name("hub-file-2x")) &&
@@ -139,7 +144,7 @@ int shoot(const Set& set, const QString& out) {
 
     const std::array<const char*, CJSetAll::kPageCount> pages{
         "file", "application1", "application2", "fax", "ocr", "copy", "email", "settings"};
-    CJSetAll hub;
+    CJSetAll hub(hubPages);
     hub.show();
     for (int page = 1; page <= CJSetAll::kPageCount; ++page) {
         hub.ShowPage(page);
@@ -185,7 +190,6 @@ int runSet(int argc, char** argv) {
 
     QApplication app(argc, argv);
     resources::installTranslations();
-    registerSettingsHub();
     return shoot(set, out);
 }
 

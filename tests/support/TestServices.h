@@ -1,0 +1,19 @@
+#pragma once
+
+// The services a test hands to the profile pages, the panel and the hub it
+// builds, in place of the ones the program builds in main: real ones, but
+// for what a test replaces (the sleep of the level handler, "Doc" on the
+// File page, the system's version).
+
+#include "profiles/PageServices.h"
+#include "profiles/PanelFactories.h"
+
+namespace testsupport {
+
+struct TestServices {
+    profiles::PageServices pages;
+    // The panel's runners; empty until a test registers some.
+    PanelFactories factories;
+};
+
+}  // namespace testsupport
