@@ -4,6 +4,7 @@
 #include "app/CJHotKeyApp.h"
 #include "app/CommandLine.h"
 #include "app/DroppedPress.h"
+#include "delivery/QtPrintSystem.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/QtPrompt.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     }
 
     // What the pages and the panel use, built here and handed down.
-    profiles::PageServices pageServices;
+    delivery::QtPrintSystem printers;
+    profiles::PageServices pageServices{.printers = printers};
     PanelFactories factories;
     HubPages hubPages;
     profiles::registerProfileRunners(factories, pageServices);

@@ -34,8 +34,7 @@ int findSize(const std::vector<QPageSize>& sizes, const QSizeF& mm) {
 
 }  // namespace
 
-CPrinting::CPrinting(delivery::PrintSystem* system)
-    : system_(system ? *system : delivery::PrintSystem::instance()) {}
+CPrinting::CPrinting(delivery::PrintSystem& system) : system_(system) {}
 
 QString CPrinting::currentPrinterName() {
     return currentPrinter();

@@ -28,8 +28,9 @@ class CPrinting {
     static inline const QString kDocumentName = QStringLiteral("Image Printing ");
     static constexpr int kMaxPaperCodes = 256;
 
-    // Uses the installed print system (PrintSystem::instance()) unless given one.
-    explicit CPrinting(delivery::PrintSystem* system = nullptr);
+    // Prints through system (the machine's printers, or a test's double),
+    // which must outlive it.
+    explicit CPrinting(delivery::PrintSystem& system);
 
     // Fills the printer list with every printer and selects the system's
     // default one (entry 0 when the default is not listed). False when there is

@@ -144,6 +144,7 @@ ProfileInfo copyInfo() {
 CJCopy::CJCopy(const profiles::PageServices& services, QWidget* parent,
                const profiles::PageTimers& timers)
     : CProfilePage(copyInfo(), services, parent),
+      printing_(services.printers),
       copiesTimer_(profiles::makePageTimer(timers)),
       brightnessTimer_(profiles::makePageTimer(timers)) {
     settings_.ReadDword(QStringLiteral("Fit to paper"), fitToPaper_, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delivery/CWordDocument.h"
+#include "delivery/PrintSystem.h"
 #include "platform/SystemVersion.h"
 #include "resources/FunctionTable.h"
 
@@ -14,6 +15,8 @@ namespace profiles {
 // and hands it to every page it makes; a test builds its own and replaces
 // what it needs. The page keeps a reference, so it must outlive the pages.
 struct PageServices {
+    // The printers the Copy page prints on.
+    delivery::PrintSystem& printers;
     // How the level handler waits on an emptied field: the user-interface
     // thread sleeps.
     std::function<void(int ms)> sleep = [](int ms) { QThread::msleep(ms); };

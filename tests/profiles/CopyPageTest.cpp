@@ -152,7 +152,7 @@ class CopyPageTest : public ::testing::Test {
 
     platform::RecordingPrompt prompt;
     delivery::RecordingPrintSystem printers;
-    testsupport::TestServices services;
+    testsupport::TestServices services{&printers};
     std::vector<int> sleeps;
     std::vector<ManualTimer*> made;
     const profiles::PageTimers timers = [this] {

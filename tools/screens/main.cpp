@@ -15,6 +15,7 @@
 // run of this program of its own,
 //   screens --set LANGUAGE SCALE SCREEN_WIDTH SCREEN_HEIGHT OUTPUT_DIR
 
+#include "delivery/QtPrintSystem.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "profiles/DocumentWindow.h"
@@ -106,7 +107,8 @@ bool shootDocumentWindow(QWidget& owner, const QString& file) {
 int shoot(const Set& set, const QString& out) {
     const QString suffix = qstrcmp(set.language, "zh_CN") == 0 ? QStringLiteral("-zh_CN") : "";
     const auto name = [&](const QString& stem) { return out + '/' + stem + suffix + ".png"; };
-    const profiles::PageServices services;
+    delivery::QtPrintSystem printers;
+    const profiles::PageServices services{.printers = printers};
     PanelFactories factories;
     HubPages hubPages;
     registerSettingsHub(factories, hubPages, services);
