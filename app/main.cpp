@@ -21,13 +21,15 @@ int main(int argc, char** argv) {
     const CommandLine command = CommandLine::parse(argc, argv);
     if (command.action != CommandLine::Action::Start) return command.answer(argc, argv);
 
-    // Messages and file choices go to the person at the desktop.
+    // Messages and file choices go to the person at the desktop; with the
+    // test builds' trace on, the trace answers them instead.
     platform::QtPromptService dialogs;
-    platform::PromptService::setInstance(&dialogs);
+    platform::PromptService* const traced = platform::tracePromptIfEnabled();
+    platform::PromptService& prompts = traced ? *traced : dialogs;
 
     acquisition::pagememory::shareOneHeap();
     // A later instance hands its button over before any GUI starts.
-    CJHotKeyApp app;
+    CJHotKeyApp app(prompts);
     app.runFunction = command.run;
     app.documentRequest = command.document;
     const auto early = app.StartWithoutGui();
@@ -40,7 +42,6 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     resources::installTranslations();
     QGuiApplication::setDesktopFileName(QStringLiteral("net.pelorix.HotKey_Q9X3"));
-    platform::installTracePromptIfEnabled();
     if (!early) {
         if (app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
         acquisition::prepareScanWorker();
@@ -48,26 +49,26 @@ int main(int argc, char** argv) {
 
     // What the pages and the panel use, built here and handed down.
     delivery::QtPrintSystem printers;
-    profiles::PageServices pageServices{.printers = printers};
+    profiles::PageServices pageServices{.prompts = prompts, .printers = printers};
     PanelFactories factories;
     HubPages hubPages;
     profiles::registerProfileRunners(factories, pageServices);
     registerSettingsHub(factories, hubPages, pageServices);
     // --run takes the place of a launch button.
-    CJSmartPanel panel(factories, app.runFunction ? 0 : app.launchButton);
-    ButtonDispatch dispatch(panel);
+    CJSmartPanel panel(factories, prompts, app.runFunction ? 0 : app.launchButton);
+    ButtonDispatch dispatch(panel, prompts);
     // While a document of many pages is open, only its function's presses
     // run: they add pages.
-    const auto openDocument = []() -> std::optional<resources::Function> {
-        const auto open = profiles::findOpenDocument();
+    const auto openDocument = [&prompts]() -> std::optional<resources::Function> {
+        const auto open = profiles::findOpenDocument(prompts);
         return open ? std::optional(open->function) : std::nullopt;
     };
     dispatch.setOpenDocument(openDocument);
-    panel.setFunctionGate([openDocument](resources::Function function) {
+    panel.setFunctionGate([openDocument, &prompts](resources::Function function) {
         const auto open = openDocument();
         if (!open || *open == function) return true;
         platform::trace(QStringLiteral("click dropped, a document is open"));
-        DroppedPress::whileDocumentOpen(function, *open).notify();
+        DroppedPress::whileDocumentOpen(function, *open).notify(prompts);
         return false;
     });
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
             &panel,
             [&panel, &pageServices, byPress] {
                 if (byPress)
-                    profiles::noteWaitingDocument();
+                    profiles::noteWaitingDocument(pageServices.prompts);
                 else
                     profiles::offerWaitingDocument(pageServices, &panel);
             },

@@ -152,8 +152,8 @@ SkinCaption bottomCaption(bool primary) {
 
 }  // namespace
 
-CJSetAll::CJSetAll(const HubPages& pages, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), factories_(pages) {
+CJSetAll::CJSetAll(const HubPages& pages, platform::PromptService& prompts, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), factories_(pages), prompts_(prompts) {
     setFixedSize(kHubSize);
     QPoint centre;
     if (owner)
@@ -244,7 +244,7 @@ CJSetting* CJSetAll::settingPage() const {
 HubPage CJSetAll::createPage(int page) {
     const Function function = kSideButtons[page - 1].function;
     if (function == Function::Settings) {
-        auto* setting = new CJSetting(body_);
+        auto* setting = new CJSetting(prompts_, body_);
         return {setting, [setting] { setting->LoadAssignment(); },
                 [setting] { setting->SaveAssignment(); }, [setting] { setting->OnDefaults(); }};
     }
@@ -354,8 +354,8 @@ void registerSettingsHub(PanelFactories& factories, HubPages& pages,
     pages.set(Function::Fax, hubPage<CJFax>(services));
     pages.set(Function::Ocr, hubPage<CJOcr>(services));
     pages.set(Function::Email, hubPage<CJEmail>(services));
-    factories.setSettingsHub([&pages](QWidget* owner) {
-        CJSetAll hub(pages, owner);
+    factories.setSettingsHub([&pages, &services](QWidget* owner) {
+        CJSetAll hub(pages, services.prompts, owner);
         hub.exec();
     });
 }

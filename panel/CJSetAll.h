@@ -63,8 +63,9 @@ class CJSetAll : public QDialog {
     static constexpr int kPageCount = 8;
     static constexpr QRect kPageRect{144, 36, 550, 368};
 
-    // pages: the profile pages it can show; must outlive the hub.
-    explicit CJSetAll(const HubPages& pages, QWidget* owner = nullptr);
+    // pages: the profile pages it can show; prompts: where the button page's
+    // messages go. Both must outlive the hub.
+    CJSetAll(const HubPages& pages, platform::PromptService& prompts, QWidget* owner = nullptr);
     ~CJSetAll() override;
 
     // Selects page 1..8 (File, Application 1, Application 2, Fax, OCR, Copy,
@@ -104,6 +105,7 @@ class CJSetAll : public QDialog {
     QWidget* body_ = nullptr;  // the skin and every control, scrolled on a small screen
     std::map<int, CSkinButton*> controls_;
     const HubPages& factories_;
+    platform::PromptService& prompts_;
     std::array<HubPage, kPageCount> pages_;
     int current_ = 1;
     BackgroundDrag drag_;

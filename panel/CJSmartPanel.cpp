@@ -104,9 +104,11 @@ QString hoverText(Function f) {
 
 }  // namespace
 
-CJSmartPanel::CJSmartPanel(const PanelFactories& factories, int launchButton, QWidget* parent)
+CJSmartPanel::CJSmartPanel(const PanelFactories& factories, platform::PromptService& prompts,
+                           int launchButton, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       factories_(factories),
+      prompts_(prompts),
       launchButton_(launchButton) {
     // Centred on the screen at its final size.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -257,7 +259,7 @@ void CJSmartPanel::systemCommand(int command) {
 }
 
 void CJSmartPanel::showAboutBox() {
-    platform::PromptService::instance().message(
+    prompts_.message(
         this, tr("HotKey_Q9X3 version 1.0\nButton utility for the Pelorix Q9X3 scanner"),
         tr("About HotKey_Q9X3"), platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }

@@ -144,7 +144,7 @@ ProfileInfo copyInfo() {
 CJCopy::CJCopy(const profiles::PageServices& services, QWidget* parent,
                const profiles::PageTimers& timers)
     : CProfilePage(copyInfo(), services, parent),
-      printing_(services.printers),
+      printing_(services.printers, services.prompts),
       copiesTimer_(profiles::makePageTimer(timers)),
       brightnessTimer_(profiles::makePageTimer(timers)) {
     settings_.ReadDword(QStringLiteral("Fit to paper"), fitToPaper_, 0);
@@ -337,7 +337,7 @@ bool CJCopy::exchangeOwnData(bool save) {
     for (const auto& [id, field] : lists) *field = listIndex(id);
 
     auto refuse = [this](const QString& message, QLineEdit* field) {
-        platform::showMessage(message, platform::PromptIcon::Exclamation,
+        prompts().showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         field->setFocus();
         return false;
@@ -388,7 +388,7 @@ void CJCopy::OnScan() {
     UpdateData(true);
     const int copies = leadingInt(copies_);
     if (copies < 1 || copies > 99) {
-        platform::showMessage(kCopiesMessage(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(kCopiesMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -400,7 +400,7 @@ void CJCopy::OnScan() {
                      "the cups package and start the service.")
             : !missingQueue_.isEmpty() ? kPrinterGoneMessage().arg(missingQueue_)
                                        : kNoPrinterMessage();
-        platform::showMessage(message, platform::PromptIcon::Exclamation,
+        prompts().showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -434,7 +434,7 @@ void CJCopy::OnScan() {
             case delivery::PrintState::Ready:
                 break;
         }
-        platform::showMessage(message, platform::PromptIcon::Exclamation,
+        prompts().showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
     }
     setScanButtonEnabled(true);

@@ -116,7 +116,7 @@ void CJFile::OnScan() {
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
     if (outputName.isEmpty()) return;
-    if (!profiles::TestOutputFile(outputName, this)) {
+    if (!profiles::TestOutputFile(prompts(), outputName, this)) {
         setScanButtonEnabled(true);
         return;
     }
@@ -133,7 +133,7 @@ void CJFile::OnScan() {
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
     if (published.isEmpty()) return;
-    announceFile(tr("Scan saved"), published);
+    announceFile(prompts(), tr("Scan saved"), published);
     if (openFolder_ == 1) openOutputFolder(published);
 }
 
@@ -152,7 +152,7 @@ profiles::WriteOutcome CJFile::writeFileOutput(const QString& outputName) {
 }
 
 void CJFile::deliverDocument(const QString& outputName) {
-    announceFile(tr("Document saved"), outputName);
+    announceFile(prompts(), tr("Document saved"), outputName);
     if (openFolder_ == 1) openOutputFolder(outputName);
 }
 
@@ -160,5 +160,6 @@ void CJFile::openOutputFolder(const QString& outputName) {
     const QString absolute = QFileInfo(outputName).absoluteFilePath();
     const QString folder = absolute.left(absolute.lastIndexOf(u'/'));
     QPointer<QWidget> owner(this);
-    platform::openWithDesktop(folder, [owner] { tellLater(owner, kOpenFailed()); });
+    platform::openWithDesktop(
+        folder, [owner, &prompts = prompts()] { tellLater(prompts, owner, kOpenFailed()); });
 }

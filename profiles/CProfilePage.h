@@ -236,10 +236,12 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // Hands the written file on (default: nothing).
     virtual void deliver(const QString& outputName) { (void)outputName; }
     // A desktop notification about a finished output file, when it is there.
-    static void announceFile(const QString& summary, const QString& outputName);
+    static void announceFile(platform::PromptService& prompts, const QString& summary,
+                             const QString& outputName);
     // A message about an outside program that failed after the scan ended:
     // the page may be gone by then, so it owns the box only while it exists.
-    static void tellLater(const QPointer<QWidget>& owner, const QString& text);
+    static void tellLater(platform::PromptService& prompts, const QPointer<QWidget>& owner,
+                          const QString& text);
     // Deletes the temporary scan file of this profile.
     virtual void removeTemporaryScanFile();
 
@@ -256,6 +258,7 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // emptied field (through the services' sleep).
     void sleepUserInterface(int ms) const { services_.sleep(ms); }
     const profiles::PageServices& services() const { return services_; }
+    platform::PromptService& prompts() const override { return services_.prompts; }
     // Enables the compression field exactly when index is 2 ("Jpg").
     void enableLevelForType(int fileTypeIndex);
     void setScanButtonEnabled(bool enabled);

@@ -12,6 +12,7 @@
 #include "profiles/DocumentWindow.h"
 #include "profiles/NameFields.h"
 #include "profiles/OutputNaming.h"
+#include "profiles/PageServices.h"
 #include "resources/Translations.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,8 @@ QString sectionOf(Function f) {
 }
 
 // The function's output folder as its page would read it.
-QString outputFolderOf(Function f) {
-    CRegSettings reg;
+QString outputFolderOf(Function f, platform::PromptService& prompts) {
+    CRegSettings reg(prompts);
     reg.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
              QStringLiteral("HotKey_Q9X3"), sectionOf(f));
     const QString defaultFolder = DefaultFolder();
@@ -51,9 +52,9 @@ bool collectsDocuments(Function function) {
     return false;
 }
 
-std::optional<OpenDocument> findOpenDocument() {
+std::optional<OpenDocument> findOpenDocument(platform::PromptService& prompts) {
     for (Function f : kDocumentFunctions) {
-        imaging::DocumentStage stage(QFile::encodeName(outputFolderOf(f)).toStdString(),
+        imaging::DocumentStage stage(QFile::encodeName(outputFolderOf(f, prompts)).toStdString(),
                                      sectionOf(f).toStdString());
         if (!stage.exists()) continue;
         OpenDocument open{f, 0, QFile::decodeName(stage.folder().c_str())};
@@ -93,12 +94,13 @@ std::unique_ptr<CProfilePage> makeDocumentPage(Function function, const PageServ
 }
 
 void endOpenDocument(bool finish, const PageServices& services, QWidget* host) {
-    const auto open = findOpenDocument();
+    const auto open = findOpenDocument(services.prompts);
     const auto page = open ? makeDocumentPage(open->function, services, host) : nullptr;
     if (!page) {
         platform::trace(QStringLiteral("document: none open"));
-        platform::showMessage(QCoreApplication::translate("CJFile", "No document is open."),
-                              platform::PromptIcon::Information, platform::PromptButtons::Ok, host);
+        services.prompts.showMessage(QCoreApplication::translate("CJFile", "No document is open."),
+                                     platform::PromptIcon::Information, platform::PromptButtons::Ok,
+                                     host);
         DocumentWindows::instance().refresh();
         return;
     }
@@ -111,13 +113,13 @@ void endOpenDocument(bool finish, const PageServices& services, QWidget* host) {
 }
 
 void offerWaitingDocument(const PageServices& services, QWidget* host) {
-    const auto open = findOpenDocument();
+    const auto open = findOpenDocument(services.prompts);
     if (!open) return;
     const QString function = resources::functionName(open->function);
     platform::trace(QStringLiteral("document %1: waiting with %2 pages")
                         .arg(sectionOf(open->function))
                         .arg(open->pages));
-    const platform::PromptAnswer answer = platform::showMessage(
+    const platform::PromptAnswer answer = services.prompts.showMessage(
         QCoreApplication::translate(
             "OpenDocument",
             "A document of %1 pages scanned with %2 was not finished. Finish it now?\n\n"
@@ -132,12 +134,12 @@ void offerWaitingDocument(const PageServices& services, QWidget* host) {
         endOpenDocument(false, services, host);
 }
 
-void noteWaitingDocument() {
-    const auto open = findOpenDocument();
+void noteWaitingDocument(platform::PromptService& prompts) {
+    const auto open = findOpenDocument(prompts);
     if (!open) return;
     const QString function = resources::functionName(open->function);
     platform::Notifications::instance().notify(
-        QCoreApplication::translate("OpenDocument", "A document is waiting"),
+        prompts, QCoreApplication::translate("OpenDocument", "A document is waiting"),
         QCoreApplication::translate(
             "OpenDocument",
             "%1 pages scanned with %2 were not finished. Press the %2 button to add a page; "

@@ -15,6 +15,10 @@
 class CProfilePage;
 class QWidget;
 
+namespace platform {
+class PromptService;
+}
+
 namespace profiles {
 
 struct PageServices;
@@ -27,8 +31,9 @@ struct OpenDocument {
 
 // The functions whose pages can collect a document: File, Email, OCR, Fax.
 bool collectsDocuments(resources::Function function);
-// The open document, if any (the first of those functions with one staged).
-std::optional<OpenDocument> findOpenDocument();
+// The open document, if any (the first of those functions with one staged);
+// prompts tells about a settings file that cannot be used.
+std::optional<OpenDocument> findOpenDocument(platform::PromptService& prompts);
 // A hidden page of such a function, owned by host; nullptr for the others.
 std::unique_ptr<CProfilePage> makeDocumentPage(resources::Function function,
                                                const PageServices& services, QWidget* host);
@@ -41,6 +46,6 @@ void endOpenDocument(bool finish, const PageServices& services, QWidget* host);
 // to finish it, discard it or keep adding pages; started by a press, a
 // notification says that it waits and how to finish it.
 void offerWaitingDocument(const PageServices& services, QWidget* host);
-void noteWaitingDocument();
+void noteWaitingDocument(platform::PromptService& prompts);
 
 }  // namespace profiles

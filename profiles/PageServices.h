@@ -2,6 +2,7 @@
 
 #include "delivery/CWordDocument.h"
 #include "delivery/PrintSystem.h"
+#include "platform/Prompt.h"
 #include "platform/SystemVersion.h"
 #include "resources/FunctionTable.h"
 
@@ -15,6 +16,8 @@ namespace profiles {
 // and hands it to every page it makes; a test builds its own and replaces
 // what it needs. The page keeps a reference, so it must outlive the pages.
 struct PageServices {
+    // Every message box and file dialog of the pages.
+    platform::PromptService& prompts;
     // The printers the Copy page prints on.
     delivery::PrintSystem& printers;
     // How the level handler waits on an emptied field: the user-interface

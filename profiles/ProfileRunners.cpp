@@ -32,7 +32,7 @@ void showDocumentWindow(const imaging::DocumentStage& stage, resources::Function
     };
     actions.finish = [owner, &services] { endOpenDocument(true, services, owner); };
     actions.discard = [owner, &services] { endOpenDocument(false, services, owner); };
-    DocumentWindows::instance().show(stage, host, std::move(actions));
+    DocumentWindows::instance().show(stage, services.prompts, host, std::move(actions));
 }
 
 // A page that can collect a document of many pages: as hiddenPageRunner,

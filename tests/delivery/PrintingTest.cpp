@@ -54,7 +54,7 @@ class Printing : public ::testing::Test {
     }
     delivery::RecordingPrintSystem system;
     platform::RecordingPrompt prompt;
-    CPrinting printing{system};
+    CPrinting printing{system, prompt};
     Choices printers, papers;
 };
 
@@ -171,7 +171,7 @@ TEST_F(Printing, DefaultPrinterIsPreselected) {
     EXPECT_EQ(printing.defaultPrinterIndex(), 2);
     EXPECT_EQ(CPrinting::currentPrinterName(), "Office");
     Choices again;  // another user of the same printers
-    ASSERT_TRUE(CPrinting(system).FillPrinterList(again));
+    ASSERT_TRUE(CPrinting(system, prompt).FillPrinterList(again));
     EXPECT_EQ(again.selected, 2);
 
     system.defaultName = "office";  // names compare exactly

@@ -96,7 +96,7 @@ constexpr int kFilePage = 1, kFaxPage = 4, kCopyPage = 6, kEmailPage = 7, kSetti
 
 // Where the screen has room, the window is the skin: nothing scrolls.
 TEST_F(Hub, OnARoomyScreenTheWindowIsExactlyTheSkin) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     EXPECT_EQ(hub.size(), QSize(700, 460));
     for (QScrollBar* bar : hub.findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
@@ -105,7 +105,7 @@ TEST_F(Hub, OnARoomyScreenTheWindowIsExactlyTheSkin) {
 }
 
 TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     // Found by its class word; the task bar shows a readable title.
     EXPECT_EQ(hub.objectName(), "CJSetAll");
@@ -149,7 +149,7 @@ TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
 }
 
 TEST_F(Hub, SelectingAPageAgainReloadsTheSamePage) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     const QPointer<QWidget> filePage = hub.page(kFilePage);
     click(hub, ids::PageFax);
@@ -173,7 +173,7 @@ TEST_F(Hub, SelectingAPageAgainReloadsTheSamePage) {
 }
 
 TEST_F(Hub, AnUnappliedEditIsDroppedBySwitchingPages) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     click(hub, ids::PageCopy);
     fake(hub, kCopyPage)->setText("edited");
@@ -198,7 +198,7 @@ TEST_F(Hub, ApplyAndDefaultsActOnTheShownPageOnly) {
     writeValue("Email", "Scanmode", 1);
     writeValue("Setting", "File", 3);
     writeValue("Setting", "Copy", 2);
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     click(hub, ids::PageEmail);
     fake(hub, kEmailPage)->setText("mail");
@@ -223,7 +223,7 @@ TEST_F(Hub, ApplyAndDefaultsActOnTheShownPageOnly) {
 }
 
 TEST_F(Hub, CloseStoresNothingAndTakesThePagesWithIt) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     click(hub, ids::PageSettings);
     pick(hub.settingPage()->list(list::ListOcr), 5);
@@ -246,7 +246,7 @@ TEST_F(Hub, CloseStoresNothingAndTakesThePagesWithIt) {
 
 TEST_F(Hub, APageWithoutFactoryLeavesAnEmptyArea) {
     const HubPages none;
-    CJSetAll hub(none);
+    CJSetAll hub(none, prompt);
     show(hub);
     EXPECT_FALSE(hub.page(kFilePage));
     click(hub, ids::Apply);
@@ -257,7 +257,7 @@ TEST_F(Hub, APageWithoutFactoryLeavesAnEmptyArea) {
 }
 
 TEST_F(Hub, DraggingTheBackgroundMovesTheHub) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     const QPoint start = hub.pos();
     QTest::mousePress(&hub, Qt::LeftButton, {}, {300, 10});
@@ -298,10 +298,10 @@ class HubFromPanel : public Hub {
         poll->start(5);
     }
 
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
     HubPages hubPages;
-    CJSmartPanel panel{services.factories, 0};
-    ButtonDispatch dispatch{panel};
+    CJSmartPanel panel{services.factories, prompt, 0};
+    ButtonDispatch dispatch{panel, prompt};
     std::vector<Function> runs;
 };
 
@@ -338,7 +338,7 @@ TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
         EXPECT_TRUE(platform::topLevelWindowExists("CJSetAll"));
         dispatch.OnScannerButton(4);  // a second press while the hub is open
         // A later instance's press is dropped on the hub's title.
-        PanelRequests requests(panel, [](int) { ADD_FAILURE() << "button handed over"; });
+        PanelRequests requests(panel, prompt, [](int) { ADD_FAILURE() << "button handed over"; });
         QByteArray reply;
         requests.handle("BUTTON", {"1"}, [&](const QByteArray& line) { reply = line; });
         EXPECT_EQ(reply, "DROPPED");
@@ -366,7 +366,7 @@ class HubWithProfiles : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
     HubPages pages;
 };
 
@@ -374,7 +374,7 @@ TEST_F(HubWithProfiles, EachPageEditsItsOwnSection) {
     writeValue("File", "Scanmode", 2);
     writeValue("Application", "Scanmode", 1);
     writeValue("Setting", "File", 3);
-    CJSetAll hub(pages);
+    CJSetAll hub(pages, prompt);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     ASSERT_TRUE(scanMode(hub, kFilePage));
@@ -408,8 +408,8 @@ TEST_F(HubWithProfiles, EachPageEditsItsOwnSection) {
 // the panel's function buttons carry their hover line as description.
 TEST_F(Hub, EveryButtonHasAnAccessibleName) {
     const PanelFactories factories;
-    CJSmartPanel panel(factories, 0);
-    CJSetAll hub(fakes.pages);
+    CJSmartPanel panel(factories, prompt, 0);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     const struct {
         QWidget* window;
@@ -440,7 +440,7 @@ TEST_F(Hub, EveryButtonHasAnAccessibleName) {
 // and Tab reads down the page column, through the page, then along the
 // bottom row, a ring marking the button with the keyboard.
 TEST_F(Hub, WordsAreDrawnInChineseAsBeforeAndTabReadsColumnPageRow) {
-    CJSetAll hub(fakes.pages);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     QImage was = QImage(QString::fromStdString(testsupport::sourceDir()) +
                         "/tests/fixtures/looks/hub-zh_CN.png")

@@ -55,8 +55,9 @@ class PanelTest : public ::testing::Test {
         return shown;
     }
 
+    platform::RecordingPrompt prompt;
     PanelFactories factories;
-    CJSmartPanel panel{factories, 0};
+    CJSmartPanel panel{factories, prompt, 0};
 };
 
 }  // namespace
@@ -144,7 +145,7 @@ TEST_F(PanelTest, WordsAreDrawnOverThePicturesInTheDesktopsLanguage) {
         English() { installTranslations(QLocale(QStringLiteral("en_US"))); }
         ~English() { installTranslations(); }
     } english;
-    CJSmartPanel other(factories, 0);
+    CJSmartPanel other(factories, prompt, 0);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     for (const auto& w : words)
@@ -357,8 +358,9 @@ TEST_F(PanelTest, EscapeAndTheCloseButtonEndThePanel) {
 
 TEST(PanelLaunch, ALaunchButtonIsPostedOnlyAfterThePanelIsShown) {
     const PanelFactories factories;
+    platform::LogPromptService prompt;
     for (int button : {0, 1, 4, 5, 6, -1}) {
-        CJSmartPanel panel(factories, button);
+        CJSmartPanel panel(factories, prompt, button);
         std::vector<int> received;
         bool visibleWhenReceived = false;
         panel.setScannerButtonHandler([&](int b) {
@@ -394,7 +396,6 @@ TEST_F(PanelTest, ScannerButtonsPostedLaterReachTheHandler) {
 }
 
 TEST_F(PanelTest, AboutBoxOnlyOnItsSystemCommand) {
-    platform::RecordingPrompt prompt;
     panel.systemCommand(CJSmartPanel::kScRestore);
     EXPECT_TRUE(prompt.records().empty());
     panel.systemCommand(0x0013);  // low four bits are ignored

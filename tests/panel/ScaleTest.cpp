@@ -38,11 +38,12 @@ namespace {
 // The panel's runners and the hub's pages, as the program builds them.
 struct Program {
     Program() { registerSettingsHub(services.factories, pages, services.pages); }
-    testsupport::TestServices services;
+    platform::LogPromptService prompt;
+    testsupport::TestServices services{prompt};
     HubPages pages;
 };
-const Program& program() {
-    static const Program built;
+Program& program() {
+    static Program built;
     return built;
 }
 
@@ -77,10 +78,10 @@ QStringList layoutOf(QWidget* window) {
 // The panel, then the hub on each of its pages.
 QStringList everyLayout() {
     QStringList lines;
-    CJSmartPanel panel(program().services.factories, 0);
+    CJSmartPanel panel(program().services.factories, program().prompt, 0);
     panel.show();
     lines << QStringLiteral("panel") << layoutOf(&panel);
-    CJSetAll hub(program().pages);
+    CJSetAll hub(program().pages, program().prompt);
     hub.show();
     for (int page = 1; page <= CJSetAll::kPageCount; ++page) {
         hub.ShowPage(page);
@@ -206,7 +207,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
             << "button " << b->controlId() << " (bitmap " << best << ")";
     };
 
-    CJSmartPanel panel(program().services.factories, 0);
+    CJSmartPanel panel(program().services.factories, program().prompt, 0);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     expectDense(bodyOf(&panel), bmp::PanelBackground, QStringLiteral("panel"));
@@ -217,7 +218,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
     EXPECT_EQ(checked, 8) << "panel buttons compared";
     checked = 0;
 
-    CJSetAll hub(program().pages);
+    CJSetAll hub(program().pages, program().prompt);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     expectDense(bodyOf(&hub), bmp::HubBackground, QStringLiteral("hub"));
@@ -254,13 +255,13 @@ TEST(AtScale2, TheLayoutInPointsIsTheLayoutAtScale1) {
 // Tab reaches them and answer a click there.
 TEST(AtScale2, TheHubFitsTheScreenWithApplyAndCloseReachable) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    CJSmartPanel panel(program().services.factories, 0);
+    CJSmartPanel panel(program().services.factories, program().prompt, 0);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     EXPECT_TRUE(screen.contains(panel.frameGeometry())) << "panel";
     EXPECT_EQ(panel.size(), QSize(600, 114));
 
-    CJSetAll hub(program().pages, &panel);
+    CJSetAll hub(program().pages, program().prompt, &panel);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     EXPECT_TRUE(screen.contains(hub.frameGeometry()));

@@ -53,7 +53,7 @@ class ApplicationPageTest : public ::testing::Test {
         stubcalls::useStubsOnPath();
     }
     platform::RecordingPrompt prompt;
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
 };
 
 TEST_F(ApplicationPageTest, TwoProfilesWithTheirOwnSectionsAndNames) {

@@ -152,7 +152,7 @@ class CopyPageTest : public ::testing::Test {
 
     platform::RecordingPrompt prompt;
     delivery::RecordingPrintSystem printers;
-    testsupport::TestServices services{&printers};
+    testsupport::TestServices services{prompt, &printers};
     std::vector<int> sleeps;
     std::vector<ManualTimer*> made;
     const profiles::PageTimers timers = [this] {
@@ -701,7 +701,7 @@ TEST_F(CopyPageTest, GreyForTheDistillerQueueTurnsToColourOnlyOnRelease4) {
 TEST_F(CopyPageTest, HubShowsThePageAndItsPicture) {
     HubPages pages;
     registerSettingsHub(services.factories, pages, services.pages);
-    CJSetAll hub(pages);
+    CJSetAll hub(pages, prompt);
     hub.ShowPage(6);
     auto* page = qobject_cast<CJCopy*>(hub.page(6));
     ASSERT_NE(page, nullptr);

@@ -41,7 +41,7 @@ class DocumentSetting : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override { QFile::remove(platform::folders::settingsFile()); }
     platform::RecordingPrompt prompt;
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
 };
 
 TEST_P(DocumentSetting, IsOffUntilTurnedOnAndStoredWithTheOthers) {
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EmailTypes, PdfIsAppendedAfterTheOlderTypes) {
     QFile::remove(platform::folders::settingsFile());
     platform::RecordingPrompt prompt;
-    const testsupport::TestServices services;
+    const testsupport::TestServices services{prompt};
     testsupport::storeDword("Email", "Filetype", 8);
     CJEmail page(services.pages);
     QComboBox* types = page.list(1023);

@@ -535,7 +535,7 @@ TEST_F(ProfilePagesE2E, OcrWithoutARecognitionProgramSaysSo) {
 // What the hub shows: the fixed fax lists, the OCR defaults, the Email list.
 TEST(ProfilePages, ShowTheirOwnListsAndDefaults) {
     platform::RecordingPrompt prompt;
-    const testsupport::TestServices services;
+    const testsupport::TestServices services{prompt};
     QFile::remove(platform::folders::settingsFile());
     QWidget hub;
     hub.resize(700, 460);

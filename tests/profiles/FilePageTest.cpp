@@ -36,7 +36,7 @@ class FilePageTest : public ::testing::Test {
   protected:
     void SetUp() override { QFile::remove(platform::folders::settingsFile()); }
     platform::RecordingPrompt prompt;
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
 };
 
 TEST_F(FilePageTest, OpenFolderBoxTogglesAndDefaultsClearIt) {

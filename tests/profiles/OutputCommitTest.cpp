@@ -116,7 +116,7 @@ class OutputCommit : public ::testing::Test {
         folder_ += '/';
     }
     platform::RecordingPrompt prompt;
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
     QString folder_;
 };
 

@@ -83,7 +83,7 @@ class ProfileFrameTest : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
-    testsupport::TestServices services;
+    testsupport::TestServices services{prompt};
     std::vector<int> sleeps;
 };
 
@@ -250,7 +250,7 @@ TEST_F(ProfileFrameTest, StoredNamesAreFilteredAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.left(30).toStdString());
         {
-            CRegSettings reg;
+            CRegSettings reg(prompt);
             reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
             ASSERT_TRUE(reg.WriteString("Filename", c.stored));
         }
@@ -269,7 +269,7 @@ TEST_F(ProfileFrameTest, StoredNamesAreFilteredAndKept) {
             EXPECT_EQ(output, page.folder() + c.output + "0001.Jpg");
             EXPECT_EQ(QFileInfo(output).absolutePath() + "/", page.folder());
         }
-        CRegSettings reg;
+        CRegSettings reg(prompt);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
         QString stored;
         reg.ReadString("Filename", stored, "gone");
@@ -312,7 +312,7 @@ TEST_F(ProfileFrameTest, ApplyStoresTheAbsoluteFolder) {
         prompt.clear();
         prompt.answerNext(platform::PromptAnswer::Yes);
         page.OnApply();
-        CRegSettings reg;
+        CRegSettings reg(prompt);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
         QString stored;
         reg.ReadString("Filepath", stored, "none");
@@ -458,7 +458,7 @@ TEST_F(ProfileFrameTest, ApplyStoresAndOffersToCreateAMissingFolder) {
     page.OnApply();
     EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_EQ(storedDword("Frame", "Imagequality", 0), 6u);
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
     QString path;
     reg.ReadString("Filepath", path, {});

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::RecordingPrompt prompt;
     delivery::QtPrintSystem printers;
-    const profiles::PageServices services{.printers = printers};
+    const profiles::PageServices services{.prompts = prompt, .printers = printers};
     const int scans = argc > 1 ? std::atoi(argv[1]) : 1;
     CJFile page(services);
     // A slow scan reads in smaller pieces, so it is still running when killed.

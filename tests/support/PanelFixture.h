@@ -25,7 +25,7 @@ class PanelFixture : public ::testing::Test {
     void SetUp() override {
         QFile::remove(platform::folders::settingsFile());
         profiles::registerProfileRunners(services.factories, services.pages);
-        panel = std::make_unique<CJSmartPanel>(services.factories, 0);
+        panel = std::make_unique<CJSmartPanel>(services.factories, prompt, 0);
         panel->show();
     }
     void TearDown() override { panel.reset(); }
@@ -38,7 +38,7 @@ class PanelFixture : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
-    TestServices services;
+    TestServices services{prompt};
     std::unique_ptr<CJSmartPanel> panel;
 };
 
