@@ -15,11 +15,12 @@ namespace {
 
 // The stored index of the button's function, from the "Setting" section
 // (0, the factory choice, when none is stored).
-std::uint32_t storedIndex(const resources::ButtonAssignment& assignment) {
+std::uint32_t storedIndex(const resources::ButtonAssignment& assignment,
+                          platform::PromptService& prompts) {
     const auto text = [](std::string_view view) {
         return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
     };
-    CRegSettings reg;
+    CRegSettings reg(prompts);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3",
              text(resources::kSettingSection));
     std::uint32_t index = 0;
@@ -35,7 +36,8 @@ QString nameOf(resources::Function f) {
 
 }  // namespace
 
-ButtonDispatch::ButtonDispatch(FunctionHost& host) : host_(host) {}
+ButtonDispatch::ButtonDispatch(FunctionHost& host, platform::PromptService& prompts)
+    : host_(host), prompts_(prompts) {}
 
 std::optional<resources::Function> ButtonDispatch::functionFor(int button, std::uint32_t index) {
     const resources::ButtonAssignment* assignment = resources::buttonAssignment(button);
@@ -43,14 +45,15 @@ std::optional<resources::Function> ButtonDispatch::functionFor(int button, std::
     return resources::functionAt(*assignment, index);
 }
 
-std::optional<resources::Function> ButtonDispatch::assignedTo(int button) {
+std::optional<resources::Function> ButtonDispatch::assignedTo(int button,
+                                                              platform::PromptService& prompts) {
     const resources::ButtonAssignment* assignment = resources::buttonAssignment(button);
     if (!assignment) return std::nullopt;
-    return resources::functionAt(*assignment, storedIndex(*assignment));
+    return resources::functionAt(*assignment, storedIndex(*assignment, prompts));
 }
 
 void ButtonDispatch::OnScannerButton(int button) {
-    dispatch(QString::number(button), assignedTo(button));
+    dispatch(QString::number(button), assignedTo(button, prompts_));
 }
 
 void ButtonDispatch::OnRunRequest(resources::Function function, const Answer& answer) {
@@ -68,7 +71,7 @@ void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Func
         }
         const DroppedPress dropped = DroppedPress::whileRunning(
             *function, dispatchBusy_ ? running_ : host_.runningFunction());
-        dropped.notify();
+        dropped.notify(prompts_);
         if (answer) answer(dropped.reply());
         return;
     }
@@ -77,7 +80,7 @@ void ButtonDispatch::dispatch(const QString& what, std::optional<resources::Func
             platform::trace(QStringLiteral("dispatch %1: dropped, a document of %2 is open")
                                 .arg(what, nameOf(*open)));
             const DroppedPress dropped = DroppedPress::whileDocumentOpen(*function, *open);
-            dropped.notify();
+            dropped.notify(prompts_);
             if (answer) answer(dropped.reply());
             return;
         }

@@ -9,6 +9,9 @@
 #include <optional>
 
 class FunctionHost;
+namespace platform {
+class PromptService;
+}
 
 // Runs the function assigned to a hardware button (WM_SCANNER_BUTTON).
 // The assignment is read from the "Setting" section for every event, so a
@@ -20,7 +23,9 @@ class FunctionHost;
 // (platform/ScanActivity.h).
 class ButtonDispatch {
   public:
-    explicit ButtonDispatch(FunctionHost& host);
+    // prompts tells about a settings file that cannot be used; it must
+    // outlive the dispatch.
+    ButtonDispatch(FunctionHost& host, platform::PromptService& prompts);
 
     void OnScannerButton(int button);
     // The reply to a request: "OK" when its function runs, else a
@@ -41,7 +46,8 @@ class ButtonDispatch {
     // The function button runs for the stored index, if any.
     static std::optional<resources::Function> functionFor(int button, std::uint32_t index);
     // The function the button runs as the settings stand now, if any.
-    static std::optional<resources::Function> assignedTo(int button);
+    static std::optional<resources::Function> assignedTo(int button,
+                                                         platform::PromptService& prompts);
 
   private:
     // Runs function for the event named what, unless one runs already.
@@ -50,6 +56,7 @@ class ButtonDispatch {
     void run(resources::Function function);
 
     FunctionHost& host_;
+    platform::PromptService& prompts_;
     OpenDocument openDocument_;
     bool dispatchBusy_ = false;
     std::optional<resources::Function> running_;  // the dispatched function

@@ -23,7 +23,7 @@
 
 using platform::LaunchTextResult;
 
-CJHotKeyApp::CJHotKeyApp() = default;
+CJHotKeyApp::CJHotKeyApp(platform::PromptService& prompts) : prompts_(prompts) {}
 CJHotKeyApp::~CJHotKeyApp() = default;
 
 QStringList CJHotKeyApp::readLaunchInformation() {
@@ -55,7 +55,7 @@ QStringList CJHotKeyApp::readLaunchInformation() {
 }
 
 void CJHotKeyApp::QueryLaunchInformation() {
-    for (const QString& message : readLaunchInformation()) platform::showMessage(message);
+    for (const QString& message : readLaunchInformation()) prompts_.showMessage(message);
 }
 
 namespace {
@@ -89,7 +89,7 @@ CJHotKeyApp::StartResult CJHotKeyApp::Start() {
     if (!folder) {
         QString why;
         platform::folders::ensurePrivateFolder(platform::folders::runtimePath(), &why);
-        platform::showMessage(
+        prompts_.showMessage(
             QCoreApplication::translate(
                 "CJHotKeyApp",
                 "HotKey_Q9X3 cannot start because its private folder %1 cannot be used. Make sure "
@@ -148,7 +148,7 @@ void CJHotKeyApp::ServePanel(QWidget& panel, std::function<void(int)> postButton
                              std::function<void(resources::Function, Reply)> postRun,
                              std::function<void(const QByteArray&)> postDocument) {
     if (!instance_) return;  // Start() did not make this the first instance
-    auto requests = std::make_shared<PanelRequests>(panel, std::move(postButton),
+    auto requests = std::make_shared<PanelRequests>(panel, prompts_, std::move(postButton),
                                                     std::move(postRun), std::move(postDocument));
     if (!instance_->listen([requests](const QByteArray& verb, const QList<QByteArray>& arguments,
                                       const platform::SingleInstance::Replier& reply) {

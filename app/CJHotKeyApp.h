@@ -14,6 +14,7 @@
 class QWidget;
 
 namespace platform {
+class PromptService;
 class SingleInstance;
 class TerminationSignals;
 }  // namespace platform
@@ -27,7 +28,9 @@ class CJHotKeyApp {
     // How long a later instance waits for a first one that is still starting.
     static constexpr std::chrono::milliseconds kWaitForFirst{5000};
 
-    CJHotKeyApp();
+    // prompts: where its messages go, and those of the requests it serves;
+    // it must outlive the app.
+    explicit CJHotKeyApp(platform::PromptService& prompts);
     ~CJHotKeyApp();
 
     // 0, or the hardware button (1..4) that launched this process.
@@ -69,6 +72,7 @@ class CJHotKeyApp {
     StartResult claimInstance(const QString& folder);
     void forwardToRunningInstance();
 
+    platform::PromptService& prompts_;
     std::unique_ptr<platform::SingleInstance> instance_;
     std::unique_ptr<platform::TerminationSignals> signals_;
     int exitCode_ = 0;

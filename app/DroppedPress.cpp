@@ -51,8 +51,8 @@ QString DroppedPress::text() const {
         .arg(summary(), reason_);
 }
 
-void DroppedPress::notify() const {
-    platform::Notifications::instance().notify(summary(), reason_);
+void DroppedPress::notify(platform::PromptService& prompts) const {
+    platform::Notifications::instance().notify(prompts, summary(), reason_);
 }
 
 QByteArray DroppedPress::reply() const {

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace platform {
+class PromptService;
+}
+
 // A press that the program drops, not queues, because it is busy: what it
 // says about it. The user sees a desktop notification; a later instance that
 // asked with --run gets the same words in its reply and prints them.
@@ -26,7 +30,7 @@ class DroppedPress {
     QString text() const;  // summary and reason in one line
 
     // The desktop notification (platform/Notifications.h).
-    void notify() const;
+    void notify(platform::PromptService& prompts) const;
     // The reply line to a request that was dropped: "DROPPED" and the text,
     // percent-encoded (platform/InstanceClient.h decodes it).
     QByteArray reply() const;

@@ -14,10 +14,12 @@ const QStringList& PanelRequests::blockingWindowTitles() {
     return titles;
 }
 
-PanelRequests::PanelRequests(QWidget& panel, std::function<void(int)> postButton,
+PanelRequests::PanelRequests(QWidget& panel, platform::PromptService& prompts,
+                             std::function<void(int)> postButton,
                              std::function<void(resources::Function, Reply)> postRun,
                              std::function<void(const QByteArray&)> postDocument)
     : panel_(panel),
+      prompts_(prompts),
       postButton_(std::move(postButton)),
       postRun_(std::move(postRun)),
       postDocument_(std::move(postDocument)) {}
@@ -49,8 +51,8 @@ void PanelRequests::handle(const QByteArray& verb, const QList<QByteArray>& argu
         if (const QString title = blockingWindow(); !title.isEmpty()) {
             platform::trace(
                 QStringLiteral("request BUTTON %1: DROPPED (%2 open)").arg(button).arg(title));
-            if (const auto function = ButtonDispatch::assignedTo(button))
-                DroppedPress::whileSettingsOpen(*function).notify();
+            if (const auto function = ButtonDispatch::assignedTo(button, prompts_))
+                DroppedPress::whileSettingsOpen(*function).notify(prompts_);
             return reply("DROPPED");
         }
         platform::trace(QStringLiteral("request BUTTON %1: OK").arg(button));
@@ -64,7 +66,7 @@ void PanelRequests::handle(const QByteArray& verb, const QList<QByteArray>& argu
         if (const QString title = blockingWindow(); !title.isEmpty()) {
             platform::trace(QStringLiteral("request RUN %1: DROPPED (%2 open)").arg(name, title));
             const DroppedPress dropped = DroppedPress::whileSettingsOpen(*function);
-            dropped.notify();
+            dropped.notify(prompts_);
             return reply(dropped.reply());
         }
         platform::trace(QStringLiteral("request RUN %1: accepted").arg(name));

@@ -9,6 +9,9 @@
 #include <functional>
 
 class QWidget;
+namespace platform {
+class PromptService;
+}
 
 // What a later instance may ask of the running panel (see
 // platform/SingleInstance.h for the line format):
@@ -38,7 +41,8 @@ class PanelRequests {
     // accepted function with the reply that the dispatch gives once it has
     // run or dropped it (both posted, so they are handled after the current
     // request). Without postRun, RUN is not known.
-    PanelRequests(QWidget& panel, std::function<void(int button)> postButton,
+    PanelRequests(QWidget& panel, platform::PromptService& prompts,
+                  std::function<void(int button)> postButton,
                   std::function<void(resources::Function, Reply)> postRun = {},
                   std::function<void(const QByteArray& verb)> postDocument = {});
 
@@ -47,6 +51,7 @@ class PanelRequests {
 
   private:
     QWidget& panel_;
+    platform::PromptService& prompts_;
     std::function<void(int)> postButton_;
     std::function<void(resources::Function, Reply)> postRun_;
     std::function<void(const QByteArray&)> postDocument_;

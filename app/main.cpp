@@ -4,11 +4,14 @@
 #include "app/CJHotKeyApp.h"
 #include "app/CommandLine.h"
 #include "app/DroppedPress.h"
+#include "delivery/QtPrintSystem.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/QtPrompt.h"
 #include "platform/Trace.h"
 #include "profiles/OpenDocument.h"
+#include "profiles/PageServices.h"
+#include "profiles/PanelFactories.h"
 #include "profiles/ProfileRunners.h"
 #include "resources/Translations.h"
 
@@ -18,13 +21,15 @@ int main(int argc, char** argv) {
     const CommandLine command = CommandLine::parse(argc, argv);
     if (command.action != CommandLine::Action::Start) return command.answer(argc, argv);
 
-    // Messages and file choices go to the person at the desktop.
+    // Messages and file choices go to the person at the desktop; with the
+    // test builds' trace on, the trace answers them instead.
     platform::QtPromptService dialogs;
-    platform::PromptService::setInstance(&dialogs);
+    platform::PromptService* const traced = platform::tracePromptIfEnabled();
+    platform::PromptService& prompts = traced ? *traced : dialogs;
 
     acquisition::pagememory::shareOneHeap();
     // A later instance hands its button over before any GUI starts.
-    CJHotKeyApp app;
+    CJHotKeyApp app(prompts);
     app.runFunction = command.run;
     app.documentRequest = command.document;
     const auto early = app.StartWithoutGui();
@@ -37,29 +42,33 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     resources::installTranslations();
     QGuiApplication::setDesktopFileName(QStringLiteral("net.pelorix.HotKey_Q9X3"));
-    platform::installTracePromptIfEnabled();
     if (!early) {
         if (app.Start() != CJHotKeyApp::StartResult::RunPanel) return app.exitCode();
         acquisition::prepareScanWorker();
     }
 
-    profiles::registerProfileRunners();
-    registerSettingsHub();
+    // What the pages and the panel use, built here and handed down.
+    delivery::QtPrintSystem printers;
+    profiles::PageServices pageServices{.prompts = prompts, .printers = printers};
+    PanelFactories factories;
+    HubPages hubPages;
+    profiles::registerProfileRunners(factories, pageServices);
+    registerSettingsHub(factories, hubPages, pageServices);
     // --run takes the place of a launch button.
-    CJSmartPanel panel(app.runFunction ? 0 : app.launchButton);
-    ButtonDispatch dispatch(panel);
+    CJSmartPanel panel(factories, prompts, app.runFunction ? 0 : app.launchButton);
+    ButtonDispatch dispatch(panel, prompts);
     // While a document of many pages is open, only its function's presses
     // run: they add pages.
-    const auto openDocument = []() -> std::optional<resources::Function> {
-        const auto open = profiles::findOpenDocument();
+    const auto openDocument = [&prompts]() -> std::optional<resources::Function> {
+        const auto open = profiles::findOpenDocument(prompts);
         return open ? std::optional(open->function) : std::nullopt;
     };
     dispatch.setOpenDocument(openDocument);
-    panel.setFunctionGate([openDocument](resources::Function function) {
+    panel.setFunctionGate([openDocument, &prompts](resources::Function function) {
         const auto open = openDocument();
         if (!open || *open == function) return true;
         platform::trace(QStringLiteral("click dropped, a document is open"));
-        DroppedPress::whileDocumentOpen(function, *open).notify();
+        DroppedPress::whileDocumentOpen(function, *open).notify(prompts);
         return false;
     });
     panel.setScannerButtonHandler([&dispatch](int button) { dispatch.OnScannerButton(button); });
@@ -70,11 +79,15 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
     };
     // Scan next page in a document's window is one more press of its function.
-    profiles::setDocumentPressHandler(
-        [&postRun](resources::Function function) { postRun(function, {}); });
-    auto postDocument = [&panel](const QByteArray& verb) {
+    pageServices.documentPress = [&postRun](resources::Function function) {
+        postRun(function, {});
+    };
+    auto postDocument = [&panel, &pageServices](const QByteArray& verb) {
         QMetaObject::invokeMethod(
-            &panel, [&panel, verb] { profiles::endOpenDocument(verb == "FINISH", &panel); },
+            &panel,
+            [&panel, &pageServices, verb] {
+                profiles::endOpenDocument(verb == "FINISH", pageServices, &panel);
+            },
             Qt::QueuedConnection);
     };
     app.ServePanel(
@@ -89,11 +102,11 @@ int main(int argc, char** argv) {
         const bool byPress = app.runFunction || app.launchButton != 0;
         QMetaObject::invokeMethod(
             &panel,
-            [&panel, byPress] {
+            [&panel, &pageServices, byPress] {
                 if (byPress)
-                    profiles::noteWaitingDocument();
+                    profiles::noteWaitingDocument(pageServices.prompts);
                 else
-                    profiles::offerWaitingDocument(&panel);
+                    profiles::offerWaitingDocument(pageServices, &panel);
             },
             Qt::QueuedConnection);
     }

@@ -34,8 +34,8 @@ int findSize(const std::vector<QPageSize>& sizes, const QSizeF& mm) {
 
 }  // namespace
 
-CPrinting::CPrinting(delivery::PrintSystem* system)
-    : system_(system ? *system : delivery::PrintSystem::instance()) {}
+CPrinting::CPrinting(delivery::PrintSystem& system, platform::PromptService& prompts)
+    : system_(system), prompts_(prompts) {}
 
 QString CPrinting::currentPrinterName() {
     return currentPrinter();
@@ -74,14 +74,14 @@ CPrinting::StoredPrinter CPrinting::storedPrinter(const QStringList& printers, c
 bool CPrinting::FillPrinterList(Choices& printers) {
     const delivery::PrinterEnumeration found = system_.enumerate();
     if (found.error == delivery::PrinterEnumeration::kNoPrintSystem) {
-        platform::showMessage(QCoreApplication::translate(
+        prompts_.showMessage(QCoreApplication::translate(
             "CPrinting", "No printer is set up. Add a printer in the system's printer settings."));
         return false;
     }
     if (found.error != 0) {
-        platform::showMessage(found.errorText, platform::PromptIcon::Information,
-                              platform::PromptButtons::Ok, nullptr,
-                              QCoreApplication::translate("CPrinting", "Error", "printer list"));
+        prompts_.showMessage(found.errorText, platform::PromptIcon::Information,
+                             platform::PromptButtons::Ok, nullptr,
+                             QCoreApplication::translate("CPrinting", "Error", "printer list"));
         return false;
     }
     if (found.names.isEmpty()) return false;
@@ -102,9 +102,9 @@ bool CPrinting::FillPaperList(const Choices& printers, Choices& papers) {
     QList<Paper> offered;
     QString why;
     if (!system_.papers(currentPrinter(), &offered, &why)) {
-        platform::showMessage(why, platform::PromptIcon::Information, platform::PromptButtons::Ok,
-                              nullptr,
-                              QCoreApplication::translate("CPrinting", "Error", "paper list"));
+        prompts_.showMessage(why, platform::PromptIcon::Information, platform::PromptButtons::Ok,
+                             nullptr,
+                             QCoreApplication::translate("CPrinting", "Error", "paper list"));
         return false;
     }
 
@@ -149,7 +149,7 @@ bool CPrinting::PrintImage(const Job& job, const imaging::Raster& image) {
     std::unique_ptr<delivery::PrintTarget> target;
     if (!job.printer.isEmpty()) target = system_.open(job.printer);
     if (!target) {
-        platform::showMessage(QCoreApplication::translate(
+        prompts_.showMessage(QCoreApplication::translate(
             "CPrinting", "The printer is not ready. Check that it is on and connected."));
         return false;
     }

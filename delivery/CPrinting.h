@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+class PromptService;
+}
+
 // The printing side of the Copy page: its printer and paper lists and the
 // print job. Works on list contents, not widgets (see delivery/Choices.h).
 class CPrinting {
@@ -28,8 +32,9 @@ class CPrinting {
     static inline const QString kDocumentName = QStringLiteral("Image Printing ");
     static constexpr int kMaxPaperCodes = 256;
 
-    // Uses the installed print system (PrintSystem::instance()) unless given one.
-    explicit CPrinting(delivery::PrintSystem* system = nullptr);
+    // Prints through system (the machine's printers, or a test's double) and
+    // tells the user through prompts; both must outlive it.
+    CPrinting(delivery::PrintSystem& system, platform::PromptService& prompts);
 
     // Fills the printer list with every printer and selects the system's
     // default one (entry 0 when the default is not listed). False when there is
@@ -75,6 +80,7 @@ class CPrinting {
 
   private:
     delivery::PrintSystem& system_;
+    platform::PromptService& prompts_;
     int defaultIndex_ = 0;
     int defaultPaper_ = -1;
     std::vector<std::uint16_t> codes_;

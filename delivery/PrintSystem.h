@@ -102,11 +102,6 @@ class PrintSystem {
     }
     // Null when no printer of that name exists (any more).
     virtual std::unique_ptr<PrintTarget> open(const QString& printer) = 0;
-
-    // The system in use: the real printers unless a test installed another.
-    static PrintSystem& instance();
-    // Installs a system (not owned); nullptr restores the real one.
-    static void setInstance(PrintSystem* system);
 };
 
 }  // namespace delivery

@@ -154,8 +154,6 @@ class QtPrintTarget final : public PrintTarget {
     QPainter painter_;
 };
 
-PrintSystem* installed = nullptr;
-
 // The system's default destination as `lpstat -d` shows it: the user's
 // choice (LPDEST, PRINTER, lpoptions) first, else the server's; empty when
 // there is none.
@@ -241,15 +239,6 @@ std::unique_ptr<PrintTarget> QtPrintSystem::open(const QString& printer) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
     if (info.isNull()) return nullptr;
     return std::make_unique<QtPrintTarget>(info);
-}
-
-PrintSystem& PrintSystem::instance() {
-    static QtPrintSystem real;
-    return installed ? *installed : real;
-}
-
-void PrintSystem::setInstance(PrintSystem* system) {
-    installed = system;
 }
 
 }  // namespace delivery

@@ -35,11 +35,10 @@ struct FakeJob {
 
 // Test double: a print system in memory with the printers the test
 // describes, recording every job with the device settings it got and where it
-// drew the image. Installs itself as PrintSystem::instance() for its lifetime.
+// drew the image. Handed to what prints in place of the machine's printers.
 class RecordingPrintSystem final : public delivery::PrintSystem {
   public:
-    RecordingPrintSystem() { PrintSystem::setInstance(this); }
-    ~RecordingPrintSystem() override { PrintSystem::setInstance(nullptr); }
+    RecordingPrintSystem() = default;
     RecordingPrintSystem(const RecordingPrintSystem&) = delete;
     RecordingPrintSystem& operator=(const RecordingPrintSystem&) = delete;
 

@@ -81,8 +81,8 @@ MonitorSettings MonitorSettings::load(CRegSettings& reg) {
     return s;
 }
 
-MonitorSettings MonitorSettings::load() {
-    CRegSettings reg;
+MonitorSettings MonitorSettings::load(platform::PromptService& prompts) {
+    CRegSettings reg(prompts);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", kSection);
     return load(reg);
 }

@@ -7,6 +7,9 @@
 #include <chrono>
 
 class CRegSettings;
+namespace platform {
+class PromptService;
+}
 
 namespace monitor {
 
@@ -50,7 +53,8 @@ struct MonitorSettings {
     // Reads the section; values that are missing are written with their
     // defaults, so the table can be found and edited.
     static MonitorSettings load(CRegSettings& section);
-    static MonitorSettings load();  // opens the section itself
+    // Opens the section itself; prompts tells about a settings file that cannot be used.
+    static MonitorSettings load(platform::PromptService& prompts);
 };
 
 }  // namespace monitor

@@ -60,10 +60,9 @@ int runMonitor(QCoreApplication& app, const QString& program) {
         return 1;
     }
     if (!takeInstanceLock(*runtime)) return 0;
-    static LogPrompt prompt;
-    platform::PromptService::setInstance(&prompt);
-
-    const monitor::MonitorSettings settings = monitor::MonitorSettings::load();
+    // Nobody answers the monitor's messages: they go to the log.
+    LogPrompt prompt;
+    const monitor::MonitorSettings settings = monitor::MonitorSettings::load(prompt);
     platform::ScanActivity activity(*runtime);
     monitor::Monitor core({program.isEmpty() ? monitor::Monitor::defaultProgram() : program},
                           activity);

@@ -152,7 +152,8 @@ SkinCaption bottomCaption(bool primary) {
 
 }  // namespace
 
-CJSetAll::CJSetAll(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+CJSetAll::CJSetAll(const HubPages& pages, platform::PromptService& prompts, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), factories_(pages), prompts_(prompts) {
     setFixedSize(kHubSize);
     QPoint centre;
     if (owner)
@@ -243,11 +244,11 @@ CJSetting* CJSetAll::settingPage() const {
 HubPage CJSetAll::createPage(int page) {
     const Function function = kSideButtons[page - 1].function;
     if (function == Function::Settings) {
-        auto* setting = new CJSetting(body_);
+        auto* setting = new CJSetting(prompts_, body_);
         return {setting, [setting] { setting->LoadAssignment(); },
                 [setting] { setting->SaveAssignment(); }, [setting] { setting->OnDefaults(); }};
     }
-    const HubPageFactory& factory = HubPages::instance().factory(function);
+    const HubPageFactory& factory = factories_.factory(function);
     return factory ? factory(body_) : HubPage{};
 }
 
@@ -344,17 +345,17 @@ void CJSetAll::mouseReleaseEvent(QMouseEvent* e) {
     QDialog::mouseReleaseEvent(e);
 }
 
-void registerSettingsHub() {
-    auto& pages = HubPages::instance();
-    pages.set(Function::File, hubPage<CJFile>());
-    pages.set(Function::Copy, hubPage<CJCopy>());
-    pages.set(Function::Application1, hubPage<CJApplication>());
-    pages.set(Function::Application2, hubPage<CJApplication1>());
-    pages.set(Function::Fax, hubPage<CJFax>());
-    pages.set(Function::Ocr, hubPage<CJOcr>());
-    pages.set(Function::Email, hubPage<CJEmail>());
-    PanelFactories::instance().setSettingsHub([](QWidget* owner) {
-        CJSetAll hub(owner);
+void registerSettingsHub(PanelFactories& factories, HubPages& pages,
+                         const profiles::PageServices& services) {
+    pages.set(Function::File, hubPage<CJFile>(services));
+    pages.set(Function::Copy, hubPage<CJCopy>(services));
+    pages.set(Function::Application1, hubPage<CJApplication>(services));
+    pages.set(Function::Application2, hubPage<CJApplication1>(services));
+    pages.set(Function::Fax, hubPage<CJFax>(services));
+    pages.set(Function::Ocr, hubPage<CJOcr>(services));
+    pages.set(Function::Email, hubPage<CJEmail>(services));
+    factories.setSettingsHub([&pages, &services](QWidget* owner) {
+        CJSetAll hub(pages, services.prompts, owner);
         hub.exec();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/CJSetting.h"
+#include "profiles/PanelFactories.h"
 #include "resources/FunctionTable.h"
 
 #include <QDialog>
@@ -30,28 +31,23 @@ using HubPageFactory = std::function<HubPage(QWidget* hub)>;
 // a factory gets an empty page area. The button-assignment page needs none.
 class HubPages {
   public:
-    static HubPages& instance() {
-        static HubPages pages;
-        return pages;
-    }
     void set(resources::Function function, HubPageFactory factory) {
         factories_[static_cast<std::size_t>(function)] = std::move(factory);
     }
     const HubPageFactory& factory(resources::Function function) const {
         return factories_[static_cast<std::size_t>(function)];
     }
-    void clear() { factories_ = {}; }
 
   private:
     std::array<HubPageFactory, resources::kFunctions.size()> factories_;
 };
 
-// The usual factory for a profile page class: `Page(QWidget* parent)` builds
+// The usual factory for a profile page class: `Page(services, parent)` builds
 // and initialises the page, which offers LoadSettings, OnApply and OnDefaults.
 template <class Page>
-HubPageFactory hubPage() {
-    return [](QWidget* hub) {
-        auto* page = new Page(hub);
+HubPageFactory hubPage(const profiles::PageServices& services) {
+    return [&services](QWidget* hub) {
+        auto* page = new Page(services, hub);
         return HubPage{page, [page] { page->LoadSettings(); }, [page] { page->OnApply(); },
                        [page] { page->OnDefaults(); }};
     };
@@ -67,7 +63,9 @@ class CJSetAll : public QDialog {
     static constexpr int kPageCount = 8;
     static constexpr QRect kPageRect{144, 36, 550, 368};
 
-    explicit CJSetAll(QWidget* owner = nullptr);
+    // pages: the profile pages it can show; prompts: where the button page's
+    // messages go. Both must outlive the hub.
+    CJSetAll(const HubPages& pages, platform::PromptService& prompts, QWidget* owner = nullptr);
     ~CJSetAll() override;
 
     // Selects page 1..8 (File, Application 1, Application 2, Fax, OCR, Copy,
@@ -106,11 +104,15 @@ class CJSetAll : public QDialog {
     QPixmap background_;
     QWidget* body_ = nullptr;  // the skin and every control, scrolled on a small screen
     std::map<int, CSkinButton*> controls_;
+    const HubPages& factories_;
+    platform::PromptService& prompts_;
     std::array<HubPage, kPageCount> pages_;
     int current_ = 1;
     BackgroundDrag drag_;
 };
 
 // Makes the panel's settings button, and a button event assigned to
-// Settings, open the hub, with every profile page the program has.
-void registerSettingsHub();
+// Settings, open the hub, with every profile page the program has. The
+// arguments must outlive the panel.
+void registerSettingsHub(PanelFactories& factories, HubPages& pages,
+                         const profiles::PageServices& services);

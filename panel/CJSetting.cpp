@@ -65,8 +65,10 @@ void BackgroundDrag::release(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) offset_.reset();
 }
 
-CJSetting::CJSetting(QWidget* parent)
+CJSetting::CJSetting(platform::PromptService& prompts, QWidget* parent)
     : QWidget(parent),
+      prompts_(prompts),
+      reg_(prompts),
       slots_{{{ids::ListOcr},
               {ids::ListCopy},
               {ids::ListEmail},
@@ -185,7 +187,7 @@ void CJSetting::onPicked(int listId) {
 
     const QString caption =
         listId == ids::ListEmail ? QStringLiteral("HotKey") : platform::kAppName;
-    platform::PromptService::instance().message(
+    prompts_.message(
         this, tr("Two buttons have the same function. Choose another function for one of them."),
         caption, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok);
     Slot* s = slot(listId);

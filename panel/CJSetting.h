@@ -35,7 +35,8 @@ class CJSetting : public QWidget {
   public:
     static constexpr QSize kPageSize{550, 368};
 
-    explicit CJSetting(QWidget* parent = nullptr);
+    // prompts: where its messages go; must outlive the page.
+    explicit CJSetting(platform::PromptService& prompts, QWidget* parent = nullptr);
     ~CJSetting() override;
 
     // Fills the lists from the "Setting" section.
@@ -69,6 +70,7 @@ class CJSetting : public QWidget {
     Slot* slot(int listId);
     const Slot* slot(int listId) const;
 
+    platform::PromptService& prompts_;
     CRegSettings reg_;
     // In the order the values are read and written: App, Copy, Email, File, Setting.
     std::array<Slot, 5> slots_;

@@ -104,8 +104,12 @@ QString hoverText(Function f) {
 
 }  // namespace
 
-CJSmartPanel::CJSmartPanel(int launchButton, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), launchButton_(launchButton) {
+CJSmartPanel::CJSmartPanel(const PanelFactories& factories, platform::PromptService& prompts,
+                           int launchButton, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      factories_(factories),
+      prompts_(prompts),
+      launchButton_(launchButton) {
     // Centred on the screen at its final size.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
@@ -207,7 +211,7 @@ void CJSmartPanel::RunFunction(Function function) {
         OpenSettingsHub();
         return;
     }
-    const ProfileRunner runner = PanelFactories::instance().profileRunner(function);
+    const ProfileRunner runner = factories_.profileRunner(function);
     // Buttons come back whatever the scan's outcome, so a failure never locks the panel.
     struct Guard {
         CJSmartPanel* panel;
@@ -224,7 +228,7 @@ void CJSmartPanel::RunFunction(Function function) {
 }
 
 void CJSmartPanel::OpenSettingsHub() {
-    const SettingsHubRunner hub = PanelFactories::instance().settingsHub();
+    const SettingsHubRunner hub = factories_.settingsHub();
     if (hub) hub(this);
 }
 
@@ -255,7 +259,7 @@ void CJSmartPanel::systemCommand(int command) {
 }
 
 void CJSmartPanel::showAboutBox() {
-    platform::PromptService::instance().message(
+    prompts_.message(
         this, tr("HotKey_Q9X3 version 1.0\nButton utility for the Pelorix Q9X3 scanner"),
         tr("About HotKey_Q9X3"), platform::PromptIcon::Information, platform::PromptButtons::Ok);
 }

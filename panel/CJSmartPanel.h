@@ -11,6 +11,10 @@
 #include <optional>
 
 class CSkinButton;
+class PanelFactories;
+namespace platform {
+class PromptService;
+}
 class QPainter;
 
 // The main panel: a borderless 600 x 114 strip with one skinned button per
@@ -23,7 +27,10 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     static constexpr int kScAbout = 0x0010;
     static constexpr int kScRestore = 0xF120;
 
-    explicit CJSmartPanel(int launchButton, QWidget* parent = nullptr);
+    // factories: the runners of the functions and the hub; prompts: where the
+    // about box goes. Both must outlive the panel.
+    CJSmartPanel(const PanelFactories& factories, platform::PromptService& prompts,
+                 int launchButton, QWidget* parent = nullptr);
     ~CJSmartPanel() override;
 
     // Receives every WM_SCANNER_BUTTON the panel handles.
@@ -66,6 +73,8 @@ class CJSmartPanel : public QDialog, public FunctionHost {
     void onSkinHover(int notice, int controlId);
     void showAboutBox();
 
+    const PanelFactories& factories_;
+    platform::PromptService& prompts_;
     int launchButton_;
     bool launchPosted_ = false;
     bool running_ = false;

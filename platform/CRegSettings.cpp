@@ -27,7 +27,7 @@ qsizetype codePageBytes(const QString& text) {
 }
 }  // namespace
 
-CRegSettings::CRegSettings() = default;
+CRegSettings::CRegSettings(platform::PromptService& prompts) : prompts_(prompts) {}
 
 CRegSettings::~CRegSettings() {
     Close();
@@ -42,14 +42,16 @@ void CRegSettings::Open(RegRoot, const QString& part1, const QString& part2, con
     keyPath_ = part1 + '\\' + part2 + '\\' + part3 + '\\' + part4;
     auto file = RegistryFile::forPath(platform::folders::settingsFile());
     const QString key = keyName();
-    auto doc = file->read();
+    auto doc = file->read(prompts_);
     bool exists = doc && doc->key(key);
     if (!exists) {
-        exists = file->update([&](registry::Document& d) {
-            if (d.key(key)) return false;
-            d.addKey(key);
-            return true;
-        });
+        exists = file->update(
+            [&](registry::Document& d) {
+                if (d.key(key)) return false;
+                d.addKey(key);
+                return true;
+            },
+            prompts_);
     }
     if (!exists) {
         // The store stays closed, but its reads give their defaults: a caller
@@ -60,7 +62,7 @@ void CRegSettings::Open(RegRoot, const QString& part1, const QString& part2, con
                 file->lastError() != 0
                     ? platform::errorText(file->lastError())
                     : QCoreApplication::translate("CRegSettings", "the cause is unknown");
-            platform::showMessage(
+            prompts_.showMessage(
                 QCoreApplication::translate(
                     "CRegSettings",
                     "HotKey_Q9X3 cannot read or create its settings file %1 (%2). It uses the "
@@ -99,14 +101,17 @@ bool CRegSettings::write(const platform::registry::Value& value) {
     const QString key = keyName();
     // A section removed meanwhile comes back with the value; a value that is
     // already stored costs no rewrite of the file.
-    return file_->update([&](registry::Document& d) {
-        registry::Key& k = d.addKey(key);
-        const registry::Value* old = k.value(value.name);
-        if (old && old->name == value.name && old->type == value.type && old->data == value.data)
-            return false;
-        k.set(value);
-        return true;
-    });
+    return file_->update(
+        [&](registry::Document& d) {
+            registry::Key& k = d.addKey(key);
+            const registry::Value* old = k.value(value.name);
+            if (old && old->name == value.name && old->type == value.type &&
+                old->data == value.data)
+                return false;
+            k.set(value);
+            return true;
+        },
+        prompts_);
 }
 
 const platform::registry::Value* CRegSettings::find(
@@ -118,7 +123,7 @@ const platform::registry::Value* CRegSettings::find(
 int CRegSettings::ReadBinary(const QString& name, void* buffer, std::uint32_t size) {
     if (defaultsOnly_ && !name.isEmpty()) return kRegNotFound;
     if (!file_ || name.isEmpty()) return kRegSuccess;
-    const auto doc = file_->read();
+    const auto doc = file_->read(prompts_);
     const registry::Value* v = find(doc, name);
     if (!v) return kRegNotFound;
     if (static_cast<std::uint64_t>(v->data.size()) > size) return kRegMoreData;
@@ -129,7 +134,7 @@ int CRegSettings::ReadBinary(const QString& name, void* buffer, std::uint32_t si
 void CRegSettings::ReadString(const QString& name, QString& out, const QString& def) {
     if (defaultsOnly_ && !name.isEmpty()) out = def;
     if (!file_ || name.isEmpty()) return;
-    const auto doc = file_->read();
+    const auto doc = file_->read(prompts_);
     const registry::Value* v = find(doc, name);
     if (!v || v->type != registry::kSz ||
         codePageBytes(QString::fromUtf8(v->data)) >= kStringBuffer) {
@@ -143,7 +148,7 @@ void CRegSettings::ReadString(const QString& name, QString& out, const QString& 
 void CRegSettings::ReadDword(const QString& name, std::uint32_t& out, std::uint32_t def) {
     if (defaultsOnly_ && !name.isEmpty()) out = def;
     if (!file_ || name.isEmpty()) return;
-    const auto doc = file_->read();
+    const auto doc = file_->read(prompts_);
     const registry::Value* v = find(doc, name);
     if (!v || v->type != registry::kDword || v->data.size() != 4) {
         out = def;

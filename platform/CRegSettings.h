@@ -8,6 +8,7 @@
 #include <optional>
 
 namespace platform {
+class PromptService;
 class RegistryFile;
 namespace registry {
 struct Document;
@@ -26,7 +27,7 @@ inline constexpr int kRegNotFound = 2;
 inline constexpr int kRegMoreData = 234;
 
 // The settings store on one section (a registry key), for example
-//   CRegSettings reg;
+//   CRegSettings reg(prompts);
 //   reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
 //   reg.ReadDword("Scanmode", mode, 0);
 //
@@ -40,7 +41,9 @@ inline constexpr int kRegMoreData = 234;
 // Texts are UTF-8; the 255-byte limit of ReadString counts UTF-8 bytes.
 class CRegSettings {
   public:
-    CRegSettings();
+    // prompts: where the user is told about a settings file that cannot be
+    // used; it must outlive the store.
+    explicit CRegSettings(platform::PromptService& prompts);
     virtual ~CRegSettings();
     CRegSettings(const CRegSettings&) = delete;
     CRegSettings& operator=(const CRegSettings&) = delete;
@@ -83,6 +86,7 @@ class CRegSettings {
     const platform::registry::Value* find(const std::optional<platform::registry::Document>& doc,
                                           const QString& name) const;
 
+    platform::PromptService& prompts_;
     std::shared_ptr<platform::RegistryFile> file_;  // the open "key"; null when closed
     QString keyPath_;
     bool defaultsOnly_ = false;  // Open failed: reads give their defaults

@@ -39,8 +39,8 @@ Notifications::Notifications() {
                 SLOT(onClosed(uint, uint)));
 }
 
-bool Notifications::enabled() {
-    CRegSettings reg;
+bool Notifications::enabled(PromptService& prompts) {
+    CRegSettings reg(prompts);
     reg.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
              QStringLiteral("HotKey_Q9X3"), QStringLiteral("Setting"));
     std::uint32_t on = 1;
@@ -48,8 +48,9 @@ bool Notifications::enabled() {
     return on != 0;
 }
 
-void Notifications::notify(const QString& summary, const QString& body, const QString& file) {
-    if (!enabled()) return;
+void Notifications::notify(PromptService& prompts, const QString& summary, const QString& body,
+                           const QString& file) {
+    if (!enabled(prompts)) return;
     trace(QStringLiteral("notification: ") + summary + QStringLiteral(" | ") + body);
     if (!connected_) return;
     QStringList actions;

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class PromptService;
+
 // Desktop notifications through the freedesktop notification service
 // (org.freedesktop.Notifications on the session bus). A notification about a
 // file offers "Open" (the desktop's own application) and "Show in folder"
@@ -18,11 +20,13 @@ class Notifications : public QObject {
   public:
     static Notifications& instance();
 
-    // Whether the settings allow notifications now (read at every call).
-    static bool enabled();
+    // Whether the settings allow notifications now (read at every call);
+    // prompts tells about a settings file that cannot be used.
+    static bool enabled(PromptService& prompts);
 
     // A notification with summary and body; with a file, its two actions.
-    void notify(const QString& summary, const QString& body, const QString& file = {});
+    void notify(PromptService& prompts, const QString& summary, const QString& body,
+                const QString& file = {});
 
     // The file manager's "show this file" request, else the folder opened.
     static void showInFolder(const QString& file);

@@ -12,8 +12,13 @@ enum class PromptIcon { None, Information, Exclamation, Stop, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
+// The application's caption for message boxes.
+inline const QString kAppName = QStringLiteral("HotKey_Q9X3");
+
 // Every message box, folder browser and file dialog of the program goes
-// through here, so tests can answer them instead of a person.
+// through here, so tests can answer them instead of a person. The program
+// builds its service in main (platform/QtPrompt.h) and hands it down to what
+// asks; a process without windows uses a LogPromptService.
 class PromptService {
   public:
     virtual ~PromptService() = default;
@@ -27,20 +32,24 @@ class PromptService {
                                             const QString& startFolder,
                                             const QString& nameFilter) = 0;
 
-    // The service in use: the one installed, else one that logs each
-    // message and answers it as nobody agreeing (a process without windows).
-    static PromptService& instance();
-    // Installs a service (not owned); nullptr restores the logging one. The
-    // program installs the real dialogs (platform/QtPrompt.h) in main.
-    static void setInstance(PromptService* service);
+    // The common case: an application message box with OK.
+    PromptAnswer showMessage(const QString& text, PromptIcon icon = PromptIcon::Exclamation,
+                             PromptButtons buttons = PromptButtons::Ok, QWidget* parent = nullptr,
+                             const QString& caption = kAppName) {
+        return message(parent, text, caption, icon, buttons);
+    }
 };
 
-// The application's caption for message boxes.
-inline const QString kAppName = QStringLiteral("HotKey_Q9X3");
-
-// Shorthands for the common case: an application message box with OK.
-PromptAnswer showMessage(const QString& text, PromptIcon icon = PromptIcon::Exclamation,
-                         PromptButtons buttons = PromptButtons::Ok, QWidget* parent = nullptr,
-                         const QString& caption = kAppName);
+// Nobody is there to answer: each message goes to the log, and whatever it
+// asks is declined (OK alone is acknowledged; no folder or file is chosen).
+class LogPromptService final : public PromptService {
+  public:
+    PromptAnswer message(QWidget* parent, const QString& text, const QString& caption,
+                         PromptIcon icon, PromptButtons buttons) override;
+    std::optional<QString> browseFolder(QWidget* parent, const QString& title,
+                                        const QString& startFolder) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                    const QString& startFolder, const QString& nameFilter) override;
+};
 
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace platform {
 
 // Test double: records every prompt and answers from a queue the test
 // fills; with an empty queue it answers the first button (OK / Yes) and
-// cancels dialogs. Installs itself for its lifetime.
+// cancels dialogs. Handed to what asks in place of the real dialogs.
 class RecordingPrompt final : public PromptService {
   public:
     struct Record {
@@ -22,8 +22,7 @@ class RecordingPrompt final : public PromptService {
         PromptButtons buttons = PromptButtons::Ok;
     };
 
-    RecordingPrompt() { PromptService::setInstance(this); }
-    ~RecordingPrompt() override { PromptService::setInstance(nullptr); }
+    RecordingPrompt() = default;
     RecordingPrompt(const RecordingPrompt&) = delete;
     RecordingPrompt& operator=(const RecordingPrompt&) = delete;
 

@@ -162,7 +162,7 @@ bool RegistryFile::setAside(QString& message) {
     return true;
 }
 
-std::optional<registry::Document> RegistryFile::read() {
+std::optional<registry::Document> RegistryFile::read(PromptService& prompts) {
     registry::Document doc;
     switch (load(doc)) {
         case Load::Ok:
@@ -193,11 +193,12 @@ std::optional<registry::Document> RegistryFile::read() {
         }
     }
     // Shown after unlocking: a message box must not hold up other writers.
-    if (!message.isEmpty()) showMessage(message);
+    if (!message.isEmpty()) prompts.showMessage(message);
     return result;
 }
 
-bool RegistryFile::update(const std::function<bool(registry::Document&)>& change) {
+bool RegistryFile::update(const std::function<bool(registry::Document&)>& change,
+                          PromptService& prompts) {
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder)) {
         struct stat st {};
@@ -218,7 +219,7 @@ bool RegistryFile::update(const std::function<bool(registry::Document&)>& change
         if (state == Load::Corrupt && setAside(message)) state = Load::Missing;
         if (state == Load::Ok || state == Load::Missing) ok = !change(doc) || writeReplacing(doc);
     }
-    if (!message.isEmpty()) showMessage(message);
+    if (!message.isEmpty()) prompts.showMessage(message);
     return ok;
 }
 

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class PromptService;
+
 // One registry export file used as a store shared by processes.
 //
 // Writers take an exclusive lock (flock on "<file>.lock" beside it), re-read
@@ -18,7 +20,7 @@ namespace platform {
 // rename it over the file. Readers need no lock: they see the old file or the
 // new one, never a half-written one. A file that cannot be parsed is moved
 // aside to "<file>.bad" and the user is told once (through the prompt
-// service); the store then starts empty.
+// service the caller gives); the store then starts empty.
 class RegistryFile {
   public:
     explicit RegistryFile(QString path);
@@ -30,12 +32,12 @@ class RegistryFile {
 
     // The file as it is now: empty when it does not exist (or was set aside),
     // nothing when it exists but cannot be read.
-    std::optional<registry::Document> read();
+    std::optional<registry::Document> read(PromptService& prompts);
 
     // Applies change to the current contents under the lock and replaces the
     // file, unless change returns false. False when the file could not be
     // locked, read or written; the file is then unchanged.
-    bool update(const std::function<bool(registry::Document&)>& change);
+    bool update(const std::function<bool(registry::Document&)>& change, PromptService& prompts);
 
     // The error number of the last read or update that failed because the
     // file or its folder could not be used (0: none known).

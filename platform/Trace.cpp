@@ -44,9 +44,9 @@ void trace(const QString& line) {
                          std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-void installTracePromptIfEnabled() {
+PromptService* tracePromptIfEnabled() {
     static TracePrompt prompt;
-    if (traceEnabled()) PromptService::setInstance(&prompt);
+    return traceEnabled() ? &prompt : nullptr;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class PromptService;
+
 // For tests and scripts that drive the real program, in builds made with
 // HOTKEY_TEST_HOOKS only: when HOTKEY_TRACE_FILE names a file, the program
 // appends one line per notable step to it (requests from other instances,
@@ -12,7 +14,8 @@ namespace platform {
 // variable, and in every other build, nothing changes.
 bool traceEnabled();
 void trace(const QString& line);
-// Installs the recording prompt service when tracing is on.
-void installTracePromptIfEnabled();
+// The prompt service that traces and answers every prompt, when tracing is
+// on; nullptr otherwise. main chooses it over the real dialogs.
+PromptService* tracePromptIfEnabled();
 
 }  // namespace platform

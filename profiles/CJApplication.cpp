@@ -64,8 +64,9 @@ QString desktopOpener() {
 
 }  // namespace
 
-CJApplicationPage::CJApplicationPage(ProfileInfo info, QWidget* parent)
-    : CProfilePage(std::move(info), parent), defaultLink_(desktopOpener()) {
+CJApplicationPage::CJApplicationPage(ProfileInfo info, const profiles::PageServices& services,
+                                     QWidget* parent)
+    : CProfilePage(std::move(info), services, parent), defaultLink_(desktopOpener()) {
     if (auto* b = skinButton(kDeleteLink))
         connect(b, &CSkinButton::clicked, this, &CJApplicationPage::OnDeleteLink);
     if (auto* b = skinButton(kSetLink))
@@ -121,7 +122,7 @@ bool CJApplicationPage::exchangeOwnData(bool save) {
 
 void CJApplicationPage::OnDeleteLink() {
     if (!linkPath_.isEmpty() &&
-        platform::showMessage(kDeleteQuestion(), platform::PromptIcon::Question,
+        prompts().showMessage(kDeleteQuestion(), platform::PromptIcon::Question,
                               platform::PromptButtons::YesNo,
                               this) == platform::PromptAnswer::Yes) {
         linkPath_.clear();
@@ -132,9 +133,9 @@ void CJApplicationPage::OnDeleteLink() {
 }
 
 void CJApplicationPage::OnSetLink() {
-    const auto chosen = platform::PromptService::instance().openFile(
-        this, QStringLiteral("Select Application"), QString(),
-        QStringLiteral("Executable File (*);;Desktop Entry (*.desktop)"));
+    const auto chosen =
+        prompts().openFile(this, QStringLiteral("Select Application"), QString(),
+                           QStringLiteral("Executable File (*);;Desktop Entry (*.desktop)"));
     // Only an existing file; a chosen desktop entry stays the entry itself.
     if (chosen && QFileInfo(*chosen).isFile()) {
         linkPath_ = QFileInfo(*chosen).absoluteFilePath();
@@ -194,28 +195,30 @@ void CJApplicationPage::LaunchLinkedApplication(const QString& outputName) {
     // program for the file; a program that ends with an error at once did
     // not open it either.
     QPointer<QWidget> owner(this);
-    auto outcome = [owner, file](const platform::HandOffOutcome& o) {
+    auto outcome = [owner, file, &prompts = prompts()](const platform::HandOffOutcome& o) {
         if (o.accepted)
-            announceFile(tr("Scan opened"), file);
+            announceFile(prompts, tr("Scan opened"), file);
         else
-            tellLater(owner, kOpenFailed());
+            tellLater(prompts, owner, kOpenFailed());
     };
     if (!platform::handOff(program, arguments, outcome, workingDirectory))
-        platform::showMessage(kOpenFailed(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(kOpenFailed(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
 }
 
 void CJApplicationPage::deliver(const QString& outputName) {
     if (linkPath_.isEmpty())
-        announceFile(tr("Scan saved"), outputName);
+        announceFile(prompts(), tr("Scan saved"), outputName);
     else
         LaunchLinkedApplication(outputName);
 }
 
-CJApplication::CJApplication(QWidget* parent) : CJApplicationPage(applicationInfo(false), parent) {
+CJApplication::CJApplication(const profiles::PageServices& services, QWidget* parent)
+    : CJApplicationPage(applicationInfo(false), services, parent) {
     OnInitDialog();
 }
 
-CJApplication1::CJApplication1(QWidget* parent) : CJApplicationPage(applicationInfo(true), parent) {
+CJApplication1::CJApplication1(const profiles::PageServices& services, QWidget* parent)
+    : CJApplicationPage(applicationInfo(true), services, parent) {
     OnInitDialog();
 }

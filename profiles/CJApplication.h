@@ -33,7 +33,7 @@ class CJApplicationPage : public CProfilePage {
     void LaunchLinkedApplication(const QString& outputName);
 
   protected:
-    CJApplicationPage(ProfileInfo info, QWidget* parent);
+    CJApplicationPage(ProfileInfo info, const profiles::PageServices& services, QWidget* parent);
 
     void initOwnControls() override;
     void initProfileSteps() override;
@@ -52,12 +52,12 @@ class CJApplicationPage : public CProfilePage {
 class CJApplication final : public CJApplicationPage {
     Q_OBJECT
   public:
-    explicit CJApplication(QWidget* parent = nullptr);
+    explicit CJApplication(const profiles::PageServices& services, QWidget* parent = nullptr);
 };
 
 // Application 2: section "Application1", temporary scan in the private folder.
 class CJApplication1 final : public CJApplicationPage {
     Q_OBJECT
   public:
-    explicit CJApplication1(QWidget* parent = nullptr);
+    explicit CJApplication1(const profiles::PageServices& services, QWidget* parent = nullptr);
 };

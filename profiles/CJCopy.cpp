@@ -2,7 +2,6 @@
 
 #include "delivery/Choices.h"
 #include "platform/Prompt.h"
-#include "platform/SystemVersion.h"
 #include "profiles/CUpDown.h"
 #include "profiles/ExchangeMessages.h"
 #include "widgets/CSkinButton.h"
@@ -66,11 +65,6 @@ const QString kPrintQueue = QStringLiteral("Print Queue");
 constexpr int kNoStoredPosition = INT_MIN;
 
 constexpr std::array<int, 7> kCopyResolutions = {50, 100, 150, 200, 300, 400, 600};
-
-std::function<int()>& systemVersion() {
-    static std::function<int()> version = [] { return platform::systemMajorVersion(); };
-    return version;
-}
 
 // A text read as a number the way the C library's atoi reads it: leading
 // blanks, a sign, then digits up to the first other character; 0 without any.
@@ -147,13 +141,10 @@ ProfileInfo copyInfo() {
 
 }  // namespace
 
-void CJCopy::setSystemVersionFunction(std::function<int()> version) {
-    systemVersion() = version ? std::move(version)
-                              : std::function<int()>([] { return platform::systemMajorVersion(); });
-}
-
-CJCopy::CJCopy(QWidget* parent, const profiles::PageTimers& timers)
-    : CProfilePage(copyInfo(), parent),
+CJCopy::CJCopy(const profiles::PageServices& services, QWidget* parent,
+               const profiles::PageTimers& timers)
+    : CProfilePage(copyInfo(), services, parent),
+      printing_(services.printers, services.prompts),
       copiesTimer_(profiles::makePageTimer(timers)),
       brightnessTimer_(profiles::makePageTimer(timers)) {
     settings_.ReadDword(QStringLiteral("Fit to paper"), fitToPaper_, 0);
@@ -346,7 +337,7 @@ bool CJCopy::exchangeOwnData(bool save) {
     for (const auto& [id, field] : lists) *field = listIndex(id);
 
     auto refuse = [this](const QString& message, QLineEdit* field) {
-        platform::showMessage(message, platform::PromptIcon::Exclamation,
+        prompts().showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         field->setFocus();
         return false;
@@ -397,7 +388,7 @@ void CJCopy::OnScan() {
     UpdateData(true);
     const int copies = leadingInt(copies_);
     if (copies < 1 || copies > 99) {
-        platform::showMessage(kCopiesMessage(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(kCopiesMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -409,7 +400,7 @@ void CJCopy::OnScan() {
                      "the cups package and start the service.")
             : !missingQueue_.isEmpty() ? kPrinterGoneMessage().arg(missingQueue_)
                                        : kNoPrinterMessage();
-        platform::showMessage(message, platform::PromptIcon::Exclamation,
+        prompts().showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -443,7 +434,7 @@ void CJCopy::OnScan() {
             case delivery::PrintState::Ready:
                 break;
         }
-        platform::showMessage(message, platform::PromptIcon::Exclamation,
+        prompts().showMessage(message, platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
     }
     setScanButtonEnabled(true);
@@ -480,7 +471,7 @@ profiles::ScanParameters CJCopy::copyScanParameters(int resolutionIndex, int sca
 std::optional<profiles::ScanParameters> CJCopy::ownScanParameters() const {
     const QString printer = listIndex(kPrinter) >= 0 ? list(kPrinter)->currentText() : QString();
     return copyScanParameters(listIndex(kResolution), listIndex(kScanMode), listIndex(kScanArea),
-                              printer, systemVersion()());
+                              printer, services().systemVersion());
 }
 
 int CJCopy::brightness() const {

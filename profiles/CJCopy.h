@@ -18,7 +18,8 @@ class CJCopy final : public CProfilePage {
     Q_OBJECT
   public:
     // timers: where the page's two timers come from; real ones when empty.
-    explicit CJCopy(QWidget* parent = nullptr, const profiles::PageTimers& timers = {});
+    explicit CJCopy(const profiles::PageServices& services, QWidget* parent = nullptr,
+                    const profiles::PageTimers& timers = {});
     ~CJCopy() override;
 
     void LoadSettings() override;
@@ -54,8 +55,6 @@ class CJCopy final : public CProfilePage {
     static profiles::ScanParameters copyScanParameters(int resolutionIndex, int scanModeIndex,
                                                        int scanAreaIndex, const QString& printer,
                                                        int systemMajorVersion);
-    // Where the page asks for the system's major version; tests replace it.
-    static void setSystemVersionFunction(std::function<int()> version);
 
   protected:
     void OnInitDialog() override;

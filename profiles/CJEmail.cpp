@@ -41,7 +41,8 @@ ProfileInfo emailInfo() {
 
 }  // namespace
 
-CJEmail::CJEmail(QWidget* parent) : CProfilePage(emailInfo(), parent) {
+CJEmail::CJEmail(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(emailInfo(), services, parent) {
     OnInitDialog();
 }
 
@@ -57,7 +58,7 @@ bool CJEmail::mailProgramAvailable() {
 
 void CJEmail::OnScan() {
     if (!mailProgramAvailable()) {
-        platform::showMessage(kNoMailProgram(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(kNoMailProgram(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -80,13 +81,13 @@ profiles::WriteOutcome CJEmail::writeOutput(const QString& outputName) {
 void CJEmail::deliver(const QString& outputName) {
     CMapiMail mail;
     const QString file = QFileInfo(outputName).absoluteFilePath();
-    mail.setOutcome([file](const platform::HandOffOutcome& outcome) {
+    mail.setOutcome([file, &prompts = prompts()](const platform::HandOffOutcome& outcome) {
         if (outcome.accepted) {
-            announceFile(tr("Scan sent to the email app"), file);
+            announceFile(prompts, tr("Scan sent to the email app"), file);
             return;
         }
         platform::Notifications::instance().notify(
-            tr("Scan not passed to the email app"),
+            prompts, tr("Scan not passed to the email app"),
             tr("%1 is saved, but the email app could not be started (exit code %2). Attach the "
                "file to an email yourself.")
                 .arg(QFileInfo(file).fileName())

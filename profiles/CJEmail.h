@@ -8,7 +8,7 @@
 class CJEmail final : public CProfilePage {
     Q_OBJECT
   public:
-    explicit CJEmail(QWidget* parent = nullptr);
+    explicit CJEmail(const profiles::PageServices& services, QWidget* parent = nullptr);
     ~CJEmail() override;
 
     void OnScan() override;

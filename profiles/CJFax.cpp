@@ -56,14 +56,15 @@ ProfileInfo faxInfo() {
     return info;
 }
 
-void tell(const QString& text, QWidget* owner) {
-    platform::showMessage(text, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
-                          owner);
+void tell(platform::PromptService& prompts, const QString& text, QWidget* owner) {
+    prompts.showMessage(text, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
+                        owner);
 }
 
 }  // namespace
 
-CJFax::CJFax(QWidget* parent) : CProfilePage(faxInfo(), parent) {
+CJFax::CJFax(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(faxInfo(), services, parent) {
     OnInitDialog();
 }
 
@@ -112,7 +113,7 @@ void CJFax::OnScan() {
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
     if (outputName.isEmpty()) return;
-    if (!profiles::TestOutputFile(outputName, this, kCannotCreate())) {
+    if (!profiles::TestOutputFile(prompts(), outputName, this, kCannotCreate())) {
         setScanButtonEnabled(true);
         return;
     }
@@ -135,7 +136,7 @@ void CJFax::OnScan() {
                 {false, platform::userText(lead_.lastProblem()), profiles::pageBytes(lead_)}, this);
             break;
         case Write::Raised:
-            tell(kWriteRaised(), this);
+            tell(prompts(), kWriteRaised(), this);
             return;
     }
 
@@ -150,10 +151,10 @@ void CJFax::OnScan() {
         case Write::Ok:
             break;
         case Write::Failed:
-            tell(kPictureFailed(), this);
+            tell(prompts(), kPictureFailed(), this);
             break;
         case Write::Raised:
-            tell(kWriteRaised(), this);
+            tell(prompts(), kWriteRaised(), this);
             return;
     }
     startFaxProgram(saved);
@@ -168,7 +169,7 @@ void CJFax::deliverDocument(const QString& outputName) {
     QFile::remove(fixed.picture);
     QFile::remove(fixed.document);
     if (!QFile::copy(outputName, fixed.document)) {
-        tell(kPictureFailed(), this);
+        tell(prompts(), kPictureFailed(), this);
         return;
     }
     startFaxProgram(outputName);
@@ -179,7 +180,8 @@ void CJFax::startFaxProgram(const QString& saved) {
     // The user's own program wins over the one installed with this program.
     const QString program = QFileInfo::exists(fixed.program) ? fixed.program : ownFaxProgram();
     if (program.isEmpty()) {
-        tell(tr("The scan is saved as %1, but it cannot be faxed: no fax sending program is "
+        tell(prompts(),
+             tr("The scan is saved as %1, but it cannot be faxed: no fax sending program is "
                 "installed at %2.")
                  .arg(QFileInfo(saved).fileName(), fixed.program),
              this);
@@ -187,11 +189,11 @@ void CJFax::startFaxProgram(const QString& saved) {
     }
     QPointer<QWidget> owner(this);
     const QString file = QFileInfo(saved).absoluteFilePath();
-    auto outcome = [owner, file](const platform::HandOffOutcome& o) {
+    auto outcome = [owner, file, &prompts = prompts()](const platform::HandOffOutcome& o) {
         if (o.accepted)
-            announceFile(tr("Scan sent to the fax program"), file);
+            announceFile(prompts, tr("Scan sent to the fax program"), file);
         else
-            tellLater(owner, kSendFailed());
+            tellLater(prompts, owner, kSendFailed());
     };
-    if (!platform::handOff(program, {}, outcome)) tell(kSendFailed(), this);
+    if (!platform::handOff(program, {}, outcome)) tell(prompts(), kSendFailed(), this);
 }

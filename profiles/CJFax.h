@@ -9,7 +9,7 @@
 class CJFax final : public CProfilePage {
     Q_OBJECT
   public:
-    explicit CJFax(QWidget* parent = nullptr);
+    explicit CJFax(const profiles::PageServices& services, QWidget* parent = nullptr);
     ~CJFax() override;
 
     void OnScan() override;

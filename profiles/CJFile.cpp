@@ -20,11 +20,6 @@ QString kOpenFailed() {
     return QCoreApplication::translate("CJFile", "The file could not be opened.");
 }
 
-std::function<bool()>& docAvailable() {
-    static std::function<bool()> available = [] { return CWordDocument::isAvailable(); };
-    return available;
-}
-
 ProfileInfo fileInfo() {
     ProfileInfo info;
     info.className = QStringLiteral("CJFile");
@@ -57,12 +52,8 @@ QStringList CJFile::fileTypes() {
     return profiles::nineFileTypes() << QStringLiteral("Pdf") << QStringLiteral("Doc");
 }
 
-void CJFile::setDocAvailableFunction(std::function<bool()> available) {
-    docAvailable() = available ? std::move(available)
-                               : std::function<bool()>([] { return CWordDocument::isAvailable(); });
-}
-
-CJFile::CJFile(QWidget* parent) : CProfilePage(fileInfo(), parent) {
+CJFile::CJFile(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(fileInfo(), services, parent) {
     fileName_ = QStringLiteral("File");
     folder_.clear();
     if (auto* box = skinButton(kOpenFolder))
@@ -74,7 +65,7 @@ CJFile::~CJFile() = default;
 
 void CJFile::OnInitDialog() {
     CProfilePage::OnInitDialog();
-    if (!docAvailable()()) {
+    if (!services().wordProcessorAvailable()) {
         QComboBox* types = list(kFileType);
         types->removeItem(kDocIndex);
         int stored = 0;
@@ -125,7 +116,7 @@ void CJFile::OnScan() {
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
     if (outputName.isEmpty()) return;
-    if (!profiles::TestOutputFile(outputName, this)) {
+    if (!profiles::TestOutputFile(prompts(), outputName, this)) {
         setScanButtonEnabled(true);
         return;
     }
@@ -142,7 +133,7 @@ void CJFile::OnScan() {
     removeTemporaryScanFile();
     setScanButtonEnabled(true);
     if (published.isEmpty()) return;
-    announceFile(tr("Scan saved"), published);
+    announceFile(prompts(), tr("Scan saved"), published);
     if (openFolder_ == 1) openOutputFolder(published);
 }
 
@@ -161,7 +152,7 @@ profiles::WriteOutcome CJFile::writeFileOutput(const QString& outputName) {
 }
 
 void CJFile::deliverDocument(const QString& outputName) {
-    announceFile(tr("Document saved"), outputName);
+    announceFile(prompts(), tr("Document saved"), outputName);
     if (openFolder_ == 1) openOutputFolder(outputName);
 }
 
@@ -169,5 +160,6 @@ void CJFile::openOutputFolder(const QString& outputName) {
     const QString absolute = QFileInfo(outputName).absoluteFilePath();
     const QString folder = absolute.left(absolute.lastIndexOf(u'/'));
     QPointer<QWidget> owner(this);
-    platform::openWithDesktop(folder, [owner] { tellLater(owner, kOpenFailed()); });
+    platform::openWithDesktop(
+        folder, [owner, &prompts = prompts()] { tellLater(prompts, owner, kOpenFailed()); });
 }

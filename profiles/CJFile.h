@@ -8,7 +8,7 @@
 class CJFile final : public CProfilePage {
     Q_OBJECT
   public:
-    explicit CJFile(QWidget* parent = nullptr);
+    explicit CJFile(const profiles::PageServices& services, QWidget* parent = nullptr);
     ~CJFile() override;
 
     void OnScan() override;
@@ -17,9 +17,6 @@ class CJFile final : public CProfilePage {
     int openFolder() const { return openFolder_; }
     // The eleven types, "Doc" last.
     static QStringList fileTypes();
-    // "Doc" is offered exactly when this says the word-processor document can
-    // be written; tests replace it.
-    static void setDocAvailableFunction(std::function<bool()> available);
 
   protected:
     void OnInitDialog() override;

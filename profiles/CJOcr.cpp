@@ -46,7 +46,8 @@ ProfileInfo ocrInfo() {
 
 }  // namespace
 
-CJOcr::CJOcr(QWidget* parent) : CProfilePage(ocrInfo(), parent) {
+CJOcr::CJOcr(const profiles::PageServices& services, QWidget* parent)
+    : CProfilePage(ocrInfo(), services, parent) {
     OnInitDialog();
 }
 
@@ -88,7 +89,7 @@ void CJOcr::OnScan() {
     const QString program = recognitionProgram();
     if (program.isEmpty()) {
         setScanButtonEnabled(true);
-        platform::showMessage(noProgramMessage(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(noProgramMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -97,7 +98,8 @@ void CJOcr::OnScan() {
         return;
     }
     const QString outputName = nextOutputName();
-    if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this, kCannotCreate()))
+    if (outputName.isEmpty() ||
+        !profiles::TestOutputFile(prompts(), outputName, this, kCannotCreate()))
         return;
     // Nothing of ours is at the output name until it is published: a failure
     // leaves that name alone.
@@ -119,7 +121,7 @@ void CJOcr::OnScan() {
 void CJOcr::deliverDocument(const QString& outputName) {
     const QString program = recognitionProgram();
     if (program.isEmpty()) {
-        platform::showMessage(noProgramMessage(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(noProgramMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -133,10 +135,11 @@ void CJOcr::handToRecognition(const QString& program, const QString& published) 
     // Only our own program's failure is told: it means no recognition at all.
     const bool own = program == ownRecognitionProgram();
     QPointer<QWidget> owner(this);
-    platform::handOff(program, {file}, [owner, file, own](const platform::HandOffOutcome& o) {
-        if (o.accepted)
-            announceFile(tr("Scan sent to text recognition"), file);
-        else if (own)
-            tellLater(owner, noProgramMessage());
-    });
+    platform::handOff(program, {file},
+                      [owner, file, own, &prompts = prompts()](const platform::HandOffOutcome& o) {
+                          if (o.accepted)
+                              announceFile(prompts, tr("Scan sent to text recognition"), file);
+                          else if (own)
+                              tellLater(prompts, owner, noProgramMessage());
+                      });
 }

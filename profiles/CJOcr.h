@@ -8,7 +8,7 @@
 class CJOcr final : public CProfilePage {
     Q_OBJECT
   public:
-    explicit CJOcr(QWidget* parent = nullptr);
+    explicit CJOcr(const profiles::PageServices& services, QWidget* parent = nullptr);
     ~CJOcr() override;
 
     void OnScan() override;

@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -56,11 +55,6 @@ QString kBrowseTitle() {
     return QCoreApplication::translate("CProfilePage", "Choose a folder:");
 }
 
-std::function<void(int)>& sleepFunction() {
-    static std::function<void(int)> sleep = [](int ms) { QThread::msleep(ms); };
-    return sleep;
-}
-
 void paintControl(QWidget* w) {
     QPalette pal = w->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -73,8 +67,9 @@ void paintControl(QWidget* w) {
 
 }  // namespace
 
-CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
-    : QWidget(parent), info_(std::move(info)) {
+CProfilePage::CProfilePage(ProfileInfo info, const profiles::PageServices& services,
+                           QWidget* parent)
+    : QWidget(parent), info_(std::move(info)), services_(services), settings_(services.prompts) {
     settings_.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
                    QStringLiteral("HotKey_Q9X3"), info_.section);
     settings_.ReadDword(QStringLiteral("TwainUI"), twainUi_, 1);
@@ -109,14 +104,6 @@ CProfilePage::CProfilePage(ProfileInfo info, QWidget* parent)
 
 CProfilePage::~CProfilePage() {
     settings_.Close();
-}
-
-void CProfilePage::setSleepFunction(std::function<void(int)> sleep) {
-    sleepFunction() = sleep ? std::move(sleep) : [](int ms) { QThread::msleep(ms); };
-}
-
-void CProfilePage::sleepUserInterface(int ms) {
-    sleepFunction()(ms);
 }
 
 QWidget* CProfilePage::control(int id) const {
@@ -304,7 +291,7 @@ bool CProfilePage::exchangeFrameData(bool save) {
     }
     if (QLineEdit* e = edit(kFileName)) {
         if (e->text().size() > kFileNameLimit) {
-            platform::showMessage(kTooLongMessage().arg(kFileNameLimit),
+            prompts().showMessage(kTooLongMessage().arg(kFileNameLimit),
                                   platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
                                   this);
             e->setFocus();
@@ -317,7 +304,7 @@ bool CProfilePage::exchangeFrameData(bool save) {
         bool ok = false;
         const int value = e->text().trimmed().toInt(&ok);
         if (!ok) {
-            platform::showMessage(kNotIntegerMessage(), platform::PromptIcon::Exclamation,
+            prompts().showMessage(kNotIntegerMessage(), platform::PromptIcon::Exclamation,
                                   platform::PromptButtons::Ok, this);
             e->setFocus();
             return false;
@@ -402,7 +389,7 @@ void CProfilePage::SaveSettings() {
 
 void CProfilePage::OnApply() {
     if (fileName_.isEmpty() || folder_.isEmpty()) {
-        platform::showMessage(kEmptyNameMessage(), platform::PromptIcon::Exclamation,
+        prompts().showMessage(kEmptyNameMessage(), platform::PromptIcon::Exclamation,
                               platform::PromptButtons::Ok, this);
         return;
     }
@@ -410,12 +397,12 @@ void CProfilePage::OnApply() {
     folder_ = profiles::absoluteFolder(folder_);
     if (QLineEdit* e = edit(kFolder); e && e->text() != folder_) e->setText(folder_);
     if (profiles::hasParentStep(folder_)) {
-        platform::showMessage(tr("A folder in the path cannot be named \"..\"."),
+        prompts().showMessage(tr("A folder in the path cannot be named \"..\"."),
                               platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         return;
     }
     SaveSettings();
-    profiles::EnsureFolder(folder_, this);
+    profiles::EnsureFolder(prompts(), folder_, this);
 }
 
 void CProfilePage::OnDefaults() {
@@ -451,7 +438,7 @@ void CProfilePage::runFileScan() {
     SaveSettings();
     setScanButtonEnabled(false);
     const QString outputName = nextOutputName();
-    if (outputName.isEmpty() || !profiles::TestOutputFile(outputName, this)) return;
+    if (outputName.isEmpty() || !profiles::TestOutputFile(prompts(), outputName, this)) return;
     profiles::OutputCommit output = outputCommit(outputName);
     // Nothing of ours is at the output name until it is published: a failure
     // leaves that name alone.
@@ -467,22 +454,25 @@ void CProfilePage::runFileScan() {
     setScanButtonEnabled(true);
 }
 
-void CProfilePage::announceFile(const QString& summary, const QString& outputName) {
+void CProfilePage::announceFile(platform::PromptService& prompts, const QString& summary,
+                                const QString& outputName) {
     const QFileInfo file(outputName);
     if (!file.isFile()) return;
     platform::Notifications::instance().notify(
-        summary, tr("%1 in %2").arg(file.fileName(), file.absolutePath()), file.absoluteFilePath());
+        prompts, summary, tr("%1 in %2").arg(file.fileName(), file.absolutePath()),
+        file.absoluteFilePath());
 }
 
-void CProfilePage::tellLater(const QPointer<QWidget>& owner, const QString& text) {
-    platform::showMessage(text, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
-                          owner.data());
+void CProfilePage::tellLater(platform::PromptService& prompts, const QPointer<QWidget>& owner,
+                             const QString& text) {
+    prompts.showMessage(text, platform::PromptIcon::Exclamation, platform::PromptButtons::Ok,
+                        owner.data());
 }
 
 QString CProfilePage::nextOutputName() {
     const QString extension = outputExtension();
     if (extension.isEmpty()) {
-        platform::showMessage(
+        prompts().showMessage(
             tr("This function has no file type. Choose one on the function's page in Settings."),
             platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         setScanButtonEnabled(true);
@@ -491,7 +481,7 @@ QString CProfilePage::nextOutputName() {
     if (QLineEdit* name = edit(kFileName)) fileName_ = name->text();
     const QString name = outputFileName();
     if (!profiles::fileNameFits(name, extension)) {
-        platform::showMessage(tr("The file name \"%1\" is too long. With the number and extension "
+        prompts().showMessage(tr("The file name \"%1\" is too long. With the number and extension "
                                  "added to it, a file name can be at most %2 bytes.")
                                   .arg(name)
                                   .arg(profiles::kMaxFileNameBytes),
@@ -502,7 +492,8 @@ QString CProfilePage::nextOutputName() {
     folder_ = profiles::absoluteFolder(folder_);
     const QString output = profiles::MakeOutputName(folder_, name, extension, sideExtensions());
     if (output.isEmpty()) {
-        profiles::ShowNamesRunOut(folder_ + name + QStringLiteral("0001.") + extension, this);
+        profiles::ShowNamesRunOut(prompts(), folder_ + name + QStringLiteral("0001.") + extension,
+                                  this);
         setScanButtonEnabled(true);
     }
     return output;
@@ -514,7 +505,7 @@ QString CProfilePage::outputFileName() const {
 
 profiles::OutputCommit CProfilePage::outputCommit(const QString& outputName) {
     const QString extension = QFileInfo(outputName).suffix();
-    return profiles::OutputCommit(outputName, [this, extension] {
+    return profiles::OutputCommit(prompts(), outputName, [this, extension] {
         return profiles::MakeOutputName(folder_, outputFileName(), extension, sideExtensions());
     });
 }
@@ -560,13 +551,13 @@ void CProfilePage::onNameEdited(int id) {
     const bool isName = id == kFileName;
     const Filtered kept = isName ? filterFileName(typed) : filterFolder(typed);
     for (int i = 0; i < kept.removed; ++i)
-        platform::showMessage(isName ? kFileNameMessage() : kFolderMessage());
+        prompts().showMessage(isName ? kFileNameMessage() : kFolderMessage());
     QString text = after.left(start) + kept.text + after.right(end);
     qsizetype caret = start + kept.text.size();
     // A name too long already (from the settings file) may still be shortened.
     if (isName && !profiles::fileNameFits(text, outputExtension()) &&
         text.toUtf8().size() > before.toUtf8().size()) {
-        platform::showMessage(
+        prompts().showMessage(
             tr("This file name is too long. With the number and extension added to it, a file name "
                "can be at most %1 bytes (most Chinese characters take 3 bytes).")
                 .arg(profiles::kMaxFileNameBytes),
@@ -595,7 +586,7 @@ void CProfilePage::onLevelChanged() {
         startLevelTimer(kLevelDelayMs);
     } else {
         level_ = 0;
-        sleepFunction()(kLevelDelayMs);
+        services_.sleep(kLevelDelayMs);
         UpdateData(false);
     }
 }
@@ -604,7 +595,7 @@ void CProfilePage::onLevelTimer() {
     // A failed exchange has told the user; the field then gets the last good value back.
     UpdateData(true);
     if (level_ < 0 || level_ > 100) {
-        platform::showMessage(kLevelRangeMessage(), platform::PromptIcon::None,
+        prompts().showMessage(kLevelRangeMessage(), platform::PromptIcon::None,
                               platform::PromptButtons::Ok, this);
     }
     level_ = std::clamp(level_, 0, 100);
@@ -612,8 +603,7 @@ void CProfilePage::onLevelTimer() {
 }
 
 void CProfilePage::onBrowse() {
-    const auto chosen =
-        platform::PromptService::instance().browseFolder(this, kBrowseTitle(), folder_);
+    const auto chosen = prompts().browseFolder(this, kBrowseTitle(), folder_);
     if (chosen && !chosen->isEmpty()) {
         folder_ = *chosen;
         UpdateData(false);

@@ -16,7 +16,8 @@
 //
 //   class CJFax final : public CProfilePage {
 //     public:
-//       explicit CJFax(QWidget* parent = nullptr) : CProfilePage(faxInfo(), parent) {
+//       explicit CJFax(const profiles::PageServices& services, QWidget* parent = nullptr)
+//           : CProfilePage(faxInfo(), services, parent) {
 //           OnInitDialog();
 //       }
 //       ...
@@ -27,6 +28,7 @@
 #include "platform/CRegSettings.h"
 #include "profiles/NameFields.h"
 #include "profiles/PageCaptions.h"
+#include "profiles/PageServices.h"
 #include "profiles/ProfileControls.h"
 #include "profiles/ScanSequence.h"
 #include "widgets/SkinPicture.h"
@@ -84,7 +86,8 @@ struct ProfileInfo {
 class CProfilePage : public QWidget, public profiles::ScanPage {
     Q_OBJECT
   public:
-    CProfilePage(ProfileInfo info, QWidget* parent = nullptr);
+    CProfilePage(ProfileInfo info, const profiles::PageServices& services,
+                 QWidget* parent = nullptr);
     ~CProfilePage() override;
     CProfilePage(const CProfilePage&) = delete;
     CProfilePage& operator=(const CProfilePage&) = delete;
@@ -173,9 +176,6 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     QString fileTypeText(int index) const;
     // Timer 1 of the level handler, for tests: active, interval 0 or 800.
     const QTimer& levelTimer() const { return levelTimer_; }
-    // How the level handler waits on an emptied field (the user-interface
-    // thread sleeps); tests install a function that only records the wait.
-    static void setSleepFunction(std::function<void(int ms)> sleep);
 
     // The file-name and folder filters: the text without the forbidden
     // characters, and how many were left out.
@@ -236,10 +236,12 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     // Hands the written file on (default: nothing).
     virtual void deliver(const QString& outputName) { (void)outputName; }
     // A desktop notification about a finished output file, when it is there.
-    static void announceFile(const QString& summary, const QString& outputName);
+    static void announceFile(platform::PromptService& prompts, const QString& summary,
+                             const QString& outputName);
     // A message about an outside program that failed after the scan ended:
     // the page may be gone by then, so it owns the box only while it exists.
-    static void tellLater(const QPointer<QWidget>& owner, const QString& text);
+    static void tellLater(platform::PromptService& prompts, const QPointer<QWidget>& owner,
+                          const QString& text);
     // Deletes the temporary scan file of this profile.
     virtual void removeTemporaryScanFile();
 
@@ -253,8 +255,10 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     profiles::WriteOutcome writePdf(const QString& outputName);
 
     // Blocks the user-interface thread as the level handler does on an
-    // emptied field (through the function setSleepFunction installed).
-    static void sleepUserInterface(int ms);
+    // emptied field (through the services' sleep).
+    void sleepUserInterface(int ms) const { services_.sleep(ms); }
+    const profiles::PageServices& services() const { return services_; }
+    platform::PromptService& prompts() const override { return services_.prompts; }
     // Enables the compression field exactly when index is 2 ("Jpg").
     void enableLevelForType(int fileTypeIndex);
     void setScanButtonEnabled(bool enabled);
@@ -268,6 +272,7 @@ class CProfilePage : public QWidget, public profiles::ScanPage {
     void keyPressEvent(QKeyEvent* e) override;
 
     ProfileInfo info_;
+    const profiles::PageServices& services_;
     CRegSettings settings_;
     acquisition::CLead lead_;
     std::map<int, QWidget*> controls_;

@@ -132,8 +132,9 @@ QString windowStyle() {
 
 }  // namespace
 
-DocumentWindow::DocumentWindow(const imaging::DocumentStage& stage, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), stage_(stage) {
+DocumentWindow::DocumentWindow(const imaging::DocumentStage& stage,
+                               platform::PromptService& prompts, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), stage_(stage), prompts_(prompts) {
     setObjectName(QStringLiteral("DocumentWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     build();
@@ -338,9 +339,9 @@ void DocumentWindow::updateButtons() {
 
 void DocumentWindow::changed(bool ok) {
     if (!ok)
-        platform::showMessage(tr("The document's pages could not be changed: %1")
-                                  .arg(QString::fromLocal8Bit(stage_.error().c_str())),
-                              platform::PromptIcon::Stop, platform::PromptButtons::Ok, this);
+        prompts_.showMessage(tr("The document's pages could not be changed: %1")
+                                 .arg(QString::fromLocal8Bit(stage_.error().c_str())),
+                             platform::PromptIcon::Stop, platform::PromptButtons::Ok, this);
 }
 
 void DocumentWindow::rotateCurrent(int quarterTurns) {
@@ -389,8 +390,8 @@ void DocumentWindow::takeDraggedOrder() {
 
 void DocumentWindow::askDiscard() {
     const auto answer =
-        platform::showMessage(tr("Discard this document and its %1 pages?").arg(pages_->count()),
-                              platform::PromptIcon::Question, platform::PromptButtons::YesNo, this);
+        prompts_.showMessage(tr("Discard this document and its %1 pages?").arg(pages_->count()),
+                             platform::PromptIcon::Question, platform::PromptButtons::YesNo, this);
     if (answer == platform::PromptAnswer::Yes) emit discardRequested();
 }
 
@@ -399,7 +400,8 @@ DocumentWindows& DocumentWindows::instance() {
     return windows;
 }
 
-void DocumentWindows::show(const imaging::DocumentStage& stage, QWidget* owner, Actions actions) {
+void DocumentWindows::show(const imaging::DocumentStage& stage, platform::PromptService& prompts,
+                           QWidget* owner, Actions actions) {
     if (DocumentWindow* open = window(stage.folder())) {
         if (open->refresh()) {
             open->show();
@@ -409,7 +411,7 @@ void DocumentWindows::show(const imaging::DocumentStage& stage, QWidget* owner, 
     }
     imaging::DocumentStage read = stage;
     if (!read.exists() || !read.load() || read.pages().empty()) return;
-    auto* window = new DocumentWindow(stage, owner);
+    auto* window = new DocumentWindow(stage, prompts, owner);
     const std::string folder = stage.folder();
     windows_[folder] = window;
     QObject::connect(window, &QObject::destroyed, [this, folder, window] {

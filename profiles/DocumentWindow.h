@@ -20,14 +20,20 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace platform {
+class PromptService;
+}
+
 namespace profiles {
 
 class DocumentWindow final : public QWidget {
     Q_OBJECT
   public:
     // The window of stage's document; it stays above other windows and
-    // does not block its owner.
-    DocumentWindow(const imaging::DocumentStage& stage, QWidget* owner = nullptr);
+    // does not block its owner. Its questions and messages go to prompts,
+    // which must outlive it.
+    DocumentWindow(const imaging::DocumentStage& stage, platform::PromptService& prompts,
+                   QWidget* owner = nullptr);
     ~DocumentWindow() override;
 
     const std::string& stageFolder() const { return stage_.folder(); }
@@ -68,6 +74,7 @@ class DocumentWindow final : public QWidget {
     };
 
     imaging::DocumentStage stage_;
+    platform::PromptService& prompts_;
     // The pictures shown, by page file.
     std::map<std::string, Thumbnail> thumbnails_;
     QLabel* count_ = nullptr;
@@ -86,8 +93,10 @@ class DocumentWindows {
         std::function<void()> scanNext, finish, discard;
     };
     // Shows the window of stage's document with its pages now, owned by
-    // owner; a window opens only once the document has a page.
-    void show(const imaging::DocumentStage& stage, QWidget* owner, Actions actions);
+    // owner; a window opens only once the document has a page. A new
+    // window asks and tells through prompts.
+    void show(const imaging::DocumentStage& stage, platform::PromptService& prompts, QWidget* owner,
+              Actions actions);
     // Reads every window's document again; closes those that have ended.
     void refresh();
     // While a page is scanned no window changes its document.

@@ -12,6 +12,7 @@
 #include "profiles/DocumentWindow.h"
 #include "profiles/NameFields.h"
 #include "profiles/OutputNaming.h"
+#include "profiles/PageServices.h"
 #include "resources/Translations.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,8 @@ QString sectionOf(Function f) {
 }
 
 // The function's output folder as its page would read it.
-QString outputFolderOf(Function f) {
-    CRegSettings reg;
+QString outputFolderOf(Function f, platform::PromptService& prompts) {
+    CRegSettings reg(prompts);
     reg.Open(HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("Q9X3"),
              QStringLiteral("HotKey_Q9X3"), sectionOf(f));
     const QString defaultFolder = DefaultFolder();
@@ -51,9 +52,9 @@ bool collectsDocuments(Function function) {
     return false;
 }
 
-std::optional<OpenDocument> findOpenDocument() {
+std::optional<OpenDocument> findOpenDocument(platform::PromptService& prompts) {
     for (Function f : kDocumentFunctions) {
-        imaging::DocumentStage stage(QFile::encodeName(outputFolderOf(f)).toStdString(),
+        imaging::DocumentStage stage(QFile::encodeName(outputFolderOf(f, prompts)).toStdString(),
                                      sectionOf(f).toStdString());
         if (!stage.exists()) continue;
         OpenDocument open{f, 0, QFile::decodeName(stage.folder().c_str())};
@@ -68,36 +69,38 @@ namespace {
 // A page of the function's settings, hidden: it does the function's work
 // without being shown.
 template <class Page>
-std::unique_ptr<CProfilePage> hiddenPage(QWidget* host) {
-    auto page = std::make_unique<Page>(host);
+std::unique_ptr<CProfilePage> hiddenPage(const PageServices& services, QWidget* host) {
+    auto page = std::make_unique<Page>(services, host);
     page->hide();
     return page;
 }
 
 }  // namespace
 
-std::unique_ptr<CProfilePage> makeDocumentPage(Function function, QWidget* host) {
+std::unique_ptr<CProfilePage> makeDocumentPage(Function function, const PageServices& services,
+                                               QWidget* host) {
     switch (function) {
         case Function::File:
-            return hiddenPage<CJFile>(host);
+            return hiddenPage<CJFile>(services, host);
         case Function::Email:
-            return hiddenPage<CJEmail>(host);
+            return hiddenPage<CJEmail>(services, host);
         case Function::Ocr:
-            return hiddenPage<CJOcr>(host);
+            return hiddenPage<CJOcr>(services, host);
         case Function::Fax:
-            return hiddenPage<CJFax>(host);
+            return hiddenPage<CJFax>(services, host);
         default:
             return nullptr;
     }
 }
 
-void endOpenDocument(bool finish, QWidget* host) {
-    const auto open = findOpenDocument();
-    const auto page = open ? makeDocumentPage(open->function, host) : nullptr;
+void endOpenDocument(bool finish, const PageServices& services, QWidget* host) {
+    const auto open = findOpenDocument(services.prompts);
+    const auto page = open ? makeDocumentPage(open->function, services, host) : nullptr;
     if (!page) {
         platform::trace(QStringLiteral("document: none open"));
-        platform::showMessage(QCoreApplication::translate("CJFile", "No document is open."),
-                              platform::PromptIcon::Information, platform::PromptButtons::Ok, host);
+        services.prompts.showMessage(QCoreApplication::translate("CJFile", "No document is open."),
+                                     platform::PromptIcon::Information, platform::PromptButtons::Ok,
+                                     host);
         DocumentWindows::instance().refresh();
         return;
     }
@@ -109,14 +112,14 @@ void endOpenDocument(bool finish, QWidget* host) {
     DocumentWindows::instance().refresh();
 }
 
-void offerWaitingDocument(QWidget* host) {
-    const auto open = findOpenDocument();
+void offerWaitingDocument(const PageServices& services, QWidget* host) {
+    const auto open = findOpenDocument(services.prompts);
     if (!open) return;
     const QString function = resources::functionName(open->function);
     platform::trace(QStringLiteral("document %1: waiting with %2 pages")
                         .arg(sectionOf(open->function))
                         .arg(open->pages));
-    const platform::PromptAnswer answer = platform::showMessage(
+    const platform::PromptAnswer answer = services.prompts.showMessage(
         QCoreApplication::translate(
             "OpenDocument",
             "A document of %1 pages scanned with %2 was not finished. Finish it now?\n\n"
@@ -126,17 +129,17 @@ void offerWaitingDocument(QWidget* host) {
             .arg(function),
         platform::PromptIcon::Question, platform::PromptButtons::YesNoCancel, host);
     if (answer == platform::PromptAnswer::Yes)
-        endOpenDocument(true, host);
+        endOpenDocument(true, services, host);
     else if (answer == platform::PromptAnswer::No)
-        endOpenDocument(false, host);
+        endOpenDocument(false, services, host);
 }
 
-void noteWaitingDocument() {
-    const auto open = findOpenDocument();
+void noteWaitingDocument(platform::PromptService& prompts) {
+    const auto open = findOpenDocument(prompts);
     if (!open) return;
     const QString function = resources::functionName(open->function);
     platform::Notifications::instance().notify(
-        QCoreApplication::translate("OpenDocument", "A document is waiting"),
+        prompts, QCoreApplication::translate("OpenDocument", "A document is waiting"),
         QCoreApplication::translate(
             "OpenDocument",
             "%1 pages scanned with %2 were not finished. Press the %2 button to add a page; "

@@ -59,9 +59,9 @@ QString MakeOutputName(QString& folder, const QString& fileName, const QString& 
     return name;
 }
 
-void ShowNamesRunOut(const QString& outputName, QWidget* owner) {
+void ShowNamesRunOut(platform::PromptService& prompts, const QString& outputName, QWidget* owner) {
     const QFileInfo info(outputName);
-    platform::showMessage(
+    prompts.showMessage(
         QCoreApplication::translate("profiles::OutputNaming",
                                     "The folder %1 holds too many numbered files named like %2: "
                                     "no further number fits in a file name. Choose another "
@@ -78,15 +78,16 @@ QString WriteFailureCause(const QString& folder, qint64 needed) {
     return {};
 }
 
-bool TestOutputFile(const QString& outputName, QWidget* owner) {
+bool TestOutputFile(platform::PromptService& prompts, const QString& outputName, QWidget* owner) {
     return TestOutputFile(
-        outputName, owner,
+        prompts, outputName, owner,
         QCoreApplication::translate("OutputNaming",
                                     "The file cannot be opened, or you do not have permission to "
                                     "use it. Check the folder and its permissions."));
 }
 
-bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message) {
+bool TestOutputFile(platform::PromptService& prompts, const QString& outputName, QWidget* owner,
+                    const QString& message) {
     // Exclusive: the name was free a moment ago, and whatever appeared there
     // since is not ours to truncate.
     const QByteArray path = QFile::encodeName(outputName);
@@ -100,7 +101,7 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
     const QString folder = QFileInfo(outputName).path();
     // A missing folder is offered to be created, as Apply offers it.
     if (error == ENOENT && !taken(folder)) {
-        EnsureFolder(folder, owner);
+        EnsureFolder(prompts, folder, owner);
         fd = create();
     }
     // Taken meanwhile, e.g. by another instance scanning into this folder:
@@ -108,7 +109,7 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
     if (error == EEXIST) return true;
     if (fd < 0) {
         // The page's words, then which folder and why.
-        platform::showMessage(
+        prompts.showMessage(
             message + QLatin1Char('\n') +
                 QCoreApplication::translate("OutputNaming", "The folder %1 cannot be used: %2")
                     .arg(folder, platform::errorText(error)),
@@ -120,9 +121,9 @@ bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& me
     return true;
 }
 
-void EnsureFolder(const QString& folder, QWidget* owner) {
+void EnsureFolder(platform::PromptService& prompts, const QString& folder, QWidget* owner) {
     if (taken(folder)) return;
-    const auto answer = platform::showMessage(
+    const auto answer = prompts.showMessage(
         QCoreApplication::translate("OutputNaming", "%1 does not exist. Create it?").arg(folder),
         platform::PromptIcon::Exclamation, platform::PromptButtons::YesNo, owner);
     if (answer == platform::PromptAnswer::No) return;

@@ -9,6 +9,10 @@
 
 class QWidget;
 
+namespace platform {
+class PromptService;
+}
+
 namespace profiles {
 
 // <documents>/Pelorix/ with a trailing '/'; the folder is created when
@@ -24,20 +28,24 @@ QString DefaultFolder();
 QString MakeOutputName(QString& folder, const QString& fileName, const QString& extension,
                        const QStringList& sideExtensions = {});
 // Tells the user that no numbered name is left for outputName's file name.
-void ShowNamesRunOut(const QString& outputName, QWidget* owner = nullptr);
+void ShowNamesRunOut(platform::PromptService& prompts, const QString& outputName,
+                     QWidget* owner = nullptr);
 // Why a file of about needed bytes could not be written in folder, as far
 // as the folder shows it (too full for it, not writable); empty when it
 // shows nothing. For writers that do not say.
 QString WriteFailureCause(const QString& folder, qint64 needed = 0);
 
 // True when outputName can be created (it is created and removed again);
-// otherwise the user is told and the result is false.
-bool TestOutputFile(const QString& outputName, QWidget* owner = nullptr);
+// otherwise the user is told (through prompts) and the result is false.
+bool TestOutputFile(platform::PromptService& prompts, const QString& outputName,
+                    QWidget* owner = nullptr);
 // The same, telling the user with the page's own message.
-bool TestOutputFile(const QString& outputName, QWidget* owner, const QString& message);
+bool TestOutputFile(platform::PromptService& prompts, const QString& outputName, QWidget* owner,
+                    const QString& message);
 
 // When folder is missing, asks whether to create it and, unless the answer
 // is No, creates it with its missing parents. Failures are silent.
-void EnsureFolder(const QString& folder, QWidget* owner = nullptr);
+void EnsureFolder(platform::PromptService& prompts, const QString& folder,
+                  QWidget* owner = nullptr);
 
 }  // namespace profiles

@@ -1,10 +1,11 @@
 #pragma once
 
 // How the main panel reaches the profile pages and the settings hub without
-// depending on their classes: the program registers one runner per scan
-// function and one for the hub at start-up; a function without a runner does
-// nothing when its button is clicked.
+// depending on their classes: the program fills one set at start-up, one
+// runner per scan function and one for the hub, and hands it to the panel; a
+// function without a runner does nothing when its button is clicked.
 
+#include "profiles/PageServices.h"
 #include "resources/FunctionTable.h"
 
 #include <QWidget>
@@ -22,11 +23,6 @@ using SettingsHubRunner = std::function<void(QWidget* owner)>;
 
 class PanelFactories {
   public:
-    static PanelFactories& instance() {
-        static PanelFactories factories;
-        return factories;
-    }
-
     void setProfileRunner(resources::Function function, ProfileRunner runner) {
         runners_[static_cast<std::size_t>(function)] = std::move(runner);
     }
@@ -38,20 +34,18 @@ class PanelFactories {
     void setSettingsHub(SettingsHubRunner runner) { hub_ = std::move(runner); }
     const SettingsHubRunner& settingsHub() const { return hub_; }
 
-    void clear() { *this = PanelFactories(); }
-
   private:
     std::array<ProfileRunner, resources::kFunctions.size()> runners_;
     SettingsHubRunner hub_;
 };
 
-// The usual runner for a page class: `Page(QWidget* parent)` builds and
+// The usual runner for a page class: `Page(services, parent)` builds and
 // initialises the page (it stays hidden, as a child that is never shown),
 // `OnScan()` scans with the stored settings; the page is destroyed after.
 template <class Page>
-ProfileRunner hiddenPageRunner() {
-    return [](QWidget* host) {
-        auto page = std::make_unique<Page>(host);
+ProfileRunner hiddenPageRunner(const profiles::PageServices& services) {
+    return [&services](QWidget* host) {
+        auto page = std::make_unique<Page>(services, host);
         page->hide();
         page->OnScan();
     };

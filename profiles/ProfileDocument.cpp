@@ -131,14 +131,14 @@ void CProfilePage::scanDocumentPage() {
     const imaging::DocumentType type = *documentType();
     const bool ready = stage.exists() ? stage.load() : stage.create(type);
     if (ready && stage.type() != type) {
-        platform::showMessage(
+        prompts().showMessage(
             tr("A document of another type is open in %1. Finish or discard it first.")
                 .arg(QString::fromStdString(stage.folder())),
             platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, this);
         return;
     }
     if (!ready) {
-        platform::showMessage(tr("The document's pages cannot be kept: %1")
+        prompts().showMessage(tr("The document's pages cannot be kept: %1")
                                   .arg(QString::fromLocal8Bit(stage.error().c_str())),
                               platform::PromptIcon::Stop, platform::PromptButtons::Ok, this);
         return;
@@ -156,7 +156,7 @@ void CProfilePage::scanDocumentPage() {
     }
     if (!encodeDocumentPage(page) || !stage.addPage(page)) {
         ::unlink(page.path.c_str());
-        platform::showMessage(tr("The page could not be added to the document: %1")
+        prompts().showMessage(tr("The page could not be added to the document: %1")
                                   .arg(QString::fromLocal8Bit(stage.error().c_str())),
                               platform::PromptIcon::Stop, platform::PromptButtons::Ok, this);
         return;
@@ -220,8 +220,8 @@ bool CProfilePage::FinishDocument() {
     const QString planned =
         profiles::MakeOutputName(folder_, outputFileName(), extension, sideExtensions());
     if (planned.isEmpty()) {
-        profiles::ShowNamesRunOut(folder_ + outputFileName() + QStringLiteral("0001.") + extension,
-                                  this);
+        profiles::ShowNamesRunOut(
+            prompts(), folder_ + outputFileName() + QStringLiteral("0001.") + extension, this);
         return false;
     }
     profiles::OutputCommit output = outputCommit(planned);

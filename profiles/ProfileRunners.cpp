@@ -16,60 +16,56 @@
 namespace profiles {
 namespace {
 
-std::function<void(resources::Function)>& documentPress() {
-    static std::function<void(resources::Function)> press;
-    return press;
-}
-
 // The window of the page's document, when it collects one: opened with the
 // first page, updated with every page after.
 void showDocumentWindow(const imaging::DocumentStage& stage, resources::Function function,
-                        QWidget* host) {
+                        QWidget* host, const PanelFactories& factories,
+                        const PageServices& services) {
     const QPointer<QWidget> owner(host);
     DocumentWindows::Actions actions;
-    actions.scanNext = [function, owner] {
-        if (documentPress()) {
-            documentPress()(function);
+    actions.scanNext = [function, owner, &factories, &services] {
+        if (services.documentPress) {
+            services.documentPress(function);
         } else if (owner) {
-            if (const ProfileRunner& run = PanelFactories::instance().profileRunner(function))
-                run(owner);
+            if (const ProfileRunner& run = factories.profileRunner(function)) run(owner);
         }
     };
-    actions.finish = [owner] { endOpenDocument(true, owner); };
-    actions.discard = [owner] { endOpenDocument(false, owner); };
-    DocumentWindows::instance().show(stage, host, std::move(actions));
+    actions.finish = [owner, &services] { endOpenDocument(true, services, owner); };
+    actions.discard = [owner, &services] { endOpenDocument(false, services, owner); };
+    DocumentWindows::instance().show(stage, services.prompts, host, std::move(actions));
 }
 
 // A page that can collect a document of many pages: as hiddenPageRunner,
 // and its document's window follows each scan.
 template <class Page>
-ProfileRunner documentPageRunner(resources::Function function) {
-    return [function](QWidget* host) {
+ProfileRunner documentPageRunner(resources::Function function, const PanelFactories& factories,
+                                 const PageServices& services) {
+    return [function, &factories, &services](QWidget* host) {
         DocumentWindows::instance().setBusy(true);
         const auto idle = qScopeGuard([] { DocumentWindows::instance().setBusy(false); });
-        auto page = std::make_unique<Page>(host);
+        auto page = std::make_unique<Page>(services, host);
         page->hide();
         page->OnScan();
-        if (page->collectsDocument()) showDocumentWindow(page->documentStage(), function, host);
+        if (page->collectsDocument())
+            showDocumentWindow(page->documentStage(), function, host, factories, services);
     };
 }
 
 }  // namespace
 
-void setDocumentPressHandler(std::function<void(resources::Function)> press) {
-    documentPress() = std::move(press);
-}
-
-void registerProfileRunners() {
+void registerProfileRunners(PanelFactories& factories, const PageServices& services) {
     using resources::Function;
-    auto& factories = PanelFactories::instance();
-    factories.setProfileRunner(Function::File, documentPageRunner<CJFile>(Function::File));
-    factories.setProfileRunner(Function::Copy, hiddenPageRunner<CJCopy>());
-    factories.setProfileRunner(Function::Application1, hiddenPageRunner<CJApplication>());
-    factories.setProfileRunner(Function::Application2, hiddenPageRunner<CJApplication1>());
-    factories.setProfileRunner(Function::Email, documentPageRunner<CJEmail>(Function::Email));
-    factories.setProfileRunner(Function::Fax, documentPageRunner<CJFax>(Function::Fax));
-    factories.setProfileRunner(Function::Ocr, documentPageRunner<CJOcr>(Function::Ocr));
+    factories.setProfileRunner(Function::File,
+                               documentPageRunner<CJFile>(Function::File, factories, services));
+    factories.setProfileRunner(Function::Copy, hiddenPageRunner<CJCopy>(services));
+    factories.setProfileRunner(Function::Application1, hiddenPageRunner<CJApplication>(services));
+    factories.setProfileRunner(Function::Application2, hiddenPageRunner<CJApplication1>(services));
+    factories.setProfileRunner(Function::Email,
+                               documentPageRunner<CJEmail>(Function::Email, factories, services));
+    factories.setProfileRunner(Function::Fax,
+                               documentPageRunner<CJFax>(Function::Fax, factories, services));
+    factories.setProfileRunner(Function::Ocr,
+                               documentPageRunner<CJOcr>(Function::Ocr, factories, services));
 }
 
 }  // namespace profiles

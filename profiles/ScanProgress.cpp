@@ -70,10 +70,11 @@ void ScanProgressDialog::finish() {
     accept();
 }
 
-std::int16_t runAcquisition(acquisition::CLead& lead, QWidget* owner) {
+std::int16_t runAcquisition(acquisition::CLead& lead, platform::PromptService& prompts,
+                            QWidget* owner) {
     // How long a scan may bring nothing before it counts as hung; a lamp
     // that warms up slowly may need more than the default.
-    CRegSettings reg;
+    CRegSettings reg(prompts);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     std::uint32_t stall = 0;
     reg.ReadDword(QStringLiteral("ScanStallSeconds"), stall, 0);
@@ -94,8 +95,8 @@ std::int16_t runAcquisition(acquisition::CLead& lead, QWidget* owner) {
         !lead.lastProblem().empty()) {
         const std::string& title =
             lead.deviceTitle().empty() ? lead.sourceName() : lead.deviceTitle();
-        platform::showMessage(platform::userText(lead.lastProblem()), platform::PromptIcon::Stop,
-                              platform::PromptButtons::Ok, owner, QString::fromStdString(title));
+        prompts.showMessage(platform::userText(lead.lastProblem()), platform::PromptIcon::Stop,
+                            platform::PromptButtons::Ok, owner, QString::fromStdString(title));
     }
     return result;
 }

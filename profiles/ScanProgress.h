@@ -15,6 +15,10 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
+namespace platform {
+class PromptService;
+}
+
 namespace profiles {
 
 // Progress and cancellation shared between the reading thread and the window.
@@ -69,6 +73,7 @@ class ScanProgressDialog final : public QDialog {
 // is shown the way the scanner's own window would show it: the device's
 // words, captioned with the device's name. A cancel shows nothing.
 // Returns the control's result (0 = success).
-std::int16_t runAcquisition(acquisition::CLead& lead, QWidget* owner);
+std::int16_t runAcquisition(acquisition::CLead& lead, platform::PromptService& prompts,
+                            QWidget* owner);
 
 }  // namespace profiles

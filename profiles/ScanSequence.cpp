@@ -234,7 +234,7 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
     lead.setHoldPage(profile == ScanProfile::Copy || profile == ScanProfile::Fax || doc ||
                      !spooledOutput);
     const quint64 acquisition = ++acquisitions()[&lead];
-    const std::int16_t r = runAcquisition(lead, page.scanOwner());
+    const std::int16_t r = runAcquisition(lead, page.prompts(), page.scanOwner());
     if (page.scanOwner()) releaseWhenDone(lead, page.scanOwner(), acquisition);
     lead.setSpoolFile({});
     lead.setTiffSpoolFile({});
@@ -300,8 +300,9 @@ struct OutputCommit::Stage {
     files::OutputStage stage;
 };
 
-OutputCommit::OutputCommit(QString planned, std::function<QString()> rename)
-    : planned_(std::move(planned)), rename_(std::move(rename)) {}
+OutputCommit::OutputCommit(platform::PromptService& prompts, QString planned,
+                           std::function<QString()> rename)
+    : prompts_(&prompts), planned_(std::move(planned)), rename_(std::move(rename)) {}
 
 OutputCommit::OutputCommit(OutputCommit&&) noexcept = default;
 OutputCommit::~OutputCommit() = default;
@@ -344,7 +345,7 @@ void OutputCommit::reportWriteFailure(const WriteOutcome& outcome, QWidget* owne
     QString text = cause.isEmpty() ? detail : cause;
     if (!cause.isEmpty() && !detail.isEmpty() && !detail.contains(cause))
         text += QStringLiteral(" (") + detail + QLatin1Char(')');
-    platform::showMessage(QCoreApplication::translate("profiles::OutputCommit",
+    prompts_->showMessage(QCoreApplication::translate("profiles::OutputCommit",
                                                       "The scan could not be saved as %1.\n%2")
                               .arg(planned_, text),
                           platform::PromptIcon::Exclamation, platform::PromptButtons::Ok, owner);
@@ -359,7 +360,7 @@ QString OutputCommit::publish(QWidget* owner) {
         });
     if (ok) return QFile::decodeName(QByteArray::fromStdString(stage_->stage.published()));
     if (stage_->stage.errorCode() == ENAMETOOLONG) {
-        ShowNamesRunOut(planned_, owner);
+        ShowNamesRunOut(*prompts_, planned_, owner);
     } else {
         reportWriteFailure({false, QString::fromLocal8Bit(stage_->stage.error().c_str()), 0,
                             stage_->stage.errorCode()},

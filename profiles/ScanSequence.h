@@ -16,6 +16,10 @@
 
 class QWidget;
 
+namespace platform {
+class PromptService;
+}
+
 namespace profiles {
 
 enum class ScanProfile { Application1, Application2, File, Email, Fax, Ocr, Copy };
@@ -41,6 +45,8 @@ class ScanPage {
     virtual acquisition::CLead& imagingControl() = 0;
     // Owner of the progress window and of the device's messages.
     virtual QWidget* scanOwner() = 0;
+    // Where the scan's messages go.
+    virtual platform::PromptService& prompts() const = 0;
     // Selected indices of the resolution, scan mode and scan area lists, -1
     // for none.
     virtual int resolutionIndex() const = 0;
@@ -113,8 +119,10 @@ WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const 
 class OutputCommit {
   public:
     // planned: the name MakeOutputName chose; rename: the next free name
-    // (empty when there is none).
-    OutputCommit(QString planned, std::function<QString()> rename);
+    // (empty when there is none); prompts tells the user what failed and
+    // must outlive it.
+    OutputCommit(platform::PromptService& prompts, QString planned,
+                 std::function<QString()> rename);
     OutputCommit(OutputCommit&&) noexcept;
     ~OutputCommit();
     // Prepares the stage; false after telling the user.
@@ -129,6 +137,7 @@ class OutputCommit {
     QString publish(QWidget* owner);
 
   private:
+    platform::PromptService* prompts_;
     QString planned_;
     std::function<QString()> rename_;
     struct Stage;

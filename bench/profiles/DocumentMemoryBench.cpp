@@ -11,6 +11,7 @@
 #include "../BenchSupport.h"
 #include "ProgramHome.h"
 #include "platform/CRegSettings.h"
+#include "platform/Prompt.h"
 #include "platform/ScanActivity.h"
 
 #include <QDir>
@@ -43,7 +44,8 @@ class Bench {
     long document(int pages, int dpi, double* seconds) {
         QDir(pelorix()).removeRecursively();
         {
-            CRegSettings reg;
+            platform::LogPromptService quiet;
+            CRegSettings reg(quiet);
             reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
             reg.WriteDword("Filetype", 9);
             reg.WriteDword("Scanmode", 0);

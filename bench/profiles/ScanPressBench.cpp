@@ -35,6 +35,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/profiles/ProgramHome.h"
 #include "platform/CRegSettings.h"
+#include "platform/Prompt.h"
 #include "platform/ScanActivity.h"
 
 #include <QDir>
@@ -201,7 +202,8 @@ class Bench {
         for (int attempt = 0; attempt < 5; ++attempt) {
             QDir(r_ + "/home/Documents/Pelorix").removeRecursively();
             {
-                CRegSettings reg;
+                platform::LogPromptService quiet;
+                CRegSettings reg(quiet);
                 reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
                 reg.WriteDword("Filetype", f.fileType);
                 reg.WriteDword("Scanmode", 0);

@@ -45,17 +45,22 @@ void resetSettings() {
 }
 
 void store(const std::map<QString, std::uint32_t>& values) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     for (const auto& [name, value] : values) ASSERT_TRUE(reg.WriteDword(name, value));
 }
 
-std::vector<Function> press(int button) {
+std::vector<Function> press(int button, platform::PromptService& prompts) {
     RecordingHost host;
-    ButtonDispatch dispatch(host);
+    ButtonDispatch dispatch(host, prompts);
     dispatch.OnScannerButton(button);
     EXPECT_FALSE(dispatch.dispatchBusy());
     return host.calls;
+}
+std::vector<Function> press(int button) {
+    platform::LogPromptService quiet;
+    return press(button, quiet);
 }
 
 }  // namespace
@@ -100,7 +105,8 @@ TEST(Dispatch, TheStoredIndexPicksFromTheButtonsOwnList) {
 TEST(Dispatch, TheAssignmentIsReadAfreshForEveryEvent) {
     resetSettings();
     RecordingHost host;
-    ButtonDispatch dispatch(host);
+    platform::LogPromptService quiet;
+    ButtonDispatch dispatch(host, quiet);
     dispatch.OnScannerButton(1);
     store({{"File", 3}});
     dispatch.OnScannerButton(1);
@@ -110,7 +116,8 @@ TEST(Dispatch, TheAssignmentIsReadAfreshForEveryEvent) {
 TEST(Dispatch, AnEventDuringARunningFunctionIsDropped) {
     resetSettings();
     RecordingHost host;
-    ButtonDispatch dispatch(host);
+    platform::LogPromptService quiet;
+    ButtonDispatch dispatch(host, quiet);
     // A press that arrives inside the running scan's nested loop.
     host.during = [&] {
         EXPECT_TRUE(dispatch.dispatchBusy());
@@ -144,7 +151,8 @@ TEST(Dispatch, AnEventDuringARunningFunctionIsDropped) {
 TEST(Dispatch, ARunIsAnsweredOrDroppedWithWhy) {
     resetSettings();
     RecordingHost host;
-    ButtonDispatch dispatch(host);
+    platform::LogPromptService quiet;
+    ButtonDispatch dispatch(host, quiet);
     QList<QByteArray> replies;
     auto answer = [&](const QByteArray& reply) { replies << reply; };
     bool asked = false;
@@ -190,7 +198,7 @@ TEST(Dispatch, AnUnusableSettingsFileGivesIndexZeroAfterOneMessage) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     platform::RecordingPrompt prompt;
-    EXPECT_EQ(press(3), std::vector<Function>{Ocr});
+    EXPECT_EQ(press(3, prompt), std::vector<Function>{Ocr});
     ASSERT_EQ(prompt.messages().size(), 1);
     EXPECT_TRUE(prompt.messages()[0].contains(platform::folders::settingsFile()));
     QFile::remove(folder);

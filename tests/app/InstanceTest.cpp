@@ -5,6 +5,7 @@
 #include "app/PanelRequests.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ class Instances : public apptest::ProgramFixture {
         ProgramFixture::SetUp();
         if (IsSkipped()) return;
         // Every button runs nothing, so the real panel never starts a scan here.
-        CRegSettings reg;
+        platform::LogPromptService quiet;
+        CRegSettings reg(quiet);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
         for (const char* name : {"File", "Copy", "App", "Email", "Setting"})
             reg.WriteDword(name, 8);
@@ -50,7 +52,7 @@ struct InProcessFirst {
     InProcessFirst()
         : instance(*platform::folders::runtime()),
           requests(
-              panel, [this](int b) { buttons.push_back(b); },
+              panel, prompts, [this](int b) { buttons.push_back(b); },
               [this](resources::Function f, const PanelRequests::Reply& reply) {
                   runs.push_back(f);
                   reply("OK");
@@ -63,6 +65,7 @@ struct InProcessFirst {
         });
     }
     QWidget panel;
+    platform::LogPromptService prompts;
     platform::SingleInstance instance;
     PanelRequests requests;
     std::vector<int> buttons;
@@ -94,7 +97,8 @@ TEST_F(Instances, TheSecondHandsItsButtonToTheFirstAndEnds) {
 // them; the scans run in a process of their own, so the panel still closes
 // on it, with status 0, after any number of scans.
 TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     reg.WriteDword("File", 0);
     const QString pelorix = platform::folders::documents() + "/Pelorix/";
@@ -155,7 +159,8 @@ TEST_F(Instances, NothingIsHandedOverWhileASettingsWindowIsOpen) {
 }
 
 TEST_F(Instances, TheRealHubStopsHandOversAndATerminationClosesIt) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     ASSERT_TRUE(reg.WriteDword("File", 6));  // Scan opens the settings hub
     QProcess* first = start(kScanEvent);
@@ -303,7 +308,8 @@ TEST_F(Instances, RunHandsItsFunctionToTheFirstWithoutStartingAGui) {
 TEST_F(Instances, ARunDuringAScanFailsAndSaysWhy) {
     testsupport::PelorixDevice device;
     device.setPace(60);  // a 50 dpi page takes about ten seconds
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
     reg.WriteDword("Filetype", 0);
     reg.WriteDword("Imagequality", 0);

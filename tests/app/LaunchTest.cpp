@@ -69,7 +69,7 @@ TEST(Launch, TheLaunchInformationGivesTheButton) {
         setOrUnset("HOTKEY_LAUNCH_DEVICE", c.device);
         setOrUnset("HOTKEY_LAUNCH_EVENT", c.event);
         platform::RecordingPrompt prompt;
-        CJHotKeyApp app;
+        CJHotKeyApp app(prompt);
         app.QueryLaunchInformation();
         EXPECT_EQ(app.launchButton, c.button);
         EXPECT_EQ(prompt.messages(), c.messages);

@@ -5,6 +5,7 @@
 #include "Sandbox.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,7 +63,8 @@ class LyingWorker : public ::testing::TestWithParam<Lie> {
     }
 
     static void setting(const char* name, std::uint32_t value) {
-        CRegSettings reg;
+        platform::LogPromptService quiet;
+        CRegSettings reg(quiet);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
         reg.WriteDword(name, value);
     }

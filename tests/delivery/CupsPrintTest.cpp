@@ -73,7 +73,7 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
 
     platform::RecordingPrompt prompt;
     delivery::QtPrintSystem system;
-    CPrinting printing(&system);
+    CPrinting printing(system, prompt);
     delivery::Choices printers, papers;
     ASSERT_TRUE(printing.FillPrinterList(printers));
     printers.selected = printers.entries.indexOf(kQueue);
@@ -147,7 +147,7 @@ TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
 
     platform::RecordingPrompt prompt;
     delivery::QtPrintSystem system;
-    CPrinting printing(&system);
+    CPrinting printing(system, prompt);
     delivery::Choices printers, papers;
     ASSERT_TRUE(printing.FillPrinterList(printers));
     printers.selected = printers.entries.indexOf(queue);

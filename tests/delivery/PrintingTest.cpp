@@ -54,7 +54,7 @@ class Printing : public ::testing::Test {
     }
     delivery::RecordingPrintSystem system;
     platform::RecordingPrompt prompt;
-    CPrinting printing{&system};
+    CPrinting printing{system, prompt};
     Choices printers, papers;
 };
 
@@ -170,14 +170,14 @@ TEST_F(Printing, DefaultPrinterIsPreselected) {
     EXPECT_EQ(printers.selected, 2);
     EXPECT_EQ(printing.defaultPrinterIndex(), 2);
     EXPECT_EQ(CPrinting::currentPrinterName(), "Office");
-    Choices viaInstance;  // the double stands in for the machine's printers
-    ASSERT_TRUE(CPrinting().FillPrinterList(viaInstance));
-    EXPECT_EQ(viaInstance.selected, 2);
+    Choices again;  // another user of the same printers
+    ASSERT_TRUE(CPrinting(system, prompt).FillPrinterList(again));
+    EXPECT_EQ(again.selected, 2);
 
     system.defaultName = "office";  // names compare exactly
-    Choices again;
-    ASSERT_TRUE(printing.FillPrinterList(again));
-    EXPECT_EQ(again.selected, 0);
+    Choices exact;
+    ASSERT_TRUE(printing.FillPrinterList(exact));
+    EXPECT_EQ(exact.selected, 0);
     EXPECT_EQ(printing.defaultPrinterIndex(), 0);
     EXPECT_EQ(CPrinting::currentPrinterName(), "Laser");
 }

@@ -136,7 +136,8 @@ std::vector<int> newJobs(const std::vector<int>& before) {
 }
 
 QString storedText(const char* name) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
     QString value;
     reg.ReadString(QString::fromLatin1(name), value, QStringLiteral("<none>"));
@@ -144,13 +145,15 @@ QString storedText(const char* name) {
 }
 
 void storeQueue(const QString& queue) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
     reg.WriteString("Print Queue", queue);
 }
 
 void store(std::initializer_list<std::pair<const char*, int>> values, const QString& copies) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Copy");
     for (const auto& [name, value] : values)
         reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));

@@ -55,14 +55,16 @@ ToolRun run(const QString& program, const QStringList& args, int ms = 60000) {
 }
 
 void store(const QString& section, std::initializer_list<std::pair<const char*, int>> values) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     for (const auto& [name, value] : values)
         reg.WriteDword(QString::fromLatin1(name), static_cast<std::uint32_t>(value));
 }
 
 void storeText(const QString& section, const char* name, const QString& value) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     reg.WriteString(QString::fromLatin1(name), value);
 }

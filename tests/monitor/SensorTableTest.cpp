@@ -4,6 +4,7 @@
 #include "monitor/SaneButtonSensor.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 
@@ -27,7 +28,8 @@ TEST(ButtonTable, DefaultsCoverTheCommonSensorNames) {
 }
 
 TEST(MonitorSettings, MissingValuesAreWrittenAndEditedOnesRead) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     openMonitorSection(reg);
     auto first = monitor::MonitorSettings::load(reg);
     EXPECT_EQ(first.buttons.buttonFor("copy"), 2);

@@ -3,13 +3,13 @@
 #include "HubTestSupport.h"
 #include "Pictures.h"
 #include "Sandbox.h"
+#include "TestServices.h"
 #include "app/ButtonDispatch.h"
 #include "app/PanelRequests.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/WindowFinder.h"
 #include "profiles/CProfilePage.h"
-#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "widgets/CSkinButton.h"
@@ -45,10 +45,9 @@ struct FakeSection {
 class FakePages {
   public:
     FakePages() {
-        HubPages::instance().clear();
         for (const auto& f : kFunctions) {
             if (f.function == Function::Settings) continue;
-            HubPages::instance().set(f.function, [this, fn = f.function](QWidget* hub) {
+            pages.set(f.function, [this, fn = f.function](QWidget* hub) {
                 FakeSection& s = sections[fn];
                 ++s.created;
                 auto* page = new QLineEdit(hub);
@@ -65,9 +64,8 @@ class FakePages {
             });
         }
     }
-    ~FakePages() { HubPages::instance().clear(); }
-
     std::map<Function, FakeSection> sections;
+    HubPages pages;
 };
 
 void click(CJSetAll& hub, int id) {
@@ -98,7 +96,7 @@ constexpr int kFilePage = 1, kFaxPage = 4, kCopyPage = 6, kEmailPage = 7, kSetti
 
 // Where the screen has room, the window is the skin: nothing scrolls.
 TEST_F(Hub, OnARoomyScreenTheWindowIsExactlyTheSkin) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     EXPECT_EQ(hub.size(), QSize(700, 460));
     for (QScrollBar* bar : hub.findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
@@ -107,7 +105,7 @@ TEST_F(Hub, OnARoomyScreenTheWindowIsExactlyTheSkin) {
 }
 
 TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     // Found by its class word; the task bar shows a readable title.
     EXPECT_EQ(hub.objectName(), "CJSetAll");
@@ -151,7 +149,7 @@ TEST_F(Hub, OpensOnTheFilePageWithItsButtonShownPressed) {
 }
 
 TEST_F(Hub, SelectingAPageAgainReloadsTheSamePage) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     const QPointer<QWidget> filePage = hub.page(kFilePage);
     click(hub, ids::PageFax);
@@ -175,7 +173,7 @@ TEST_F(Hub, SelectingAPageAgainReloadsTheSamePage) {
 }
 
 TEST_F(Hub, AnUnappliedEditIsDroppedBySwitchingPages) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     click(hub, ids::PageCopy);
     fake(hub, kCopyPage)->setText("edited");
@@ -200,7 +198,7 @@ TEST_F(Hub, ApplyAndDefaultsActOnTheShownPageOnly) {
     writeValue("Email", "Scanmode", 1);
     writeValue("Setting", "File", 3);
     writeValue("Setting", "Copy", 2);
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     click(hub, ids::PageEmail);
     fake(hub, kEmailPage)->setText("mail");
@@ -225,7 +223,7 @@ TEST_F(Hub, ApplyAndDefaultsActOnTheShownPageOnly) {
 }
 
 TEST_F(Hub, CloseStoresNothingAndTakesThePagesWithIt) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     click(hub, ids::PageSettings);
     pick(hub.settingPage()->list(list::ListOcr), 5);
@@ -247,8 +245,8 @@ TEST_F(Hub, CloseStoresNothingAndTakesThePagesWithIt) {
 }
 
 TEST_F(Hub, APageWithoutFactoryLeavesAnEmptyArea) {
-    HubPages::instance().clear();
-    CJSetAll hub;
+    const HubPages none;
+    CJSetAll hub(none, prompt);
     show(hub);
     EXPECT_FALSE(hub.page(kFilePage));
     click(hub, ids::Apply);
@@ -259,7 +257,7 @@ TEST_F(Hub, APageWithoutFactoryLeavesAnEmptyArea) {
 }
 
 TEST_F(Hub, DraggingTheBackgroundMovesTheHub) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     const QPoint start = hub.pos();
     QTest::mousePress(&hub, Qt::LeftButton, {}, {300, 10});
@@ -273,18 +271,15 @@ class HubFromPanel : public Hub {
   protected:
     void SetUp() override {
         Hub::SetUp();
-        PanelFactories::instance().clear();
         for (const auto& f : kFunctions)
             if (f.function != Function::Settings)
-                PanelFactories::instance().setProfileRunner(
+                services.factories.setProfileRunner(
                     f.function, [this, fn = f.function](QWidget*) { runs.push_back(fn); });
-        registerSettingsHub();
+        registerSettingsHub(services.factories, hubPages, services.pages);
         panel.setScannerButtonHandler([this](int button) { dispatch.OnScannerButton(button); });
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     }
-    void TearDown() override { PanelFactories::instance().clear(); }
-
     // Runs `work` on the hub once its modal loop runs; closes it should the
     // work leave it open.
     static void whileHubOpen(std::function<void(CJSetAll&)> work) {
@@ -303,8 +298,10 @@ class HubFromPanel : public Hub {
         poll->start(5);
     }
 
-    CJSmartPanel panel{0};
-    ButtonDispatch dispatch{panel};
+    testsupport::TestServices services{prompt};
+    HubPages hubPages;
+    CJSmartPanel panel{services.factories, prompt, 0};
+    ButtonDispatch dispatch{panel, prompt};
     std::vector<Function> runs;
 };
 
@@ -341,7 +338,7 @@ TEST_F(HubFromPanel, ASettingsButtonEventOpensOneHub) {
         EXPECT_TRUE(platform::topLevelWindowExists("CJSetAll"));
         dispatch.OnScannerButton(4);  // a second press while the hub is open
         // A later instance's press is dropped on the hub's title.
-        PanelRequests requests(panel, [](int) { ADD_FAILURE() << "button handed over"; });
+        PanelRequests requests(panel, prompt, [](int) { ADD_FAILURE() << "button handed over"; });
         QByteArray reply;
         requests.handle("BUTTON", {"1"}, [&](const QByteArray& line) { reply = line; });
         EXPECT_EQ(reply, "DROPPED");
@@ -361,11 +358,7 @@ class HubWithProfiles : public ::testing::Test {
   protected:
     void SetUp() override {
         removeSettings();
-        registerSettingsHub();
-    }
-    void TearDown() override {
-        HubPages::instance().clear();
-        PanelFactories::instance().clear();
+        registerSettingsHub(services.factories, pages, services.pages);
     }
     static QComboBox* scanMode(const CJSetAll& hub, int page) {
         auto* profile = qobject_cast<CProfilePage*>(hub.page(page));
@@ -373,13 +366,15 @@ class HubWithProfiles : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
+    HubPages pages;
 };
 
 TEST_F(HubWithProfiles, EachPageEditsItsOwnSection) {
     writeValue("File", "Scanmode", 2);
     writeValue("Application", "Scanmode", 1);
     writeValue("Setting", "File", 3);
-    CJSetAll hub;
+    CJSetAll hub(pages, prompt);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     ASSERT_TRUE(scanMode(hub, kFilePage));
@@ -412,8 +407,9 @@ TEST_F(HubWithProfiles, EachPageEditsItsOwnSection) {
 // Screen readers find every button of the panel and the hub by a name, and
 // the panel's function buttons carry their hover line as description.
 TEST_F(Hub, EveryButtonHasAnAccessibleName) {
-    CJSmartPanel panel(0);
-    CJSetAll hub;
+    const PanelFactories factories;
+    CJSmartPanel panel(factories, prompt, 0);
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     const struct {
         QWidget* window;
@@ -444,7 +440,7 @@ TEST_F(Hub, EveryButtonHasAnAccessibleName) {
 // and Tab reads down the page column, through the page, then along the
 // bottom row, a ring marking the button with the keyboard.
 TEST_F(Hub, WordsAreDrawnInChineseAsBeforeAndTabReadsColumnPageRow) {
-    CJSetAll hub;
+    CJSetAll hub(fakes.pages, prompt);
     show(hub);
     QImage was = QImage(QString::fromStdString(testsupport::sourceDir()) +
                         "/tests/fixtures/looks/hub-zh_CN.png")

@@ -31,7 +31,7 @@ class AssignmentPage : public ::testing::Test {
     // The page as the hub shows it: a visible child of a top-level window.
     CJSetting& open() {
         host.resize(700, 460);
-        page = new CJSetting(&host);
+        page = new CJSetting(prompt, &host);
         page->setGeometry(144, 36, 550, 368);
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));

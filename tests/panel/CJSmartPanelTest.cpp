@@ -43,9 +43,6 @@ QImage fixture(const char* name) {
 
 class PanelTest : public ::testing::Test {
   protected:
-    void SetUp() override { PanelFactories::instance().clear(); }
-    void TearDown() override { PanelFactories::instance().clear(); }
-
     void showPanel() {
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
@@ -58,7 +55,9 @@ class PanelTest : public ::testing::Test {
         return shown;
     }
 
-    CJSmartPanel panel{0};
+    platform::RecordingPrompt prompt;
+    PanelFactories factories;
+    CJSmartPanel panel{factories, prompt, 0};
 };
 
 }  // namespace
@@ -146,7 +145,7 @@ TEST_F(PanelTest, WordsAreDrawnOverThePicturesInTheDesktopsLanguage) {
         English() { installTranslations(QLocale(QStringLiteral("en_US"))); }
         ~English() { installTranslations(); }
     } english;
-    CJSmartPanel other(0);
+    CJSmartPanel other(factories, prompt, 0);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     for (const auto& w : words)
@@ -269,7 +268,7 @@ TEST_F(PanelTest, AClickKeepsTheCaptionAndDisablesButtonsWhileTheFunctionRuns) {
     std::vector<int> captionsDuringRun;
     bool runningDuringRun = false;
     QWidget* hostSeen = nullptr;
-    PanelFactories::instance().setProfileRunner(Function::File, [&](QWidget* host) {
+    factories.setProfileRunner(Function::File, [&](QWidget* host) {
         hostSeen = host;
         runningDuringRun = panel.isFunctionRunning();
         for (int id : kPanelButtons) enabledDuringRun.push_back(panel.control(id)->isEnabled());
@@ -295,10 +294,10 @@ TEST_F(PanelTest, ButtonsRunTheirOwnFunctionAndComeBackAfterAFailure) {
     std::vector<Function> ran;
     for (const auto& f : kFunctions)
         if (f.function != Function::Settings)
-            PanelFactories::instance().setProfileRunner(
-                f.function, [&ran, fn = f.function](QWidget*) { ran.push_back(fn); });
+            factories.setProfileRunner(f.function,
+                                       [&ran, fn = f.function](QWidget*) { ran.push_back(fn); });
     int hubRuns = 0;
-    PanelFactories::instance().setSettingsHub([&](QWidget* owner) {
+    factories.setSettingsHub([&](QWidget* owner) {
         EXPECT_EQ(owner, &panel);
         ++hubRuns;
     });
@@ -312,8 +311,8 @@ TEST_F(PanelTest, ButtonsRunTheirOwnFunctionAndComeBackAfterAFailure) {
     QTest::mouseClick(panel.control(ids::Settings), Qt::LeftButton, {}, {32, 32});
     EXPECT_EQ(hubRuns, 1);
 
-    PanelFactories::instance().setProfileRunner(
-        Function::Fax, [](QWidget*) { throw std::runtime_error("device failure"); });
+    factories.setProfileRunner(Function::Fax,
+                               [](QWidget*) { throw std::runtime_error("device failure"); });
     EXPECT_THROW(panel.RunFunction(Function::Fax), std::runtime_error);
     for (int id : kPanelButtons) EXPECT_TRUE(panel.control(id)->isEnabled()) << id;
     EXPECT_FALSE(panel.isFunctionRunning());
@@ -358,8 +357,10 @@ TEST_F(PanelTest, EscapeAndTheCloseButtonEndThePanel) {
 }
 
 TEST(PanelLaunch, ALaunchButtonIsPostedOnlyAfterThePanelIsShown) {
+    const PanelFactories factories;
+    platform::LogPromptService prompt;
     for (int button : {0, 1, 4, 5, 6, -1}) {
-        CJSmartPanel panel(button);
+        CJSmartPanel panel(factories, prompt, button);
         std::vector<int> received;
         bool visibleWhenReceived = false;
         panel.setScannerButtonHandler([&](int b) {
@@ -395,7 +396,6 @@ TEST_F(PanelTest, ScannerButtonsPostedLaterReachTheHandler) {
 }
 
 TEST_F(PanelTest, AboutBoxOnlyOnItsSystemCommand) {
-    platform::RecordingPrompt prompt;
     panel.systemCommand(CJSmartPanel::kScRestore);
     EXPECT_TRUE(prompt.records().empty());
     panel.systemCommand(0x0013);  // low four bits are ignored

@@ -7,6 +7,7 @@
 #include "StoredSettings.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,7 +27,8 @@ inline void removeSettings() {
 using testsupport::settingsBytes;
 
 inline void writeValue(const QString& section, const QString& name, std::uint32_t value) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     reg.WriteDword(name, value);
 }
@@ -34,7 +36,8 @@ inline void writeValue(const QString& section, const QString& name, std::uint32_
 // The stored number, or `missing` when the value is not there.
 inline std::uint32_t readValue(const QString& section, const QString& name,
                                std::uint32_t missing = 0xDEADBEEF) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", section);
     std::uint32_t value = 0;
     reg.ReadDword(name, value, missing);

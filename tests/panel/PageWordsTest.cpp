@@ -3,6 +3,7 @@
 // named for screen readers, and Tab in reading order.
 
 #include "HubTestSupport.h"
+#include "TestServices.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/RecordingPrompt.h"
@@ -10,7 +11,6 @@
 #include "profiles/CProfilePage.h"
 #include "profiles/CUpDown.h"
 #include "profiles/PageCaptions.h"
-#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
@@ -80,14 +80,10 @@ class PageWords : public ::testing::Test {
   protected:
     void SetUp() override {
         removeSettings();
-        registerSettingsHub();
+        registerSettingsHub(services.factories, pages, services.pages);
         resources::installTranslations(QLocale(QStringLiteral("zh_CN")));
     }
-    void TearDown() override {
-        HubPages::instance().clear();
-        PanelFactories::instance().clear();
-        resources::installTranslations();
-    }
+    void TearDown() override { resources::installTranslations(); }
     // The hub, shown on every page once so that each exists.
     void open(CJSetAll& hub) {
         hub.show();
@@ -99,12 +95,14 @@ class PageWords : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
+    HubPages pages;
 };
 
 }  // namespace
 
 TEST_F(PageWords, EveryControlOfEveryPageHasAnAccessibleName) {
-    CJSetAll hub;
+    CJSetAll hub(pages, prompt);
     open(hub);
     for (int n = 1; n <= CJSetAll::kPageCount; ++n) {
         hub.ShowPage(n);
@@ -163,7 +161,7 @@ TEST_F(PageWords, EveryControlOfEveryPageHasAnAccessibleName) {
 }
 
 TEST_F(PageWords, UnderChineseEachPageReadsItsOwnWords) {
-    CJSetAll hub;
+    CJSetAll hub(pages, prompt);
     open(hub);
     const struct {
         int page;
@@ -201,7 +199,7 @@ TEST_F(PageWords, UnderChineseEachPageReadsItsOwnWords) {
 TEST_F(PageWords, CaptionsFitAndStandBesideTheirControls) {
     for (const char* language : {"zh_CN", "en_US"}) {
         resources::installTranslations(QLocale(QString::fromLatin1(language)));
-        CJSetAll hub;
+        CJSetAll hub(pages, prompt);
         open(hub);
         for (int n = 1; n <= CJSetAll::kPageCount; ++n) {
             const auto labels = hub.page(n)->findChildren<profiles::CaptionLabel*>();
@@ -228,7 +226,7 @@ TEST_F(PageWords, CaptionsFitAndStandBesideTheirControls) {
 // Tab walks each page's controls row by row, left to right, and reaches
 // every one of them.
 TEST_F(PageWords, TabFollowsTheReadingOrderOfEveryPage) {
-    CJSetAll hub;
+    CJSetAll hub(pages, prompt);
     open(hub);
     for (int n = 1; n <= CJSetAll::kPageCount; ++n) {
         hub.ShowPage(n);
@@ -304,9 +302,9 @@ qreal roomFor(const CSkinButton* button) {
 // has the size of the others of its kind.
 TEST_F(PageWords, EnglishWordsFitAtTheirOwnSize) {
     resources::installTranslations(QLocale(QStringLiteral("en_US")));
-    CJSmartPanel panel(0);
+    CJSmartPanel panel(services.factories, prompt, 0);
     panel.show();
-    CJSetAll hub;
+    CJSetAll hub(pages, prompt);
     open(hub);
     std::vector<QWidget*> windows{&panel, &hub};
     for (int n = 1; n <= CJSetAll::kPageCount; ++n) windows.push_back(hub.page(n));
@@ -333,7 +331,7 @@ TEST_F(PageWords, EnglishWordsFitAtTheirOwnSize) {
 // The folder a scan goes to has a caption, and a long one shows its start
 // and its end with an ellipsis between while the field is not edited.
 TEST_F(PageWords, TheFolderFieldIsNamedAndShowsBothEndsOfALongPath) {
-    CJSetAll hub;
+    CJSetAll hub(pages, prompt);
     open(hub);
     hub.ShowPage(1);
     auto* field = qobject_cast<ElidedPathEdit*>(controlOf(hub.page(1), 1024));

@@ -5,6 +5,7 @@
 
 #include "Pictures.h"
 #include "Sandbox.h"
+#include "TestServices.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "resources/BitmapTable.h"
@@ -33,6 +34,18 @@
 using namespace resources;
 
 namespace {
+
+// The panel's runners and the hub's pages, as the program builds them.
+struct Program {
+    Program() { registerSettingsHub(services.factories, pages, services.pages); }
+    platform::LogPromptService prompt;
+    testsupport::TestServices services{prompt};
+    HubPages pages;
+};
+Program& program() {
+    static Program built;
+    return built;
+}
 
 constexpr QSize kScreen(1280, 800);
 
@@ -65,10 +78,10 @@ QStringList layoutOf(QWidget* window) {
 // The panel, then the hub on each of its pages.
 QStringList everyLayout() {
     QStringList lines;
-    CJSmartPanel panel(0);
+    CJSmartPanel panel(program().services.factories, program().prompt, 0);
     panel.show();
     lines << QStringLiteral("panel") << layoutOf(&panel);
-    CJSetAll hub;
+    CJSetAll hub(program().pages, program().prompt);
     hub.show();
     for (int page = 1; page <= CJSetAll::kPageCount; ++page) {
         hub.ShowPage(page);
@@ -194,7 +207,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
             << "button " << b->controlId() << " (bitmap " << best << ")";
     };
 
-    CJSmartPanel panel(0);
+    CJSmartPanel panel(program().services.factories, program().prompt, 0);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     expectDense(bodyOf(&panel), bmp::PanelBackground, QStringLiteral("panel"));
@@ -205,7 +218,7 @@ TEST(AtScale2, WindowsShowTheDensePictures) {
     EXPECT_EQ(checked, 8) << "panel buttons compared";
     checked = 0;
 
-    CJSetAll hub;
+    CJSetAll hub(program().pages, program().prompt);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     expectDense(bodyOf(&hub), bmp::HubBackground, QStringLiteral("hub"));
@@ -242,13 +255,13 @@ TEST(AtScale2, TheLayoutInPointsIsTheLayoutAtScale1) {
 // Tab reaches them and answer a click there.
 TEST(AtScale2, TheHubFitsTheScreenWithApplyAndCloseReachable) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    CJSmartPanel panel(0);
+    CJSmartPanel panel(program().services.factories, program().prompt, 0);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     EXPECT_TRUE(screen.contains(panel.frameGeometry())) << "panel";
     EXPECT_EQ(panel.size(), QSize(600, 114));
 
-    CJSetAll hub(&panel);
+    CJSetAll hub(program().pages, program().prompt, &panel);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     EXPECT_TRUE(screen.contains(hub.frameGeometry()));
@@ -297,7 +310,6 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", dump ? "1" : "2");
     QApplication app(argc, argv);
     resources::installTranslations();
-    registerSettingsHub();
     if (dump) {
         std::fputs(qPrintable(everyLayout().join('\n') + '\n'), stdout);
         return 0;

@@ -48,14 +48,15 @@ TEST(Folders, ASymlinkIsRefused) {
 TEST(Prompt, TheDoubleRecordsAndAnswers) {
     RecordingPrompt prompt;
     prompt.answerNext(PromptAnswer::No);
-    EXPECT_EQ(showMessage("a?", PromptIcon::Question, PromptButtons::YesNo), PromptAnswer::No);
-    EXPECT_EQ(showMessage("b"), PromptAnswer::Ok);
+    EXPECT_EQ(prompt.showMessage("a?", PromptIcon::Question, PromptButtons::YesNo),
+              PromptAnswer::No);
+    EXPECT_EQ(prompt.showMessage("b"), PromptAnswer::Ok);
     ASSERT_EQ(prompt.records().size(), 2u);
     EXPECT_EQ(prompt.records()[1].caption, kAppName);
     EXPECT_EQ(prompt.messages(), QStringList({"a?", "b"}));
     prompt.chooseNext("/x");
-    EXPECT_EQ(PromptService::instance().browseFolder(nullptr, "t", "/"), QString("/x"));
-    EXPECT_FALSE(PromptService::instance().openFile(nullptr, "t", "/", "*"));
+    EXPECT_EQ(prompt.browseFolder(nullptr, "t", "/"), QString("/x"));
+    EXPECT_FALSE(prompt.openFile(nullptr, "t", "/", "*"));
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The prompt service of a process without windows (the monitor, or the
-// program before it installs its dialogs): nothing blocks, nothing is agreed.
+// The prompt service of a process without windows: nothing blocks, nothing
+// is agreed.
 
 #include "platform/Prompt.h"
 
@@ -8,7 +8,7 @@
 using namespace platform;
 
 TEST(PromptWithoutWindows, MessagesAreDeclinedAndNothingIsChosen) {
-    PromptService::setInstance(nullptr);
+    LogPromptService prompts;
     const struct {
         PromptButtons buttons;
         PromptAnswer answer;
@@ -19,9 +19,10 @@ TEST(PromptWithoutWindows, MessagesAreDeclinedAndNothingIsChosen) {
         {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(showMessage(QStringLiteral("Overwrite?"), PromptIcon::Question, c.buttons),
-                  c.answer)
+        EXPECT_EQ(
+            prompts.showMessage(QStringLiteral("Overwrite?"), PromptIcon::Question, c.buttons),
+            c.answer)
             << static_cast<int>(c.buttons);
-    EXPECT_FALSE(PromptService::instance().browseFolder(nullptr, QStringLiteral("t"), {}));
-    EXPECT_FALSE(PromptService::instance().openFile(nullptr, QStringLiteral("t"), {}, {}));
+    EXPECT_FALSE(prompts.browseFolder(nullptr, QStringLiteral("t"), {}));
+    EXPECT_FALSE(prompts.openFile(nullptr, QStringLiteral("t"), {}, {}));
 }

@@ -54,7 +54,7 @@ class RegSettings : public ::testing::Test {
 }  // namespace
 
 TEST_F(RegSettings, AFreshProfileGetsTheSectionAndEveryReadItsDefault) {
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     EXPECT_TRUE(reg.keyPath().isEmpty());
     openFile(reg);
     ASSERT_TRUE(reg.isOpen());
@@ -95,7 +95,7 @@ TEST_F(RegSettings, TextsReadBackUpTo254CodePageBytes) {
         {smile.repeated(64), false},  // 256
         {QString(1000, 'y'), false},
     };
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.left(20).toStdString() + " (" + std::to_string(c.text.toUtf8().size()) +
@@ -117,7 +117,7 @@ TEST_F(RegSettings, TextsReadBackUpTo254CodePageBytes) {
 }
 
 TEST_F(RegSettings, NumbersKeepAll32Bits) {
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     for (std::uint32_t n : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
         ASSERT_TRUE(reg.WriteDword("Papersize", n));
@@ -132,12 +132,12 @@ TEST_F(RegSettings, NumbersKeepAll32Bits) {
 }
 
 TEST_F(RegSettings, WithoutSectionOrNameNothingHappens) {
-    CRegSettings never;
-    CRegSettings closed;
+    CRegSettings never(prompt);
+    CRegSettings closed(prompt);
     openFile(closed);
     ASSERT_TRUE(closed.WriteDword("Scanmode", 1));
     closed.Close();
-    CRegSettings open;
+    CRegSettings open(prompt);
     openFile(open);
     struct Case {
         const char* what;
@@ -179,7 +179,7 @@ TEST_F(RegSettings, AValueOfAnotherTypeOrSizeGivesTheDefault) {
         "\"Filename\"=dword:00000001\n"
         "\"Blob\"=hex:01,02,03,04,05\n"
         "\"Short\"=hex:01,02\n");
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     std::uint32_t n = 9;
     reg.ReadDword("Scanmode", n, 7);
@@ -218,7 +218,7 @@ TEST_F(RegSettings, AHandWrittenFileIsReadAndItsOtherContentKept) {
                 bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
         }
         writeFile(bytes);
-        CRegSettings reg;
+        CRegSettings reg(prompt);
         openFile(reg);
         std::uint32_t mode = 0;
         QString path;
@@ -244,7 +244,7 @@ TEST_F(RegSettings, AHandWrittenFileIsReadAndItsOtherContentKept) {
 }
 
 TEST_F(RegSettings, TwoStoresOnOneSectionSeeAndKeepEachOthersWrites) {
-    CRegSettings a, b;
+    CRegSettings a(prompt), b(prompt);
     openFile(a);
     openFile(b);
     ASSERT_TRUE(a.WriteDword("Scanmode", 1));
@@ -262,7 +262,7 @@ TEST_F(RegSettings, TwoStoresOnOneSectionSeeAndKeepEachOthersWrites) {
 }
 
 TEST_F(RegSettings, ASectionRemovedMeanwhileComesBackOnTheNextWrite) {
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     ASSERT_TRUE(reg.WriteDword("Scanmode", 2));
     writeFile("Windows Registry Editor Version 5.00\n");
@@ -277,7 +277,7 @@ TEST_F(RegSettings, ASectionRemovedMeanwhileComesBackOnTheNextWrite) {
 // Saving a page writes every value again; one already stored must not cost
 // a rewrite of the file (each waits for the disk), anything else must.
 TEST_F(RegSettings, OnlyAChangedValueRewritesTheFile) {
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     ASSERT_TRUE(reg.WriteDword("Scanmode", 2));
     ASSERT_TRUE(reg.WriteString("Filename", "Scan"));
@@ -313,7 +313,7 @@ TEST_F(RegSettings, ASectionThatCannotBeCreatedSaysWhyOnceAndReadsGiveDefaults) 
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     EXPECT_FALSE(reg.isOpen());
     ASSERT_EQ(prompt.records().size(), 1u);
@@ -336,7 +336,7 @@ TEST_F(RegSettings, ASectionThatCannotBeCreatedSaysWhyOnceAndReadsGiveDefaults) 
     EXPECT_FALSE(reg.WriteDword("Scanmode", 1));
 
     // Other sections of the same process: no further message.
-    CRegSettings other;
+    CRegSettings other(prompt);
     other.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     EXPECT_EQ(prompt.records().size(), 1u);
     // Closed by hand, a store leaves its destinations alone again.
@@ -346,13 +346,13 @@ TEST_F(RegSettings, ASectionThatCannotBeCreatedSaysWhyOnceAndReadsGiveDefaults) 
 
     // Usable again, then unusable again: told again.
     QFile::remove(folder);
-    CRegSettings works;
+    CRegSettings works(prompt);
     openFile(works);
     EXPECT_TRUE(works.isOpen());
     QDir(folder).removeRecursively();
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    CRegSettings again;
+    CRegSettings again(prompt);
     openFile(again);
     EXPECT_EQ(prompt.records().size(), 2u);
     QFile::remove(folder);
@@ -361,7 +361,7 @@ TEST_F(RegSettings, ASectionThatCannotBeCreatedSaysWhyOnceAndReadsGiveDefaults) 
 TEST_F(RegSettings, ACorruptFileIsSetAsideOnceAndDefaultsFollow) {
     const QByteArray garbage("\x00\x01 this is not a registry file\n[", 33);
     writeFile(garbage);
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     ASSERT_TRUE(reg.isOpen());
     ASSERT_EQ(prompt.messages().size(), 1);
@@ -374,7 +374,7 @@ TEST_F(RegSettings, ACorruptFileIsSetAsideOnceAndDefaultsFollow) {
     std::uint32_t mode = 9;
     reg.ReadDword("Scanmode", mode, 0);
     EXPECT_EQ(mode, 0u);
-    CRegSettings again;
+    CRegSettings again(prompt);
     openFile(again);
     ASSERT_TRUE(again.WriteDword("Scanmode", 2));
     reg.ReadDword("Scanmode", mode, 0);
@@ -389,13 +389,13 @@ TEST_F(RegSettings, ACorruptFileThatCannotBeSetAsideIsNeverOverwritten) {
     ASSERT_TRUE(QDir().mkpath(settingsPath() + ".bad/full"));
     for (int n = 2; n < 1000; ++n)
         ASSERT_TRUE(QDir().mkpath(settingsPath() + QStringLiteral(".bad.%1/full").arg(n)));
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     EXPECT_FALSE(reg.isOpen());
     ASSERT_EQ(prompt.messages().size(), 2);
     EXPECT_TRUE(prompt.messages()[0].contains(settingsPath()));
     EXPECT_TRUE(prompt.messages()[1].contains(settingsPath()));
-    CRegSettings again;
+    CRegSettings again(prompt);
     openFile(again);
     EXPECT_EQ(prompt.messages().size(), 2);  // each told once
     EXPECT_EQ(fileBytes(), garbage);
@@ -407,7 +407,7 @@ TEST_F(RegSettings, EveryCorruptFileIsKeptBesideTheEarlierCopies) {
     const QByteArray first("first damaged file"), second("second damaged file");
     for (const QByteArray& garbage : {first, second}) {
         writeFile(garbage);
-        CRegSettings reg;
+        CRegSettings reg(prompt);
         openFile(reg);
         ASSERT_TRUE(reg.isOpen());
     }
@@ -425,7 +425,7 @@ TEST_F(RegSettings, AnEightBitRegedit4FileKeepsItsText) {
         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Q9X3\\HotKey_Q9X3\\File]\r\n"
         "\"Filename\"=\"B\xFC"
         "cher\"\r\n");
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     ASSERT_TRUE(reg.isOpen());
     QString name;
@@ -452,7 +452,7 @@ TEST_F(RegSettings, ASettingsFileThatIsALinkStaysOneWithItsMode) {
     }
     ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(real, settingsPath()));
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     openFile(reg);
     ASSERT_TRUE(reg.WriteDword("Scanmode", 2));
     EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
@@ -487,8 +487,8 @@ TEST_F(RegSettings, WhatIsNoPlainFileOfSaneSizeIsSetAside) {
         prompt.clear();
         // Off this thread, so that a hang shows as a failure here; the
         // FIFO is then opened for writing to set the reader free.
-        auto opened = std::async(std::launch::async, [] {
-            CRegSettings reg;
+        auto opened = std::async(std::launch::async, [this] {
+            CRegSettings reg(prompt);
             openFile(reg);
             return reg.isOpen();
         });

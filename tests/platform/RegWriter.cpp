@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
     platform::RecordingPrompt prompt;
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "File");
     if (!reg.isOpen()) return 2;
     if (argc == 4 && std::strcmp(argv[1], "distinct") == 0) {

@@ -13,11 +13,10 @@
 TEST(TraceInTheProduct, TheTraceVariableChangesNothing) {
     const QString file = QString::fromStdString(testsupport::sandbox()) + "/trace.log";
     qputenv("HOTKEY_TRACE_FILE", QFile::encodeName(file));
-    platform::PromptService* before = &platform::PromptService::instance();
     EXPECT_FALSE(platform::traceEnabled());
     platform::trace(QStringLiteral("a line"));
-    platform::installTracePromptIfEnabled();
-    EXPECT_EQ(&platform::PromptService::instance(), before);
+    // No trace prompt is offered: main keeps the real dialogs.
+    EXPECT_EQ(platform::tracePromptIfEnabled(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(file));
     qunsetenv("HOTKEY_TRACE_FILE");
 }

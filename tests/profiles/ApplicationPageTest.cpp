@@ -4,6 +4,7 @@
 #include "SandboxQt.h"
 #include "StoredSettings.h"
 #include "StubCalls.h"
+#include "TestServices.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
@@ -52,11 +53,12 @@ class ApplicationPageTest : public ::testing::Test {
         stubcalls::useStubsOnPath();
     }
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
 };
 
 TEST_F(ApplicationPageTest, TwoProfilesWithTheirOwnSectionsAndNames) {
-    CJApplication one;
-    CJApplication1 two;
+    CJApplication one(services.pages);
+    CJApplication1 two(services.pages);
     EXPECT_EQ(one.windowTitle(), "CJApplication");
     EXPECT_EQ(two.windowTitle(), "CJApplication1");
     EXPECT_EQ(one.edit(1022)->text(), "Application1");
@@ -81,7 +83,7 @@ TEST_F(ApplicationPageTest, TwoProfilesWithTheirOwnSectionsAndNames) {
 }
 
 TEST_F(ApplicationPageTest, DeleteLinkAsksOnlyWhenThereIsOne) {
-    CJApplication page;
+    CJApplication page(services.pages);
     const QString link = page.linkedApplication();
     prompt.answerNext(platform::PromptAnswer::No);
     QTest::mouseClick(page.control(1029), Qt::LeftButton);
@@ -102,7 +104,7 @@ TEST_F(ApplicationPageTest, DeleteLinkAsksOnlyWhenThereIsOne) {
 }
 
 TEST_F(ApplicationPageTest, SetLinkTakesOnlyExistingFilesAndKeepsEntriesAsTheyAre) {
-    CJApplication page;
+    CJApplication page(services.pages);
     const QString app = stubAt(sandboxPath("apps/viewer"));
     prompt.chooseNext(app);
     QTest::mouseClick(page.control(1030), Qt::LeftButton);
@@ -187,7 +189,7 @@ TEST(ShortcutTest, ResolveShortcutAndToLongPath) {
 }
 
 TEST_F(ApplicationPageTest, LaunchPassesTheOutputNameAsOneArgument) {
-    CJApplication1 page;
+    CJApplication1 page(services.pages);
     const QString output = sandboxPath("out dir/Application2 0001.Jpg");
 
     // A program whose path has spaces.
@@ -217,7 +219,7 @@ TEST_F(ApplicationPageTest, LaunchPassesTheOutputNameAsOneArgument) {
 }
 
 TEST_F(ApplicationPageTest, ViewerNamedInTheDescriptionStartsFromItsFolder) {
-    CJApplication page;
+    CJApplication page(services.pages);
     const QString output = sandboxPath("Application10001.Jpg");
     const QString folder = sandboxPath("ACDSee");
     stubcalls::clear("acdsee.exe");
@@ -244,7 +246,7 @@ TEST_F(ApplicationPageTest, ViewerNamedInTheDescriptionStartsFromItsFolder) {
 }
 
 TEST_F(ApplicationPageTest, ALinkThatCannotStartIsReported) {
-    CJApplication page;
+    CJApplication page(services.pages);
     const QString app = stubAt(sandboxPath("apps/gone"));
     prompt.chooseNext(app);
     page.OnSetLink();
@@ -256,9 +258,9 @@ TEST_F(ApplicationPageTest, ALinkThatCannotStartIsReported) {
 TEST_F(ApplicationPageTest, Screenshots) {
     const QString dir = QString::fromStdString(testsupport::binaryDir()) + "/screens";
     QDir().mkpath(dir);
-    CJApplication one;
-    CJApplication1 two;
-    CJFile file;
+    CJApplication one(services.pages);
+    CJApplication1 two(services.pages);
+    CJFile file(services.pages);
     for (CProfilePage* page : {static_cast<CProfilePage*>(&one), static_cast<CProfilePage*>(&two),
                                static_cast<CProfilePage*>(&file)}) {
         page->show();

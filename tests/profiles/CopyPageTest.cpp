@@ -2,13 +2,13 @@
 
 #include "Sandbox.h"
 #include "StoredSettings.h"
+#include "TestServices.h"
 #include "delivery/RecordingPrintSystem.h"
 #include "panel/CJSetAll.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "platform/SystemVersion.h"
 #include "profiles/CUpDown.h"
-#include "profiles/PanelFactories.h"
 #include "resources/Bitmaps.h"
 #include "widgets/CSkinButton.h"
 #include "widgets/CSkinSlider.h"
@@ -111,7 +111,7 @@ class CopyPageTest : public ::testing::Test {
             p.current.copies = 1;
         }
         printers.defaultName = "PDF";
-        CProfilePage::setSleepFunction([this](int ms) { sleeps.push_back(ms); });
+        services.pages.sleep = [this](int ms) { sleeps.push_back(ms); };
         // Papers chosen by the locale are A4 here, whatever the machine's locale.
         qunsetenv("LC_ALL");
         qputenv("LC_PAPER", "C");
@@ -119,8 +119,6 @@ class CopyPageTest : public ::testing::Test {
     void TearDown() override {
         restoreEnv("LC_ALL", savedAll);
         restoreEnv("LC_PAPER", savedPaper);
-        CProfilePage::setSleepFunction(nullptr);
-        CJCopy::setSystemVersionFunction(nullptr);
     }
 
     static void choose(QComboBox* list, int index) {
@@ -154,6 +152,7 @@ class CopyPageTest : public ::testing::Test {
 
     platform::RecordingPrompt prompt;
     delivery::RecordingPrintSystem printers;
+    testsupport::TestServices services{prompt, &printers};
     std::vector<int> sleeps;
     std::vector<ManualTimer*> made;
     const profiles::PageTimers timers = [this] {
@@ -171,7 +170,7 @@ TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAn
     storeText("Print Number", "7");
     store("Print Quality", 2);
     store("Print Mode", 1);
-    CJCopy page;
+    CJCopy page(services.pages);
     EXPECT_EQ(page.windowTitle(), "CJCopy");
     EXPECT_EQ(page.size(), QSize(550, 372));
     EXPECT_EQ(page.list(1011)->currentText(), "Pelorix Q9X3");
@@ -213,7 +212,7 @@ TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAn
 
     // A stored position beyond the list selects nothing, and Scan refuses.
     store("Print Name", 3);
-    CJCopy beyond;
+    CJCopy beyond(services.pages);
     EXPECT_EQ(beyond.list(kPrinter)->currentIndex(), -1);
     EXPECT_EQ(beyond.list(kPaper)->count(), 0);
     beyond.OnScan();
@@ -223,7 +222,7 @@ TEST_F(CopyPageTest, InitialisationPlacesTheControlsAndSelectsTheStoredPrinterAn
 }
 
 TEST_F(CopyPageTest, ApplyStoresTheCopyValuesInTheirOrderAndNothingOfTheFileBlock) {
-    CJCopy page;
+    CJCopy page(services.pages);
     choose(page.list(kPrinter), 0);
     choose(page.list(kPaper), 2);
     choose(page.list(kQuality), 3);
@@ -272,7 +271,7 @@ TEST_F(CopyPageTest, DefaultsChooseTheSystemPrinterActualSizeOneCopyAndStoreAtOn
     store("Fit to paper", 1);
     store("Brightness", 60);
     storeText("Print Number", "5");
-    CJCopy page;
+    CJCopy page(services.pages);
     ASSERT_EQ(page.list(kPrinter)->currentText(), "Office");
     EXPECT_TRUE(shows(page.control(kFit), 225));
     choose(page.list(1019), 6);
@@ -319,7 +318,7 @@ TEST_F(CopyPageTest, TheStoredPrinterIsFoundByItsQueueElseByPositionElseTheDefau
         QFile::remove(platform::folders::settingsFile());
         if (!c.queue.isNull()) storeText("Print Queue", c.queue);
         if (c.position != -2) store("Print Name", c.position);
-        CJCopy page;
+        CJCopy page(services.pages);
         EXPECT_EQ(page.list(kPrinter)->currentText(), c.shown);
         page.LoadSettings();  // as the hub shows it again
         EXPECT_EQ(page.list(kPrinter)->currentText(), c.shown);
@@ -331,7 +330,7 @@ TEST_F(CopyPageTest, TheStoredPrinterIsFoundByItsQueueElseByPositionElseTheDefau
 TEST_F(CopyPageTest, AStoredPrinterThatIsGoneStopsTheScanWithItsName) {
     storeText("Print Queue", "Old Laser");
     store("Print Name", 1);
-    CJCopy page;
+    CJCopy page(services.pages);
     EXPECT_EQ(page.list(kPrinter)->currentIndex(), -1);
     quickScan(page);
     ASSERT_EQ(prompt.messages().size(), 1);
@@ -352,7 +351,7 @@ TEST_F(CopyPageTest, AStoredPrinterThatIsGoneStopsTheScanWithItsName) {
     printers.printers.prepend(printers.printers[0]);
     printers.printers[0].name = "A New Printer";
     prompt.clear();
-    CJCopy later;
+    CJCopy later(services.pages);
     EXPECT_EQ(later.list(kPrinter)->currentText(), "Acrobat Distiller");
     quickScan(later);
     EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join('|').toStdString();
@@ -364,7 +363,7 @@ TEST_F(CopyPageTest, AStoredPrinterThatIsGoneStopsTheScanWithItsName) {
 TEST_F(CopyPageTest, LoadSettingsShowsTheStoredPrinterWithItsOwnPapers) {
     store("Print Name", 1);
     store("Print paper size", 2);
-    CJCopy page;
+    CJCopy page(services.pages);
     choose(page.list(kPrinter), 0);                     // looked at, not applied
     EXPECT_EQ(page.list(kPaper)->currentText(), "A5");  // kept by prefix
     page.LoadSettings();
@@ -410,13 +409,13 @@ TEST_F(CopyPageTest, WithoutAStoredPaperThePrintersOwnPaperIsChosen) {
         qputenv("LC_PAPER", c.locale);
         if (c.stored >= 0) store("Print paper size", c.stored);
         {
-            CJCopy page;
+            CJCopy page(services.pages);
             EXPECT_EQ(page.list(kPaper)->currentText(), c.chosen);
             page.LoadSettings();
             EXPECT_EQ(page.list(kPaper)->currentText(), c.chosen);
         }
         if (c.stored >= 0) continue;
-        CJCopy page;
+        CJCopy page(services.pages);
         choose(page.list(kPaper), 0);
         page.OnDefaults();
         EXPECT_EQ(page.list(kPaper)->currentText(), c.chosen);
@@ -426,7 +425,7 @@ TEST_F(CopyPageTest, WithoutAStoredPaperThePrintersOwnPaperIsChosen) {
 TEST_F(CopyPageTest, PairClicksSetTheFlagAndPicturesAndGiveTheFocusToTheParent) {
     QWidget hub;
     hub.setFocusPolicy(Qt::StrongFocus);
-    auto* page = new CJCopy(&hub);
+    auto* page = new CJCopy(services.pages, &hub);
     hub.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
     QTest::mouseClick(page->control(kFit), Qt::LeftButton);
@@ -444,7 +443,7 @@ TEST_F(CopyPageTest, PairClicksSetTheFlagAndPicturesAndGiveTheFocusToTheParent) 
 }
 
 TEST_F(CopyPageTest, CopiesFieldIsCheckedOneSecondAfterTheLastChange) {
-    CJCopy page(nullptr, timers);
+    CJCopy page(services.pages, nullptr, timers);
     QLineEdit* copies = page.edit(kCopies);
     const struct {
         QString typed;
@@ -472,7 +471,7 @@ TEST_F(CopyPageTest, CopiesFieldIsCheckedOneSecondAfterTheLastChange) {
 }
 
 TEST_F(CopyPageTest, BrightnessFieldMovesTheSliderAtOnceAndIsClampedAfterItsDelay) {
-    CJCopy page(nullptr, timers);
+    CJCopy page(services.pages, nullptr, timers);
     QLineEdit* field = page.edit(kBrightness);
     type(field, "150");
     EXPECT_EQ(page.slider()->GetThumbPos(), 100);  // at once
@@ -514,7 +513,7 @@ TEST_F(CopyPageTest, BrightnessFieldMovesTheSliderAtOnceAndIsClampedAfterItsDela
 }
 
 TEST_F(CopyPageTest, SliderKeysAndMouseShowThePositionInTheField) {
-    CJCopy page;
+    CJCopy page(services.pages);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     CSkinSlider* slider = page.slider();
@@ -550,7 +549,7 @@ TEST_F(CopyPageTest, ScanRefusesBadCopiesAndAMissingPrinterWithoutSavingOrScanni
         QFile::remove(platform::folders::settingsFile());
         storeText("Print Number", c.copies);
         const QByteArray before = settingsBytes();
-        CJCopy page;
+        CJCopy page(services.pages);
         prompt.clear();
         page.OnScan();
         EXPECT_EQ(prompt.messages(), c.messages) << c.copies.toStdString();
@@ -562,7 +561,7 @@ TEST_F(CopyPageTest, ScanRefusesBadCopiesAndAMissingPrinterWithoutSavingOrScanni
     QFile::remove(platform::folders::settingsFile());
     printers.printers.clear();
     printers.defaultName.clear();
-    CJCopy page;
+    CJCopy page(services.pages);
     EXPECT_EQ(page.list(kPrinter)->count(), 0);
     EXPECT_EQ(page.list(kPaper)->count(), 0);
     prompt.clear();
@@ -574,7 +573,7 @@ TEST_F(CopyPageTest, ScanRefusesBadCopiesAndAMissingPrinterWithoutSavingOrScanni
 }
 
 TEST_F(CopyPageTest, ScanPrintsTheCopiesPaperAndScalingThatThePageShows) {
-    CJCopy page;
+    CJCopy page(services.pages);
     choose(page.list(kPrinter), 0);  // "Office": Letter, A4, A5
     choose(page.list(kPaper), 2);
     choose(page.list(kQuality), 1);
@@ -621,7 +620,7 @@ TEST_F(CopyPageTest, ScanPrintsTheCopiesPaperAndScalingThatThePageShows) {
 // The brightness field's check, started when the page shows its stored
 // value, would otherwise run out during a scan and move the slider back.
 TEST_F(CopyPageTest, BrightnessIsAppliedToTheScanBeforePrinting) {
-    CJCopy page(nullptr, timers);
+    CJCopy page(services.pages, nullptr, timers);
     page.imagingControl().setDeviceOption("test-picture", "Color pattern");
     choose(page.list(1018), 1);  // grey
     quickScan(page);
@@ -640,7 +639,7 @@ TEST_F(CopyPageTest, BrightnessIsAppliedToTheScanBeforePrinting) {
 TEST_F(CopyPageTest, FailedPrintOrAcquisitionReportsAsTheProfileSays) {
     printers.printers[1].refuseStart = true;
     store("Print Name", 1);
-    CJCopy page;
+    CJCopy page(services.pages);
     quickScan(page);
     EXPECT_EQ(prompt.messages(), QStringList({kPrintFailed}));
     EXPECT_TRUE(page.control(1008)->isEnabled());
@@ -691,17 +690,18 @@ TEST(CopyScanParameters, FollowTheCopyTables) {
 TEST_F(CopyPageTest, GreyForTheDistillerQueueTurnsToColourOnlyOnRelease4) {
     store("Print Name", 2);
     store("Scanmode", 1);
-    CJCopy page;
+    CJCopy page(services.pages);
     EXPECT_EQ(page.ownScanParameters()->mode, PixelMode::Grey);
-    CJCopy::setSystemVersionFunction([] { return 4; });
+    services.pages.systemVersion = [] { return 4; };
     EXPECT_EQ(page.ownScanParameters()->mode, PixelMode::Colour);
     choose(page.list(kPrinter), 1);
     EXPECT_EQ(page.ownScanParameters()->mode, PixelMode::Grey);
 }
 
 TEST_F(CopyPageTest, HubShowsThePageAndItsPicture) {
-    registerSettingsHub();
-    CJSetAll hub;
+    HubPages pages;
+    registerSettingsHub(services.factories, pages, services.pages);
+    CJSetAll hub(pages, prompt);
     hub.ShowPage(6);
     auto* page = qobject_cast<CJCopy*>(hub.page(6));
     ASSERT_NE(page, nullptr);
@@ -720,8 +720,6 @@ TEST_F(CopyPageTest, HubShowsThePageAndItsPicture) {
     const QImage thumb = resources::bitmapImage(223);
     const QPoint at = page->slider()->geometry().topLeft() + QPoint((164 - 19) / 2 + 9, 13);
     EXPECT_EQ(shot.pixel(at), thumb.pixel(9, 13));
-    HubPages::instance().clear();
-    PanelFactories::instance().clear();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // others, and collecting pages exactly for those types.
 
 #include "StoredSettings.h"
+#include "TestServices.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/CJEmail.h"
@@ -26,7 +27,7 @@ namespace {
 struct Case {
     const char* name;
     const char* section;
-    std::function<std::unique_ptr<CProfilePage>()> make;
+    std::function<std::unique_ptr<CProfilePage>(const profiles::PageServices&)> make;
     QPoint box;
     // File-type indices with whether a press then collects a page.
     std::vector<std::pair<int, bool>> types;
@@ -40,6 +41,7 @@ class DocumentSetting : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override { QFile::remove(platform::folders::settingsFile()); }
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
 };
 
 TEST_P(DocumentSetting, IsOffUntilTurnedOnAndStoredWithTheOthers) {
@@ -47,7 +49,7 @@ TEST_P(DocumentSetting, IsOffUntilTurnedOnAndStoredWithTheOthers) {
     const QString section = QString::fromLatin1(c.section);
     // A settings file from before the setting.
     testsupport::storeDword(section, "Scanmode", 1);
-    auto page = c.make();
+    auto page = c.make(services.pages);
     auto* box = page->skinButton(1090);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->geometry(), QRect(c.box, QSize(20, 20)));
@@ -79,32 +81,44 @@ TEST_P(DocumentSetting, IsOffUntilTurnedOnAndStoredWithTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, DocumentSetting,
-    ::testing::Values(
-        Case{"File",
-             "File",
-             [] { return std::make_unique<CJFile>(); },
-             {11, 287},
-             {{9, true}, {1, true}, {2, false}, {0, false}}},
-        Case{"Email",
-             "Email",
-             [] { return std::make_unique<CJEmail>(); },
-             {11, 259},
-             {{9, true}, {1, true}, {2, false}, {8, false}}},
-        Case{"Ocr",
-             "Ocr",
-             [] { return std::make_unique<CJOcr>(); },
-             {11, 259},
-             {{0, true}, {1, false}, {2, false}}},
-        // The fax's pages are one PDF whatever its single type shows.
-        Case{"Fax", "Fax", [] { return std::make_unique<CJFax>(); }, {11, 259}, {{0, true}}}),
+    ::testing::Values(Case{"File",
+                           "File",
+                           [](const profiles::PageServices& services) {
+                               return std::make_unique<CJFile>(services);
+                           },
+                           {11, 287},
+                           {{9, true}, {1, true}, {2, false}, {0, false}}},
+                      Case{"Email",
+                           "Email",
+                           [](const profiles::PageServices& services) {
+                               return std::make_unique<CJEmail>(services);
+                           },
+                           {11, 259},
+                           {{9, true}, {1, true}, {2, false}, {8, false}}},
+                      Case{"Ocr",
+                           "Ocr",
+                           [](const profiles::PageServices& services) {
+                               return std::make_unique<CJOcr>(services);
+                           },
+                           {11, 259},
+                           {{0, true}, {1, false}, {2, false}}},
+                      // The fax's pages are one PDF whatever its single type shows.
+                      Case{"Fax",
+                           "Fax",
+                           [](const profiles::PageServices& services) {
+                               return std::make_unique<CJFax>(services);
+                           },
+                           {11, 259},
+                           {{0, true}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Pdf comes after Email's nine older types: a stored index keeps its type.
 TEST(EmailTypes, PdfIsAppendedAfterTheOlderTypes) {
     QFile::remove(platform::folders::settingsFile());
     platform::RecordingPrompt prompt;
+    const testsupport::TestServices services{prompt};
     testsupport::storeDword("Email", "Filetype", 8);
-    CJEmail page;
+    CJEmail page(services.pages);
     QComboBox* types = page.list(1023);
     ASSERT_EQ(types->count(), 10);
     EXPECT_EQ(types->itemText(8), "Emf");

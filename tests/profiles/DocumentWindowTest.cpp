@@ -117,7 +117,7 @@ TEST_F(DocumentWindowTest, ThumbnailsShowEachPageAsItWillBeInTheDocument) {
     addJpegPage(stage, 1);
     addBilevelPage(stage);
     ASSERT_TRUE(stage.rotate(1, 1));
-    DocumentWindow window(stage);
+    DocumentWindow window(stage, prompt);
     ASSERT_EQ(window.pageList()->count(), 3);
 
     const QImage first = thumbnailOf(window, 0);
@@ -135,7 +135,7 @@ TEST_F(DocumentWindowTest, ThumbnailsShowEachPageAsItWillBeInTheDocument) {
 
     imaging::DocumentStage tiff = freshStage(imaging::DocumentType::Tiff);
     addTiffPage(tiff, 2);
-    DocumentWindow tiffWindow(tiff);
+    DocumentWindow tiffWindow(tiff, prompt);
     ASSERT_EQ(tiffWindow.pageList()->count(), 1);
     const QImage page = thumbnailOf(tiffWindow, 0);
     EXPECT_EQ(page.size(), QSize(60, 30) * tiffWindow.devicePixelRatioF());
@@ -147,7 +147,7 @@ TEST_F(DocumentWindowTest, ThumbnailsShowEachPageAsItWillBeInTheDocument) {
 TEST_F(DocumentWindowTest, APageUnderADeletedPagesNameShowsItself) {
     imaging::DocumentStage stage = freshStage();
     for (int n = 0; n < 3; ++n) addJpegPage(stage, n);
-    DocumentWindow window(stage);
+    DocumentWindow window(stage, prompt);
     window.pageList()->setCurrentRow(2);
     window.deleteCurrent();
     imaging::DocumentStage next(outputFolder().toStdString(),
@@ -212,7 +212,7 @@ TEST_P(DocumentWindowEdits, GoToTheStageAtOnce) {
     for (int n = 0; n < 3; ++n) addJpegPage(stage, n);
     std::vector<std::string> files;
     for (const auto& p : stage.pages()) files.push_back(p.path);
-    DocumentWindow window(stage);
+    DocumentWindow window(stage, prompt);
     window.pageList()->setCurrentRow(e.current);
     e.edit(window);
 
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DocumentWindowTest, ButtonsAskTheProgramAndDiscardAsksFirst) {
     imaging::DocumentStage stage = freshStage();
     addJpegPage(stage, 0);
-    DocumentWindow window(stage);
+    DocumentWindow window(stage, prompt);
     QSignalSpy next(&window, &DocumentWindow::scanNextRequested);
     QSignalSpy finish(&window, &DocumentWindow::finishRequested);
     QSignalSpy discard(&window, &DocumentWindow::discardRequested);
@@ -287,7 +287,7 @@ TEST_F(DocumentWindowTest, ButtonsAskTheProgramAndDiscardAsksFirst) {
 TEST_F(DocumentWindowTest, ScreenReadersAndTheKeyboardReachEveryControl) {
     imaging::DocumentStage stage = freshStage();
     for (int n = 0; n < 3; ++n) addJpegPage(stage, n);
-    DocumentWindow window(stage);
+    DocumentWindow window(stage, prompt);
     window.pageList()->setCurrentRow(1);  // a middle page: every tool applies
     window.show();
     EXPECT_FALSE(window.windowTitle().isEmpty());
@@ -323,7 +323,7 @@ TEST_F(DocumentWindowTest, OpenWindowsFollowTheirDocuments) {
     int nexts = 0, finishes = 0, discards = 0;
     const auto show = [&] {
         DocumentWindows::instance().show(
-            stage, &owner, {[&] { ++nexts; }, [&] { ++finishes; }, [&] { ++discards; }});
+            stage, prompt, &owner, {[&] { ++nexts; }, [&] { ++finishes; }, [&] { ++discards; }});
     };
     show();  // a first scan that failed: no page, no window
     EXPECT_EQ(DocumentWindows::instance().window(stage.folder()), nullptr);

@@ -535,12 +535,13 @@ TEST_F(ProfilePagesE2E, OcrWithoutARecognitionProgramSaysSo) {
 // What the hub shows: the fixed fax lists, the OCR defaults, the Email list.
 TEST(ProfilePages, ShowTheirOwnListsAndDefaults) {
     platform::RecordingPrompt prompt;
+    const testsupport::TestServices services{prompt};
     QFile::remove(platform::folders::settingsFile());
     QWidget hub;
     hub.resize(700, 460);
-    CJFax fax(&hub);
-    CJOcr ocr(&hub);
-    CJEmail email(&hub);
+    CJFax fax(services.pages, &hub);
+    CJOcr ocr(services.pages, &hub);
+    CJEmail email(services.pages, &hub);
 
     EXPECT_EQ(fax.windowTitle(), "CJFax");
     EXPECT_EQ(fax.control(1056), nullptr);

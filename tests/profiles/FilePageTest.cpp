@@ -1,6 +1,7 @@
 #include "profiles/CJFile.h"
 
 #include "StoredSettings.h"
+#include "TestServices.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
@@ -34,12 +35,12 @@ bool showsTicked(CSkinButton* box) {
 class FilePageTest : public ::testing::Test {
   protected:
     void SetUp() override { QFile::remove(platform::folders::settingsFile()); }
-    void TearDown() override { CJFile::setDocAvailableFunction(nullptr); }
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
 };
 
 TEST_F(FilePageTest, OpenFolderBoxTogglesAndDefaultsClearIt) {
-    CJFile page;
+    CJFile page(services.pages);
     auto* box = page.skinButton(1055);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->geometry(), QRect(11, 259, 20, 20));
@@ -69,7 +70,7 @@ TEST_F(FilePageTest, OpenFolderBoxTogglesAndDefaultsClearIt) {
 // with the others; it collects pages only for the types that hold many.
 TEST_F(FilePageTest, DocumentBoxIsOffByDefaultAndStoredWithTheOthers) {
     store("OpenFolder", 0);  // a settings file from before, without "Document"
-    CJFile page;
+    CJFile page(services.pages);
     auto* box = page.skinButton(1090);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->geometry(), QRect(11, 287, 20, 20));
@@ -103,15 +104,15 @@ TEST_F(FilePageTest, DocumentBoxIsOffByDefaultAndStoredWithTheOthers) {
 
 TEST_F(FilePageTest, DocIsOfferedExactlyWhenTheDocumentCanBeWritten) {
     store("Filetype", 10);
-    CJFile::setDocAvailableFunction([] { return true; });
+    services.pages.wordProcessorAvailable = [] { return true; };
     {
-        CJFile page;
+        CJFile page(services.pages);
         EXPECT_EQ(page.list(1023)->count(), 11);
         EXPECT_EQ(page.list(1023)->currentText(), "Doc");
         EXPECT_FALSE(page.control(1056)->isEnabled());
     }
-    CJFile::setDocAvailableFunction([] { return false; });
-    CJFile page;
+    services.pages.wordProcessorAvailable = [] { return false; };
+    CJFile page(services.pages);
     EXPECT_EQ(page.list(1023)->count(), 10);
     EXPECT_EQ(page.list(1023)->currentText(), "Bmp");
     EXPECT_EQ(page.indexField(1023), 0);
@@ -120,13 +121,13 @@ TEST_F(FilePageTest, DocIsOfferedExactlyWhenTheDocumentCanBeWritten) {
 
     // Another stored type is left alone.
     store("Filetype", 9);
-    CJFile pdf;
+    CJFile pdf(services.pages);
     EXPECT_EQ(pdf.list(1023)->currentText(), "Pdf");
     EXPECT_EQ(stored("Filetype"), 9u);
 }
 
 TEST_F(FilePageTest, AFailedAcquisitionLeavesNoFiles) {
-    CJFile page;
+    CJFile page(services.pages);
     const QString folder = page.folder();
     page.imagingControl().setDeviceOption("read-return-value", "SANE_STATUS_JAMMED");
     page.OnScan();

@@ -5,6 +5,7 @@
 #include "Sandbox.h"
 #include "StoredSettings.h"
 #include "TestFiles.h"
+#include "TestServices.h"
 #include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
@@ -115,6 +116,7 @@ class OutputCommit : public ::testing::Test {
         folder_ += '/';
     }
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
     QString folder_;
 };
 
@@ -132,7 +134,7 @@ TEST_F(OutputCommit, AFileThatAppearsDuringTheScanIsNeitherReplacedNorDeleted) {
         QDir().mkpath(folder_);
         std::ofstream(gate).flush();
         store({{"Filetype", 1}, {"Scanmode", 1}, {"Imagequality", 2}}, folder_);
-        CJFile page;
+        CJFile page(services.pages);
         const QString theirs = folder_ + "File0001.Tif";
         const bool ran = whileScanning(
             folder_,
@@ -167,7 +169,7 @@ TEST_F(OutputCommit, EveryTypeWritesANameOfTheLongestLength) {
     ASSERT_EQ(name.toUtf8().size(), 247);
     for (const Type& t : kTypes) {
         store({{"Filetype", t.index}, {"Scanmode", 0}, {"Imagequality", 0}}, folder_, name);
-        CJFile page;
+        CJFile page(services.pages);
         page.OnScan();
         const QString output = folder_ + name + "0001." + t.ext;
         EXPECT_TRUE(QFileInfo(output).size() > 0) << t.ext;
@@ -184,7 +186,7 @@ TEST_F(OutputCommit, WhenNumberedNamesRunOutTheScanSaysSo) {
         writeFile(folder_ + name + QStringLiteral("%1.Tif").arg(n, 4, 10, QLatin1Char('0')), {});
     writeFile(folder_ + name + "10000.Tif", {});
     store({{"Filetype", 1}, {"Scanmode", 1}, {"Imagequality", 0}}, folder_, name);
-    CJFile page;
+    CJFile page(services.pages);
     page.OnScan();
     ASSERT_EQ(prompt.messages().size(), 1);
     EXPECT_TRUE(prompt.messages()[0].contains("的编号文件太多"))
@@ -209,7 +211,7 @@ TEST_F(OutputCommit, AFullDiskIsReportedForEveryType) {
         SCOPED_TRACE(t.ext);
         prompt.clear();
         store({{"Filetype", t.index}, {"Scanmode", 0}, {"Imagequality", 6}}, folder_);
-        CJFile page;
+        CJFile page(services.pages);
         page.imagingControl().setDeviceOption("test-picture", "Color pattern");
         page.OnScan();
         const QString output = folder_ + "File0001." + t.ext;
@@ -260,7 +262,7 @@ TEST_F(OutputCommit, AWriteFailureNamesTheFailingWritesOwnCause) {
             30000));
         prompt.clear();
         store({{"Filetype", t.index}, {"Scanmode", 1}, {"Imagequality", 0}}, folder_);
-        CJFile page;
+        CJFile page(services.pages);
         page.OnScan();
         const QString output = folder_ + "File0001." + t.ext;
         EXPECT_FALSE(QFileInfo::exists(output));
@@ -282,7 +284,7 @@ TEST_F(OutputCommit, AFolderRenamedDuringTheScanKeepsNoStage) {
     store({{"Filetype", 1}, {"Scanmode", 1}, {"Imagequality", 4}}, folder_);
     const QString moved = folder_.chopped(1) + "-moved/";
     QDir(moved).removeRecursively();
-    CJFile page;
+    CJFile page(services.pages);
     slowDevice(page.imagingControl());
     bool renamed = false;
     ASSERT_TRUE(whileScanning(

@@ -100,14 +100,14 @@ TEST_F(Naming, EmptyFolderMeansTheRoot) {
 
 TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
     RecordingPrompt prompt;
-    EXPECT_TRUE(TestOutputFile(root_ + "/Page0001.Jpg"));
+    EXPECT_TRUE(TestOutputFile(prompt, root_ + "/Page0001.Jpg"));
     EXPECT_FALSE(QFile::exists(root_ + "/Page0001.Jpg"));
     EXPECT_TRUE(prompt.records().empty());
 
     // A missing folder is offered to be created; declined, the page's words
     // are followed by the folder and the cause.
     prompt.answerNext(platform::PromptAnswer::No);
-    EXPECT_FALSE(TestOutputFile(root_ + "/missing/Page0001.Jpg"));
+    EXPECT_FALSE(TestOutputFile(prompt, root_ + "/missing/Page0001.Jpg"));
     ASSERT_EQ(prompt.records().size(), 2u);
     EXPECT_EQ(prompt.records()[0].text, root_ + "/missing 不存在,是否要创建?");
     EXPECT_EQ(prompt.records()[1].text,
@@ -120,7 +120,7 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
     EXPECT_FALSE(QFileInfo::exists(root_ + "/missing"));
     // Accepted, the folder is made and the name proved.
     prompt.clear();
-    EXPECT_TRUE(TestOutputFile(root_ + "/missing/Page0001.Jpg"));
+    EXPECT_TRUE(TestOutputFile(prompt, root_ + "/missing/Page0001.Jpg"));
     EXPECT_EQ(prompt.records().size(), 1u);
     EXPECT_TRUE(QFileInfo(root_ + "/missing").isDir());
     EXPECT_FALSE(QFile::exists(root_ + "/missing/Page0001.Jpg"));
@@ -133,7 +133,7 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    EXPECT_TRUE(TestOutputFile(root_ + "/late.Jpg"));
+    EXPECT_TRUE(TestOutputFile(prompt, root_ + "/late.Jpg"));
     EXPECT_TRUE(prompt.records().empty());
     QFile f(root_ + "/late.Jpg");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -142,16 +142,16 @@ TEST_F(Naming, TestOutputFileProvesTheNameAndLeavesNothing) {
 
 TEST_F(Naming, EnsureFolderAsksOnceAndCreatesTheMissingParents) {
     RecordingPrompt prompt;
-    EnsureFolder(root_);
+    EnsureFolder(prompt, root_);
     EXPECT_TRUE(prompt.records().empty()) << "an existing folder asks nothing";
 
     const QString deep = root_ + "/A/B";
     prompt.answerNext(PromptAnswer::No);
-    EnsureFolder(deep);
+    EnsureFolder(prompt, deep);
     EXPECT_FALSE(QDir(root_ + "/A").exists());
 
     prompt.clear();
-    EnsureFolder(deep);
+    EnsureFolder(prompt, deep);
     ASSERT_EQ(prompt.records().size(), 1u);
     EXPECT_EQ(prompt.records()[0].text, deep + QStringLiteral(" 不存在,是否要创建?"));
     EXPECT_EQ(prompt.records()[0].caption, "HotKey_Q9X3");
@@ -159,7 +159,7 @@ TEST_F(Naming, EnsureFolderAsksOnceAndCreatesTheMissingParents) {
     EXPECT_EQ(prompt.records()[0].icon, platform::PromptIcon::Exclamation);
     EXPECT_TRUE(QDir(deep).exists());
 
-    EnsureFolder(root_ + "/C/D/");  // a trailing separator changes nothing
+    EnsureFolder(prompt, root_ + "/C/D/");  // a trailing separator changes nothing
     EXPECT_TRUE(QDir(root_ + "/C/D").exists());
 }
 

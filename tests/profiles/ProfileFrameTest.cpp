@@ -4,6 +4,7 @@
 
 #include "Sandbox.h"
 #include "StoredSettings.h"
+#include "TestServices.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
 #include "profiles/OutputNaming.h"
@@ -34,7 +35,10 @@ const QString kFolderMessage = QStringLiteral("路径名不能包括以下字符
 // profile values of its own.
 class FramePage final : public CProfilePage {
   public:
-    explicit FramePage(QWidget* parent = nullptr) : CProfilePage(info(), parent) { OnInitDialog(); }
+    explicit FramePage(const profiles::PageServices& services, QWidget* parent = nullptr)
+        : CProfilePage(info(), services, parent) {
+        OnInitDialog();
+    }
     using CProfilePage::nextOutputName;
     static ProfileInfo info() {
         ProfileInfo i;
@@ -69,9 +73,8 @@ class ProfileFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QFile::remove(platform::folders::settingsFile());
-        CProfilePage::setSleepFunction([this](int ms) { sleeps.push_back(ms); });
+        services.pages.sleep = [this](int ms) { sleeps.push_back(ms); };
     }
-    void TearDown() override { CProfilePage::setSleepFunction(nullptr); }
 
     // Selects an entry as the user would, so the selection notice runs.
     static void choose(QComboBox* list, int index) {
@@ -80,6 +83,7 @@ class ProfileFrameTest : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
+    testsupport::TestServices services{prompt};
     std::vector<int> sleeps;
 };
 
@@ -111,7 +115,7 @@ TEST(ProfileFilters, KeepAllowedCharactersInOrder) {
 }
 
 TEST_F(ProfileFrameTest, TypingForbiddenCharactersShowsOneMessagePerCharacter) {
-    FramePage page;
+    FramePage page(services.pages);
     QLineEdit* name = page.edit(1022);
     name->clear();
     QTest::keyClicks(name, "a:b?c");
@@ -174,7 +178,7 @@ TEST_F(ProfileFrameTest, FiltersJudgeOnlyWhatWasJustTypedOrPasted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start.toStdString() + " + " + c.typed.toStdString());
-        FramePage page;
+        FramePage page(services.pages);
         QLineEdit* e = page.edit(c.field);
         e->setText(c.start);
         e->setFocus();
@@ -210,7 +214,7 @@ TEST_F(ProfileFrameTest, NameFieldRefusesANameTooLongForAFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fits.size());
-        FramePage page;
+        FramePage page(services.pages);
         QLineEdit* name = page.edit(1022);
         name->setText(c.fits.left(c.fits.size() - 1));
         QTest::keyClick(name, Qt::Key_End);
@@ -246,11 +250,11 @@ TEST_F(ProfileFrameTest, StoredNamesAreFilteredAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.left(30).toStdString());
         {
-            CRegSettings reg;
+            CRegSettings reg(prompt);
             reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
             ASSERT_TRUE(reg.WriteString("Filename", c.stored));
         }
-        FramePage page;
+        FramePage page(services.pages);
         EXPECT_EQ(page.edit(1022)->text(), c.shown);
         prompt.clear();
         page.SaveSettings();
@@ -265,7 +269,7 @@ TEST_F(ProfileFrameTest, StoredNamesAreFilteredAndKept) {
             EXPECT_EQ(output, page.folder() + c.output + "0001.Jpg");
             EXPECT_EQ(QFileInfo(output).absolutePath() + "/", page.folder());
         }
-        CRegSettings reg;
+        CRegSettings reg(prompt);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
         QString stored;
         reg.ReadString("Filename", stored, "gone");
@@ -301,14 +305,14 @@ TEST_F(ProfileFrameTest, ApplyStoresTheAbsoluteFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         QFile::remove(platform::folders::settingsFile());
-        FramePage page;
+        FramePage page(services.pages);
         EXPECT_FALSE(page.edit(1024)->toolTip().isEmpty());
         page.edit(1024)->setText(c.typed);
         page.UpdateData(true);
         prompt.clear();
         prompt.answerNext(platform::PromptAnswer::Yes);
         page.OnApply();
-        CRegSettings reg;
+        CRegSettings reg(prompt);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
         QString stored;
         reg.ReadString("Filepath", stored, "none");
@@ -329,7 +333,7 @@ TEST_F(ProfileFrameTest, ApplyStoresTheAbsoluteFolder) {
 // A stored file type outside the list: the Scan says so and stays usable.
 TEST_F(ProfileFrameTest, ScanWithAStoredTypeOutsideTheListSaysSo) {
     storeDword("Frame", "Filetype", 99);
-    FramePage page;
+    FramePage page(services.pages);
     EXPECT_EQ(page.list(1023)->currentIndex(), -1);
     prompt.clear();
     page.OnScan();
@@ -341,7 +345,7 @@ TEST_F(ProfileFrameTest, ScanWithAStoredTypeOutsideTheListSaysSo) {
 }
 
 TEST_F(ProfileFrameTest, LevelHandlerEdgeCases) {
-    FramePage page;
+    FramePage page(services.pages);
     QLineEdit* level = page.edit(1056);
     ASSERT_TRUE(level->isEnabled());
 
@@ -390,7 +394,7 @@ TEST_F(ProfileFrameTest, LevelHandlerEdgeCases) {
 }
 
 TEST_F(ProfileFrameTest, CompressionFieldFollowsJpg) {
-    auto page = std::make_unique<CJFile>();
+    auto page = std::make_unique<CJFile>(services.pages);
     QComboBox* types = page->list(1023);
     QWidget* level = page->control(1056);
     EXPECT_TRUE(level->isEnabled());  // default "Jpg"
@@ -409,7 +413,7 @@ TEST_F(ProfileFrameTest, CompressionFieldFollowsJpg) {
 
 TEST_F(ProfileFrameTest, StoredIndexOutsideListLeavesItEmptyAndStoresMinusOne) {
     storeDword("Frame", "Imagequality", 9);
-    FramePage page;
+    FramePage page(services.pages);
     EXPECT_EQ(page.list(1019)->currentIndex(), -1);
     EXPECT_EQ(page.indexField(1019), -1);
     EXPECT_EQ(page.resolutionIndex(), -1);
@@ -418,7 +422,7 @@ TEST_F(ProfileFrameTest, StoredIndexOutsideListLeavesItEmptyAndStoresMinusOne) {
 }
 
 TEST_F(ProfileFrameTest, LoadSettingsFillsDefaultsAndMakesTheDefaultFolder) {
-    FramePage page;
+    FramePage page(services.pages);
     EXPECT_EQ(page.list(1018)->currentIndex(), 0);
     EXPECT_EQ(page.list(1019)->currentText(), "200 dpi");
     EXPECT_EQ(page.list(1023)->currentText(), "Jpg");
@@ -432,7 +436,7 @@ TEST_F(ProfileFrameTest, LoadSettingsFillsDefaultsAndMakesTheDefaultFolder) {
 }
 
 TEST_F(ProfileFrameTest, ApplyWithEmptyFolderStoresNothing) {
-    FramePage page;
+    FramePage page(services.pages);
     page.OnApply();  // stores and makes the section
     const QByteArray before = settingsBytes();
     ASSERT_FALSE(before.isEmpty());
@@ -446,7 +450,7 @@ TEST_F(ProfileFrameTest, ApplyWithEmptyFolderStoresNothing) {
 }
 
 TEST_F(ProfileFrameTest, ApplyStoresAndOffersToCreateAMissingFolder) {
-    FramePage page;
+    FramePage page(services.pages);
     const QString missing = QString::fromStdString(testsupport::sandbox()) + "/apply/a/b";
     page.edit(1024)->setText(missing);
     choose(page.list(1019), 6);
@@ -454,7 +458,7 @@ TEST_F(ProfileFrameTest, ApplyStoresAndOffersToCreateAMissingFolder) {
     page.OnApply();
     EXPECT_TRUE(QFileInfo(missing).isDir());
     EXPECT_EQ(storedDword("Frame", "Imagequality", 0), 6u);
-    CRegSettings reg;
+    CRegSettings reg(prompt);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Frame");
     QString path;
     reg.ReadString("Filepath", path, {});
@@ -468,7 +472,7 @@ TEST_F(ProfileFrameTest, EnterDoesNothing) {
     auto* ok = new QPushButton("OK", &hub);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &hub, &QDialog::accept);
-    auto* page = new FramePage(&hub);
+    auto* page = new FramePage(services.pages, &hub);
     page->show();
     hub.show();
     page->edit(1022)->setFocus();
@@ -482,7 +486,7 @@ TEST_F(ProfileFrameTest, EnterDoesNothing) {
 }
 
 TEST_F(ProfileFrameTest, BrowsePutsTheChosenFolderInTheField) {
-    FramePage page;
+    FramePage page(services.pages);
     prompt.chooseNext("/srv/scans");
     QTest::mouseClick(page.control(1025), Qt::LeftButton);
     ASSERT_EQ(prompt.records().size(), 1u);
@@ -499,7 +503,7 @@ TEST_F(ProfileFrameTest, BrowsePutsTheChosenFolderInTheField) {
 TEST_F(ProfileFrameTest, PaintsTheBackgroundAndControlColours) {
     QWidget parent;
     parent.resize(550, 372);
-    auto* page = new FramePage(&parent);
+    auto* page = new FramePage(services.pages, &parent);
     page->move(0, 0);
     parent.show();
     page->show();
@@ -519,7 +523,7 @@ TEST_F(ProfileFrameTest, PressingTheBackgroundDragsTheParentWindow) {
     QWidget hub;
     hub.resize(700, 420);
     hub.move(100, 100);
-    auto* page = new FramePage(&hub);
+    auto* page = new FramePage(services.pages, &hub);
     hub.show();
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hub));
@@ -534,7 +538,7 @@ TEST_F(ProfileFrameTest, PressingTheBackgroundDragsTheParentWindow) {
 
 // The hub reloads a page each time it is selected: edits not applied go.
 TEST_F(ProfileFrameTest, ReloadingDropsEditsThatWereNotApplied) {
-    FramePage page;
+    FramePage page(services.pages);
     page.OnApply();
     page.edit(1022)->setText("Unsaved");
     choose(page.list(1019), 6);
@@ -545,7 +549,7 @@ TEST_F(ProfileFrameTest, ReloadingDropsEditsThatWereNotApplied) {
 }
 
 TEST_F(ProfileFrameTest, DefaultsRestoreEverythingAndStore) {
-    FramePage page;
+    FramePage page(services.pages);
     choose(page.list(1018), 2);
     page.edit(1022)->setText("Other");
     page.edit(1056)->setText("7");

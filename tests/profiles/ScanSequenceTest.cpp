@@ -34,10 +34,12 @@ int pixels(std::int32_t twips, int dpi) {
 
 class FakePage : public ScanPage {
   public:
-    explicit FakePage(ScanProfile profile) : profile_(profile) {}
+    FakePage(ScanProfile profile, platform::PromptService& prompts)
+        : profile_(profile), prompts_(prompts) {}
     ScanProfile scanProfile() const override { return profile_; }
     acquisition::CLead& imagingControl() override { return lead; }
     QWidget* scanOwner() override { return &owner; }
+    platform::PromptService& prompts() const override { return prompts_; }
     int resolutionIndex() const override { return resolution; }
     int scanModeIndex() const override { return mode; }
     int scanAreaIndex() const override { return area; }
@@ -53,6 +55,7 @@ class FakePage : public ScanPage {
 
   private:
     ScanProfile profile_;
+    platform::PromptService& prompts_;
 };
 
 QByteArray head(const QString& path, int n) {
@@ -105,7 +108,7 @@ TEST(ScanSequence, ResolutionRowsScanAtTheirSize) {
         {ScanProfile::File, 6, 600}, {ScanProfile::File, 7, 1200}, {ScanProfile::File, -1, 150},
         {ScanProfile::Ocr, 7, 150},  {ScanProfile::Fax, 6, 200}};
     for (const auto& r : rows) {
-        FakePage page(r.profile);
+        FakePage page(r.profile, prompt);
         page.resolution = r.index;
         page.area = 3;  // 3 x 5 in keeps the pages small
         page.type = "Bmp";
@@ -128,7 +131,7 @@ TEST(ScanSequence, ModeAndAreaRowsGiveTheirDepthAndSize) {
                  {ScanProfile::Email, -1, 8},  // the device's own mode
                  {ScanProfile::Fax, 0, 1}};
     for (const auto& m : modes) {
-        FakePage page(m.profile);
+        FakePage page(m.profile, prompt);
         page.mode = m.mode;
         ASSERT_TRUE(AcquireImage(page));
         EXPECT_EQ(page.lead.bitsPerPixel(), m.bits) << m.mode;
@@ -137,7 +140,7 @@ TEST(ScanSequence, ModeAndAreaRowsGiveTheirDepthAndSize) {
                                          {4320, 7200},   {11906, 16838}, {11906, 16838}};
     const int areaIndex[] = {0, 1, 2, 3, 4, -1};
     for (int i = 0; i < 6; ++i) {
-        FakePage page(ScanProfile::File);
+        FakePage page(ScanProfile::File, prompt);
         page.area = areaIndex[i];
         ASSERT_TRUE(AcquireImage(page));
         EXPECT_EQ(page.lead.width(), pixels(areas[i].first, 50)) << areaIndex[i];
@@ -167,7 +170,7 @@ TEST(ScanSequence, TemporaryScanFileOnlyForTheConvertedTypes) {
     for (const auto& c : cases) {
         QFile::remove(privateTemp);
         QFile::remove(inDefault);
-        FakePage page(c.profile);
+        FakePage page(c.profile, prompt);
         page.mode = 2;
         page.type = c.type;
         ASSERT_TRUE(AcquireImage(page));
@@ -191,7 +194,7 @@ TEST(ScanSequence, DocPictureIsAJpegInThePelorixFolder) {
     platform::RecordingPrompt prompt;
     for (int mode : {2, 0}) {
         QFile::remove(docPictureFile());
-        FakePage page(ScanProfile::File);
+        FakePage page(ScanProfile::File, prompt);
         page.mode = mode;
         page.type = "Doc";
         ASSERT_TRUE(AcquireImage(page));
@@ -207,13 +210,13 @@ TEST(ScanSequence, WriteOutputByTypeWritesEveryType) {
     QString folder = DefaultFolder();
     // A bilevel page: Tga, Wmf and Emf get 8 bits, Bmp, Png, Pcx, Tif keep 1.
     for (const char* type : {"Bmp", "Tif", "Jpg", "Gif", "Pcx", "Tga", "Png", "Wmf", "Emf"}) {
-        FakePage page(ScanProfile::Application2);
+        FakePage page(ScanProfile::Application2, prompt);
         page.mode = 2;
         page.type = type;
         page.lead.setDeviceOption("test-picture", "Grid");
         ASSERT_TRUE(AcquireImage(page));
         const QString out = MakeOutputName(folder, "Page", type);
-        ASSERT_TRUE(TestOutputFile(out));
+        ASSERT_TRUE(TestOutputFile(prompt, out));
         WriteOutputByType(page, out, type);
         ASSERT_TRUE(QFile::exists(out)) << type;
         const QByteArray h = head(out, 128);
@@ -250,7 +253,7 @@ TEST(ScanSequence, DeviceFailureShowsTheDevicesWordsAndLeavesNoFile) {
          {"SANE_STATUS_JAMMED", "SANE_STATUS_NO_DOCS", "SANE_STATUS_COVER_OPEN",
           "SANE_STATUS_DEVICE_BUSY", "SANE_STATUS_IO_ERROR", "SANE_STATUS_NO_MEM"}) {
         prompt.clear();
-        FakePage page(ScanProfile::File);
+        FakePage page(ScanProfile::File, prompt);
         page.type = "Jpg";
         page.lead.setDeviceOption("read-return-value", status);
         EXPECT_FALSE(AcquireImage(page)) << status;
@@ -270,7 +273,7 @@ TEST(ScanSequence, DeviceFailureShowsTheDevicesWordsAndLeavesNoFile) {
 TEST(ScanSequence, CancelInTheProgressWindowEndsSilently) {
     platform::RecordingPrompt prompt;
     removeTemporaryScanFile(ScanProfile::File);
-    FakePage page(ScanProfile::File);
+    FakePage page(ScanProfile::File, prompt);
     page.type = "Jpg";
     page.mode = 0;
     page.resolution = 4;
@@ -309,7 +312,7 @@ TEST(ScanSequence, CancelInTheProgressWindowEndsSilently) {
 TEST(ScanSequence, CopyAppliesItsBrightnessToThePage) {
     platform::RecordingPrompt prompt;
     for (int brightness : {0, 10, -10}) {
-        FakePage page(ScanProfile::Copy);
+        FakePage page(ScanProfile::Copy, prompt);
         page.own = ScanParameters{50, PixelMode::Grey, 4320, 7200};
         page.bright = brightness;
         page.lead.setDeviceOption("test-picture", "Solid white");
@@ -328,7 +331,7 @@ TEST(ScanSequence, CopyAppliesItsBrightnessToThePage) {
 // first page's release leaves the second page alone.
 TEST(ScanSequence, ThePageGoesOnceTheFunctionHasReturnedToTheEventLoop) {
     platform::RecordingPrompt prompt;
-    FakePage page(ScanProfile::File);
+    FakePage page(ScanProfile::File, prompt);
     page.resolution = 4;  // 300 dpi, 3 x 5 in
     page.area = 3;
     ASSERT_TRUE(AcquireImage(page));
@@ -368,12 +371,12 @@ TEST(ScanSequence, ThePageIsHeldOnlyWhenAStepAfterTheScanReadsIt) {
     QString folder = DefaultFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " profile " + std::to_string(int(c.profile)));
-        FakePage page(c.profile);
+        FakePage page(c.profile, prompt);
         page.resolution = 4;  // 300 dpi: large enough for the JPEG bands
         page.mode = c.mode;
         page.type = c.type;
         const QString out = MakeOutputName(folder, "Held", c.type);
-        ASSERT_TRUE(TestOutputFile(out));
+        ASSERT_TRUE(TestOutputFile(prompt, out));
         ASSERT_TRUE(AcquireImage(page, out));
         ASSERT_TRUE(page.lead.hasImage());
         EXPECT_EQ(page.lead.holdsPixels(), c.held);

@@ -4,10 +4,10 @@
 // profiles' runners registered, the panel shown, prompts recorded. For tests
 // that link hotkey_panel and hotkey_profiles.
 
+#include "TestServices.h"
 #include "panel/CJSmartPanel.h"
 #include "platform/Folders.h"
 #include "platform/RecordingPrompt.h"
-#include "profiles/PanelFactories.h"
 #include "profiles/ProfileRunners.h"
 #include "widgets/CSkinButton.h"
 
@@ -24,14 +24,11 @@ class PanelFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         QFile::remove(platform::folders::settingsFile());
-        profiles::registerProfileRunners();
-        panel = std::make_unique<CJSmartPanel>(0);
+        profiles::registerProfileRunners(services.factories, services.pages);
+        panel = std::make_unique<CJSmartPanel>(services.factories, prompt, 0);
         panel->show();
     }
-    void TearDown() override {
-        panel.reset();
-        PanelFactories::instance().clear();
-    }
+    void TearDown() override { panel.reset(); }
 
     // A left click in the middle of the panel's button id.
     void click(int id) {
@@ -41,6 +38,7 @@ class PanelFixture : public ::testing::Test {
     }
 
     platform::RecordingPrompt prompt;
+    TestServices services{prompt};
     std::unique_ptr<CJSmartPanel> panel;
 };
 

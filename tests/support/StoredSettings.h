@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 #include "platform/CRegSettings.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 
 #include <QString>
 
@@ -24,19 +25,22 @@ inline void openSection(CRegSettings& reg, const QString& section) {
 }
 
 inline void storeDword(const QString& section, const QString& name, std::uint32_t value) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     openSection(reg, section);
     reg.WriteDword(name, value);
 }
 
 inline void storeString(const QString& section, const QString& name, const QString& value) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     openSection(reg, section);
     reg.WriteString(name, value);
 }
 
 inline std::uint32_t storedDword(const QString& section, const QString& name, std::uint32_t def) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     openSection(reg, section);
     std::uint32_t value = 0;
     reg.ReadDword(name, value, def);
@@ -44,7 +48,8 @@ inline std::uint32_t storedDword(const QString& section, const QString& name, st
 }
 
 inline QString storedString(const QString& section, const QString& name, const QString& def) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     openSection(reg, section);
     QString value;
     reg.ReadString(name, value, def);

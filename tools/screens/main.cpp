@@ -15,9 +15,11 @@
 // run of this program of its own,
 //   screens --set LANGUAGE SCALE SCREEN_WIDTH SCREEN_HEIGHT OUTPUT_DIR
 
+#include "delivery/QtPrintSystem.h"
 #include "panel/CJSetAll.h"
 #include "panel/CJSmartPanel.h"
 #include "profiles/DocumentWindow.h"
+#include "profiles/PageServices.h"
 #include "resources/ResourceIds.h"
 #include "resources/Translations.h"
 #include "widgets/CSkinButton.h"
@@ -92,7 +94,8 @@ bool shootDocumentWindow(QWidget& owner, const QString& file) {
         std::fprintf(stderr, "screens: cannot stage a document\n");
         return false;
     }
-    profiles::DocumentWindow window(stage, &owner);
+    platform::LogPromptService prompts;
+    profiles::DocumentWindow window(stage, prompts, &owner);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.pageList()->setCurrentRow(2);
     window.show();
@@ -105,19 +108,25 @@ bool shootDocumentWindow(QWidget& owner, const QString& file) {
 int shoot(const Set& set, const QString& out) {
     const QString suffix = qstrcmp(set.language, "zh_CN") == 0 ? QStringLiteral("-zh_CN") : "";
     const auto name = [&](const QString& stem) { return out + '/' + stem + suffix + ".png"; };
-    CJSmartPanel panel(0);
+    platform::LogPromptService prompts;
+    delivery::QtPrintSystem printers;
+    const profiles::PageServices services{.prompts = prompts, .printers = printers};
+    PanelFactories factories;
+    HubPages hubPages;
+    registerSettingsHub(factories, hubPages, services);
+    CJSmartPanel panel(factories, prompts, 0);
     panel.show();
     QApplication::processEvents();
 
     if (set.screenWidth / set.scale < 700) {
         // The settings window on a screen too small for it.
-        CJSetAll hub(&panel);
+        CJSetAll hub(hubPages, prompts, &panel);
         hub.show();
         QApplication::processEvents();
         return save(hub, out + "/hub-small-screen-2x.png") ? 0 : 1;
     }
     if (set.scale == 2) {
-        CJSetAll hub(&panel);
+        CJSetAll hub(hubPages, prompts, &panel);
         hub.show();
         QApplication::processEvents();
         return save(panel, name("panel-2x")) && save(hub, name("hub-file-2x")) &&
@@ -139,7 +148,7 @@ int shoot(const Set& set, const QString& out) {
 
     const std::array<const char*, CJSetAll::kPageCount> pages{
         "file", "application1", "application2", "fax", "ocr", "copy", "email", "settings"};
-    CJSetAll hub;
+    CJSetAll hub(hubPages, prompts);
     hub.show();
     for (int page = 1; page <= CJSetAll::kPageCount; ++page) {
         hub.ShowPage(page);
@@ -185,7 +194,6 @@ int runSet(int argc, char** argv) {
 
     QApplication app(argc, argv);
     resources::installTranslations();
-    registerSettingsHub();
     return shoot(set, out);
 }
 
