@@ -25,14 +25,12 @@ QString kOpenFailed() {
 }
 
 ProfileInfo applicationInfo(bool second) {
-    ProfileInfo info;
-    info.className = second ? QStringLiteral("CJApplication1") : QStringLiteral("CJApplication");
-    info.section = second ? QStringLiteral("Application1") : QStringLiteral("Application");
-    info.templateId = second ? resources::dlg::Application1 : resources::dlg::Application;
-    info.background = second ? 238 : 215;
-    info.ownName = second ? QStringLiteral("Application2") : QStringLiteral("Application1");
-    info.profile =
-        second ? profiles::ScanProfile::Application2 : profiles::ScanProfile::Application1;
+    ProfileInfo info =
+        second
+            ? profileInfoFor(resources::Function::Application2, resources::bmp::App2Background,
+                             QStringLiteral("Application2"), profiles::ScanProfile::Application2)
+            : profileInfoFor(resources::Function::Application1, resources::bmp::App1Background,
+                             QStringLiteral("Application1"), profiles::ScanProfile::Application1);
     info.saveOrder = {
         QStringLiteral("Scanmode"), QStringLiteral("Imagequality"), QStringLiteral("Papersize"),
         QStringLiteral("TwainUI"),  QStringLiteral("Filename"),     QStringLiteral("Filetype"),

@@ -83,13 +83,8 @@ int leadingInt(const QString& text) {
 
 ProfileInfo copyInfo() {
     using K = profiles::ControlKind;
-    ProfileInfo info;
-    info.className = QStringLiteral("CJCopy");
-    info.section = QStringLiteral("Copy");
-    info.templateId = resources::dlg::Copy;
-    info.background = 150;
-    info.ownName = QStringLiteral("Copy");
-    info.profile = profiles::ScanProfile::Copy;
+    ProfileInfo info = profileInfoFor(resources::Function::Copy, resources::bmp::CopyBackground,
+                                      QStringLiteral("Copy"), profiles::ScanProfile::Copy);
     info.defaults.resolution = 4;  // "300 dpi"
     info.layout.saveBlock = false;
     info.layout.compression = false;

@@ -18,13 +18,8 @@ QString kNoMailProgram() {
 }
 
 ProfileInfo emailInfo() {
-    ProfileInfo info;
-    info.className = QStringLiteral("CJEmail");
-    info.section = QStringLiteral("Email");
-    info.templateId = resources::dlg::Email;
-    info.background = 216;
-    info.ownName = QStringLiteral("Email");
-    info.profile = profiles::ScanProfile::Email;
+    ProfileInfo info = profileInfoFor(resources::Function::Email, resources::bmp::EmailBackground,
+                                      QStringLiteral("Email"), profiles::ScanProfile::Email);
     // Pdf after the nine older types, so a stored index keeps its meaning.
     info.layout.fileTypes = profiles::nineFileTypes() << QStringLiteral("Pdf");
     info.saveOrder = {

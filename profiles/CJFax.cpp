@@ -31,13 +31,8 @@ QString kSendFailed() {
 }
 
 ProfileInfo faxInfo() {
-    ProfileInfo info;
-    info.className = QStringLiteral("CJFax");
-    info.section = QStringLiteral("Fax");
-    info.templateId = resources::dlg::Fax;
-    info.background = 217;
-    info.ownName = QStringLiteral("Fax");
-    info.profile = profiles::ScanProfile::Fax;
+    ProfileInfo info = profileInfoFor(resources::Function::Fax, resources::bmp::FaxBackground,
+                                      QStringLiteral("Fax"), profiles::ScanProfile::Fax);
     info.defaults = ProfileDefaults{0, 0, 0, 0, 50};
     // The lists show the fixed fax settings; there is no quality field.
     info.layout.compression = false;

@@ -21,13 +21,8 @@ QString kOpenFailed() {
 }
 
 ProfileInfo fileInfo() {
-    ProfileInfo info;
-    info.className = QStringLiteral("CJFile");
-    info.section = QStringLiteral("File");
-    info.templateId = resources::dlg::File;
-    info.background = 174;
-    info.ownName = QStringLiteral("File");
-    info.profile = profiles::ScanProfile::File;
+    ProfileInfo info = profileInfoFor(resources::Function::File, resources::bmp::FileBackground,
+                                      QStringLiteral("File"), profiles::ScanProfile::File);
     info.layout.fileTypes = CJFile::fileTypes();
     info.saveOrder = {QStringLiteral("Scanmode"),   QStringLiteral("Imagequality"),
                       QStringLiteral("Papersize"),  QStringLiteral("TwainUI"),

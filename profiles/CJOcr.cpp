@@ -22,13 +22,8 @@ QString kCannotCreate() {
 }
 
 ProfileInfo ocrInfo() {
-    ProfileInfo info;
-    info.className = QStringLiteral("CJOcr");
-    info.section = QStringLiteral("Ocr");
-    info.templateId = resources::dlg::Ocr;
-    info.background = 218;
-    info.ownName = QStringLiteral("Ocr");
-    info.profile = profiles::ScanProfile::Ocr;
+    ProfileInfo info = profileInfoFor(resources::Function::Ocr, resources::bmp::OcrBackground,
+                                      QStringLiteral("Ocr"), profiles::ScanProfile::Ocr);
     // Grey, 300 dpi, "Tif".
     info.defaults = ProfileDefaults{1, 4, 0, 0, 50};
     info.layout.fileTypes = CJOcr::fileTypes();

@@ -67,6 +67,19 @@ void paintControl(QWidget* w) {
 
 }  // namespace
 
+ProfileInfo profileInfoFor(resources::Function function, int background, const QString& ownName,
+                           profiles::ScanProfile profile) {
+    const auto& f = resources::info(function);
+    ProfileInfo info;
+    info.className = QString::fromLatin1(f.dialogClass.data(), qsizetype(f.dialogClass.size()));
+    info.section = QString::fromLatin1(f.section.data(), qsizetype(f.section.size()));
+    info.templateId = f.dialogTemplate;
+    info.background = background;
+    info.ownName = ownName;
+    info.profile = profile;
+    return info;
+}
+
 CProfilePage::CProfilePage(ProfileInfo info, const profiles::PageServices& services,
                            QWidget* parent)
     : QWidget(parent), info_(std::move(info)), services_(services), settings_(services.prompts) {

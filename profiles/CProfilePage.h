@@ -31,6 +31,7 @@
 #include "profiles/PageServices.h"
 #include "profiles/ProfileControls.h"
 #include "profiles/ScanSequence.h"
+#include "resources/FunctionTable.h"
 #include "widgets/SkinPicture.h"
 
 #include <QPointer>
@@ -82,6 +83,12 @@ struct ProfileInfo {
     std::optional<QPoint> documentBox;
     const char* documentCaption = nullptr;
 };
+
+// A function's page: its class word, settings section and dialog template
+// from the function table; its background, own file name and scan sequence
+// as given.
+ProfileInfo profileInfoFor(resources::Function function, int background, const QString& ownName,
+                           profiles::ScanProfile profile);
 
 class CProfilePage : public QWidget, public profiles::ScanPage {
     Q_OBJECT
