@@ -10,10 +10,7 @@
 #include "acquisition/WorkerProcess.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
-#include "acquisition/writers/BmpSpool.h"
-#include "acquisition/writers/JpegSpool.h"
-#include "acquisition/writers/PngSpool.h"
-#include "acquisition/writers/TiffSpool.h"
+#include "acquisition/writers/RowSpools.h"
 
 #include <sys/mman.h>
 
@@ -200,27 +197,6 @@ class SpareWorker {
     std::vector<std::string> spareEnv_;
 };
 
-// A file written while the page arrives, whichever its type.
-class PageSpool {
-  public:
-    virtual ~PageSpool() = default;
-    virtual void putRow(int y, const std::uint8_t* row) = 0;
-    virtual bool commit() = 0;
-};
-
-template <typename Spool>
-class SpoolOf final : public PageSpool {
-  public:
-    template <typename... Args>
-    explicit SpoolOf(Args&&... args) : spool_(std::forward<Args>(args)...) {}
-    bool ok() const { return spool_.ok(); }
-    void putRow(int y, const std::uint8_t* row) override { spool_.putRow(y, row); }
-    bool commit() override { return spool_.commit(); }
-
-  private:
-    Spool spool_;
-};
-
 class Scan {
   public:
     Scan(const ScanRequest& request, ScanMonitor& monitor) : request_(request), monitor_(monitor) {}
@@ -228,17 +204,6 @@ class Scan {
 
   private:
     void beginFrame(const FrameParameters& frame);
-    // A file of this kind written while the page arrives, when a path is
-    // asked for and the file could be begun.
-    template <typename Spool, typename... More>
-    void addSpool(const std::string& path, bool ScanOutcome::*written, int width, int lines,
-                  int bits, More... more) {
-        if (path.empty()) return;
-        const int dots = static_cast<int>(std::lround(reports_->dpi()));
-        auto spool =
-            std::make_unique<SpoolOf<Spool>>(path, width, lines, bits, dots, dots, more...);
-        if (spool->ok()) spools_.emplace_back(std::move(spool), written);
-    }
     bool stop(Status status, resources::UserText message) {
         if (reports_) return reports_->stop(status, std::move(message));
         status_ = status;
@@ -252,8 +217,8 @@ class Scan {
     ScanMonitor& monitor_;
     std::unique_ptr<WorkerProcess> worker_;
     std::optional<ScanReports> reports_;
-    // With the outcome's word for each that was written whole.
-    std::vector<std::pair<std::unique_ptr<PageSpool>, bool ScanOutcome::*>> spools_;
+    // The spools begun, by their place in the request's list.
+    std::vector<std::pair<std::size_t, std::unique_ptr<RowSpool>>> spools_;
     bool spoolsBegun_ = false;
     bool cancelled_ = false;
     // Of a scan that ended before its worker could report.
@@ -268,23 +233,21 @@ void Scan::beginFrame(const FrameParameters& frame) {
         (request_.mode == PixelMode::BlackWhite && builder.bitsPerPixel() != 1))
         return;
     spoolsBegun_ = true;
-    const int width = builder.width(), lines = frame.lines, bits = builder.bitsPerPixel();
-    addSpool<BmpSpool>(request_.spoolBitmap, &ScanOutcome::spooled, width, lines, bits);
-    addSpool<TiffSpool>(request_.spoolTiff, &ScanOutcome::tiffSpooled, width, lines, bits);
-    addSpool<JpegSpool>(request_.spoolJpeg, &ScanOutcome::jpegSpooled, width, lines, bits,
-                        request_.spoolJpegQuality);
-    addSpool<PngSpool>(request_.spoolPng, &ScanOutcome::pngSpooled, width, lines, bits);
-    addSpool<BmpSpool>(request_.spoolBmp, &ScanOutcome::bmpSpooled, width, lines, bits);
+    const int dots = static_cast<int>(std::lround(reports_->dpi()));
+    const SpoolPage page{builder.width(), frame.lines, builder.bitsPerPixel(), dots, dots};
+    std::size_t asked = 0;
+    for (std::size_t i = 0; i < request_.spools.size(); ++i) {
+        const Spool& spool = request_.spools[i];
+        if (spool.path.empty()) continue;
+        ++asked;
+        if (auto writer = beginSpool(spool, page)) spools_.emplace_back(i, std::move(writer));
+    }
     if (spools_.empty()) return;
     builder.setRowObserver([this](int y, const std::uint8_t* row) {
-        for (auto& spool : spools_) spool.first->putRow(y, row);
+        for (auto& spool : spools_) spool.second->putRow(y, row);
     });
     // The page is kept only when asked to or when a file asked for could
     // not be begun (it is then written from the page after the scan).
-    std::size_t asked = 0;
-    for (const std::string* path : {&request_.spoolBitmap, &request_.spoolTiff, &request_.spoolJpeg,
-                                    &request_.spoolPng, &request_.spoolBmp})
-        asked += !path->empty();
     if (!request_.holdPage && spools_.size() == asked) builder.dropPage();
 }
 
@@ -405,6 +368,7 @@ ScanOutcome Scan::run() {
 
 ScanOutcome Scan::outcome() {
     ScanOutcome out;
+    out.spooled.assign(request_.spools.size(), false);
     if (!reports_) {
         out.status = status_;
         out.problem = message_;
@@ -419,7 +383,7 @@ ScanOutcome Scan::outcome() {
     const int dots = static_cast<int>(std::lround(reports_->dpi()));
     out.pageHeld = !builder->pageDropped();
     out.image = builder->take(dots, dots);
-    for (auto& [spool, written] : spools_) out.*written = spool->commit();
+    for (auto& [index, spool] : spools_) out.spooled[index] = spool->commit();
     spools_.clear();
     if (out.pageHeld && request_.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);
