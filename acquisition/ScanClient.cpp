@@ -203,6 +203,14 @@ class Scan {
     ScanOutcome run();
 
   private:
+    bool startWorker();  // false: the scan has stopped
+    void follow();
+    void readReports(wire::Inbox& inbox);
+    // True when the scan ends here: a cancel done, the worker dead or hung.
+    bool timeToStop(std::chrono::seconds stall);
+    bool cancelling();
+    void awaitWorker(wire::Inbox& inbox);
+    ScanOutcome finish();
     void beginFrame(const FrameParameters& frame);
     bool stop(Status status, resources::UserText message) {
         if (reports_) return reports_->stop(status, std::move(message));
@@ -221,6 +229,11 @@ class Scan {
     std::vector<std::pair<std::size_t, std::unique_ptr<RowSpool>>> spools_;
     bool spoolsBegun_ = false;
     bool cancelled_ = false;
+    std::uint64_t progress_ = 0;
+    Clock::time_point lastProgress_;
+    std::optional<Clock::time_point> deadline_;  // of a worker told to cancel
+    bool said_ = false;                          // the worker's Done came
+    bool exited_ = false;
     // Of a scan that ended before its worker could report.
     Status status_ = Status::Failed;
     resources::UserText message_;
@@ -252,6 +265,15 @@ void Scan::beginFrame(const FrameParameters& frame) {
 }
 
 ScanOutcome Scan::run() {
+    if (!startWorker()) return outcome();
+    reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
+    reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
+    follow();
+    return finish();
+}
+
+// The spare worker takes the request, or a new one does.
+bool Scan::startWorker() {
     ScanRequest request = request_;
     if (!request.sourceName.empty()) request.knownDevice = KnownDevices::find(request.sourceName);
     const std::string encoded = worker::encodeRequest(request);
@@ -265,82 +287,103 @@ ScanOutcome Scan::run() {
     if (!worker_) {
         resources::UserText why;
         worker_ = std::make_unique<WorkerProcess>();
-        if (!worker_->start("scan", worker::kPageMapBytes, &why))
-            return stop(Status::Failed, why), outcome();
+        if (!worker_->start("scan", worker::kPageMapBytes, &why)) return stop(Status::Failed, why);
         wire::send(worker_->control(), Msg::ScanRequest, encoded);
     }
     if (!worker_->pageMap())
         return stop(Status::Failed,
-                    HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared.")),
-               outcome();
-    reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
-    reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
+                    HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared."));
+    return true;
+}
 
+// Takes the worker's reports until the scan has ended, been cancelled, or
+// the worker has died or hung.
+void Scan::follow() {
     wire::Inbox inbox(worker_->reports());
     const auto stall = std::chrono::seconds(std::max(1, request_.stallSeconds));
     // Only progress counts against the stall limit: a worker that talks
     // without bringing rows has hung as much as a silent one.
-    auto lastProgress = Clock::now();
-    std::uint64_t progress = reports_->progress();
-    std::optional<Clock::time_point> deadline;  // of a worker told to cancel
-    bool said = false;                          // the worker's Done came
-    bool exited = false;
+    lastProgress_ = Clock::now();
+    progress_ = reports_->progress();
     for (;;) {
-        Msg type{};
-        std::string payload;
-        while (!ended() && inbox.next(&type, &payload)) {
-            if (type == Msg::Done) said = true;
-            // Reports after Cancel no longer count.
-            if (cancelled_) continue;
-            reports_->handle(type, payload);
-            if (type == Msg::Data && monitor_.cancelRequested()) cancelled_ = true;
-        }
-        if (!ended() && !cancelled_ && inbox.oversized()) reports_->broken("a report too long");
-        if (ended()) break;
-        if (reports_->progress() != progress) {
-            progress = reports_->progress();
-            lastProgress = Clock::now();
-        }
-        if (!cancelled_ && monitor_.cancelRequested()) cancelled_ = true;
-        if (cancelled_) {
-            if (!deadline) {
-                // The device stops now, not at the end of the page.
-                wire::send(worker_->control(), Msg::Cancel);
-                deadline = Clock::now() + kGrace;
-            }
-            if (said || exited || Clock::now() >= *deadline) break;
-        } else if (exited) {
-            stop(Status::DeviceError, unexpectedEnd(worker_->finish(0)));
-            break;
-        } else if (reports_->pageIsIn() && Clock::now() - lastProgress >= kEndOfPageLimit) {
-            // The driver wedged after the page's last row: the page is
-            // whole, so it is kept, and the worker goes.
-            worker_->kill();
-            reports_->endPageHere();
-            break;
-        } else if (Clock::now() - lastProgress >= stall) {
-            worker_->kill();
-            stop(Status::DeviceError,
-                 {HOTKEY_TRANSLATE_NOOP(
-                      "UserText",
-                      "The scanner stopped responding: nothing came from it for %1 seconds."),
-                  {std::to_string(stall.count())}});
-            break;
-        }
-        switch (worker_->wait(kCancelPollMs)) {
-            case WorkerProcess::Event::Reports:
-                if (inbox.fill() == wire::Inbox::Fill::Closed) exited = true;
-                break;
-            case WorkerProcess::Event::Exited:
-                // What it said before it ended still counts.
-                while (inbox.fill() == wire::Inbox::Fill::Data) {
-                }
-                exited = true;
-                break;
-            case WorkerProcess::Event::Timeout:
-                break;
-        }
+        readReports(inbox);
+        if (ended() || timeToStop(stall)) return;
+        awaitWorker(inbox);
     }
+}
+
+void Scan::readReports(wire::Inbox& inbox) {
+    Msg type{};
+    std::string payload;
+    while (!ended() && inbox.next(&type, &payload)) {
+        if (type == Msg::Done) said_ = true;
+        // Reports after Cancel no longer count.
+        if (cancelled_) continue;
+        reports_->handle(type, payload);
+        if (type == Msg::Data && monitor_.cancelRequested()) cancelled_ = true;
+    }
+    if (!ended() && !cancelled_ && inbox.oversized()) reports_->broken("a report too long");
+}
+
+bool Scan::timeToStop(std::chrono::seconds stall) {
+    if (reports_->progress() != progress_) {
+        progress_ = reports_->progress();
+        lastProgress_ = Clock::now();
+    }
+    if (!cancelled_ && monitor_.cancelRequested()) cancelled_ = true;
+    if (cancelled_) return cancelling();
+    if (exited_) {
+        stop(Status::DeviceError, unexpectedEnd(worker_->finish(0)));
+        return true;
+    }
+    if (reports_->pageIsIn() && Clock::now() - lastProgress_ >= kEndOfPageLimit) {
+        // The driver wedged after the page's last row: the page is whole,
+        // so it is kept, and the worker goes.
+        worker_->kill();
+        reports_->endPageHere();
+        return true;
+    }
+    if (Clock::now() - lastProgress_ >= stall) {
+        worker_->kill();
+        stop(Status::DeviceError,
+             {HOTKEY_TRANSLATE_NOOP(
+                  "UserText",
+                  "The scanner stopped responding: nothing came from it for %1 seconds."),
+              {std::to_string(stall.count())}});
+        return true;
+    }
+    return false;
+}
+
+// True once a worker told to cancel has stopped or had its grace.
+bool Scan::cancelling() {
+    if (!deadline_) {
+        // The device stops now, not at the end of the page.
+        wire::send(worker_->control(), Msg::Cancel);
+        deadline_ = Clock::now() + kGrace;
+    }
+    return said_ || exited_ || Clock::now() >= *deadline_;
+}
+
+void Scan::awaitWorker(wire::Inbox& inbox) {
+    switch (worker_->wait(kCancelPollMs)) {
+        case WorkerProcess::Event::Reports:
+            if (inbox.fill() == wire::Inbox::Fill::Closed) exited_ = true;
+            break;
+        case WorkerProcess::Event::Exited:
+            // What it said before it ended still counts.
+            while (inbox.fill() == wire::Inbox::Fill::Data) {
+            }
+            exited_ = true;
+            break;
+        case WorkerProcess::Event::Timeout:
+            break;
+    }
+}
+
+// Hands a worker whose scan succeeded on to end by itself; tells any other
+// to stop and gives it its grace.
+ScanOutcome Scan::finish() {
     if (reports_->refusal())
         std::fprintf(stderr, "hotkey: the scan worker's report was refused: %s\n",
                      reports_->refusal());
@@ -357,9 +400,9 @@ ScanOutcome Scan::run() {
     }
     // A worker still at work is told to stop; one that stops gets the grace
     // to close the device.
-    if (!said && !exited && !cancelled_) wire::send(worker_->control(), Msg::Cancel);
+    if (!said_ && !exited_ && !cancelled_) wire::send(worker_->control(), Msg::Cancel);
     auto grace = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline ? *deadline - Clock::now() : std::chrono::milliseconds(kGrace));
+        deadline_ ? *deadline_ - Clock::now() : std::chrono::milliseconds(kGrace));
     worker_->finish(static_cast<int>(std::max<std::int64_t>(0, grace.count())));
     // After a failure the next press starts its worker afresh: that one
     // should not meet a device or driver the failed one left in a bad way.
