@@ -2,6 +2,7 @@
 
 #include "acquisition/CLead.h"
 #include "acquisition/writers/BmpSpool.h"
+#include "acquisition/writers/CodedSpool.h"
 #include "acquisition/writers/JpegSpool.h"
 #include "acquisition/writers/PngSpool.h"
 #include "acquisition/writers/TiffSpool.h"
@@ -38,6 +39,11 @@ std::unique_ptr<RowSpool> beginPlain(const Spool& spool, const SpoolPage& page) 
     return begin<Writer>(spool, page);
 }
 
+template <std::unique_ptr<RowCoder> (*Coder)(const imaging::Raster&), int Format>
+std::unique_ptr<RowSpool> beginCoded(const Spool& spool, const SpoolPage& page) {
+    return begin<CodedSpool>(spool, page, Coder, Format);
+}
+
 std::unique_ptr<RowSpool> beginJpeg(const Spool& spool, const SpoolPage& page) {
     return begin<JpegSpool>(spool, page, spool.quality);
 }
@@ -56,6 +62,8 @@ constexpr Row kRows[] = {
     {SpoolKind::Png, format::kPng, false, beginPlain<PngSpool>},
     // The bytes of the imaging library's conversion, not those of save().
     {SpoolKind::Jpeg, 0, false, beginJpeg},
+    {SpoolKind::Pcx, format::kPcx, false, beginCoded<pcxCoder, format::kPcx>},
+    {SpoolKind::Tga, format::kTga, true, beginCoded<tgaCoder, format::kTga>},
 };
 
 }  // namespace

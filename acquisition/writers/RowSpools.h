@@ -12,7 +12,7 @@
 
 namespace acquisition {
 
-enum class SpoolKind { Bmp, Tiff, Png, Jpeg };
+enum class SpoolKind { Bmp, Tiff, Png, Jpeg, Pcx, Tga };
 
 // One file to write while the page arrives.
 struct Spool {

@@ -302,18 +302,23 @@ TEST(LeadScan, UnknownDeviceOptionIsNamed) {
 namespace {
 
 // The files a page can be written to while it arrives. All but the JPEG
-// are what save() writes; the JPEG is what the conversion of the page's
-// bitmap writes.
+// are what save() writes, at the page's own depth or, atLeast8, at 8 bits
+// at least, as the profiles save them; the JPEG is what the conversion of
+// the page's bitmap writes.
 struct SpoolOutput {
     const char* ext;
     std::int16_t format;
     SpoolKind kind;
+    bool atLeast8 = false;
     bool asSaved() const { return kind != SpoolKind::Jpeg; }
+    std::int16_t bits(const CLead& lead) const {
+        return atLeast8 && lead.bitsPerPixel() < 8 ? 8 : lead.bitsPerPixel();
+    }
 };
-const SpoolOutput kSpoolOutputs[] = {{"tif", format::kTiff, SpoolKind::Tiff},
-                                     {"png", format::kPng, SpoolKind::Png},
-                                     {"bmp", format::kBmp, SpoolKind::Bmp},
-                                     {"jpg", format::kJpeg, SpoolKind::Jpeg}};
+const SpoolOutput kSpoolOutputs[] = {
+    {"tif", format::kTiff, SpoolKind::Tiff}, {"png", format::kPng, SpoolKind::Png},
+    {"bmp", format::kBmp, SpoolKind::Bmp},   {"jpg", format::kJpeg, SpoolKind::Jpeg},
+    {"pcx", format::kPcx, SpoolKind::Pcx},   {"tga", format::kTga, SpoolKind::Tga, true}};
 
 // The kinds of page each is written of.
 struct PageCase {
@@ -384,13 +389,13 @@ TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
             ASSERT_EQ(lead.acquire(m), kLeadOk);
             ASSERT_TRUE(fs::exists(streamed));
             // Saving under the streamed name finds it written; elsewhere writes anew.
-            ASSERT_EQ(lead.save(streamed, o.format, lead.bitsPerPixel(), 0), kLeadOk);
-            ASSERT_EQ(lead.save(saved, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            ASSERT_EQ(lead.save(streamed, o.format, o.bits(lead), 0), kLeadOk);
+            ASSERT_EQ(lead.save(saved, o.format, o.bits(lead), 0), kLeadOk);
             const auto bytes = testsamples::readAll(streamed);
             EXPECT_EQ(bytes, testsamples::readAll(saved));
             // A changed page is written again.
             ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
-            ASSERT_EQ(lead.save(streamed, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            ASSERT_EQ(lead.save(streamed, o.format, o.bits(lead), 0), kLeadOk);
             EXPECT_NE(testsamples::readAll(streamed), bytes);
             fs::remove(streamed);
             fs::remove(saved);
@@ -409,7 +414,7 @@ TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
         Counting m;
         ASSERT_EQ(hand.acquire(m), kLeadOk);
         EXPECT_TRUE(testsamples::filesIn(dir).empty()) << o.ext;
-        ASSERT_EQ(hand.save(streamed, o.format, hand.bitsPerPixel(), 0), kLeadOk);
+        ASSERT_EQ(hand.save(streamed, o.format, o.bits(hand), 0), kLeadOk);
         EXPECT_TRUE(fs::exists(streamed)) << o.ext;
         fs::remove(streamed);
     }
@@ -479,7 +484,7 @@ TEST(LeadScan, APageNotHeldWritesTheSameFilesAndKeepsNoPixels) {
                 if (!o.asSaved() && c.threePass) {
                     ASSERT_EQ(lead.save(file, o.format, 0, 2 + (100 - 60) * 253 / 99), kLeadOk);
                 } else if (o.asSaved()) {
-                    ASSERT_EQ(lead.save(file, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+                    ASSERT_EQ(lead.save(file, o.format, o.bits(lead), 0), kLeadOk);
                 }
                 bytes[hold] = testsamples::readAll(file);
                 if (!lead.holdsPixels()) {
