@@ -5,6 +5,7 @@
 #include "acquisition/writers/Writers.h"
 #include "imaging/Encoders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -68,6 +69,11 @@ void CLead::releaseImage() {
     if (held) pagememory::giveBack();
 }
 
+bool CLead::spooled(const std::string& path) const {
+    return std::any_of(written_.begin(), written_.end(),
+                       [&](const Spool& s) { return s.path == path; });
+}
+
 std::int16_t CLead::refresh() {
     if (repaint_) repaint_();
     return kLeadOk;
@@ -75,7 +81,6 @@ std::int16_t CLead::refresh() {
 
 std::int16_t CLead::acquire(ScanMonitor& monitor) {
     lastError_ = {};
-    spooled_ = false;
     forgetWritten();
     // The old page goes first, so two pages are never held at once.
     releaseImage();
@@ -97,11 +102,9 @@ std::int16_t CLead::acquire(ScanMonitor& monitor) {
     switch (outcome.status) {
         case Status::Ok:
             image_ = std::move(outcome.image);
-            spooled_ = outcome.spooled;
-            if (outcome.tiffSpooled) tiffWritten_ = request.spoolTiff;
-            if (outcome.pngSpooled) pngWritten_ = request.spoolPng;
-            if (outcome.bmpSpooled) bmpWritten_ = request.spoolBmp;
-            if (outcome.jpegSpooled) jpegWritten_ = request.spoolJpeg;
+            for (std::size_t i = 0; i < request.spools.size(); ++i)
+                if (i < outcome.spooled.size() && outcome.spooled[i])
+                    written_.push_back(request.spools[i]);
             return kLeadOk;
         case Status::Cancelled:
             return fail(kLeadCancelled, {});
@@ -128,13 +131,12 @@ std::int16_t CLead::save(const std::string& path, std::int16_t formatCode,
                     {HOTKEY_TRANSLATE_NOOP("UserText", "Unsupported bits per pixel: %1"),
                      {std::to_string(bits)}});
     // Written while the page arrived, byte for byte what would be written now.
-    if (bits == image_.bitsPerPixel) {
-        std::string* written = formatCode == format::kTiff  ? &tiffWritten_
-                               : formatCode == format::kPng ? &pngWritten_
-                               : formatCode == format::kBmp ? &bmpWritten_
-                                                            : nullptr;
-        if (written && !written->empty() && path == *written) {
-            written->clear();
+    if (const auto kind = spoolKindFor(formatCode, bits, image_.bitsPerPixel)) {
+        const auto written = std::find_if(written_.begin(), written_.end(), [&](const Spool& s) {
+            return s.kind == *kind && s.path == path;
+        });
+        if (written != written_.end()) {
+            written_.erase(written);
             return kLeadOk;
         }
     }

@@ -152,31 +152,19 @@ class CLead {
     // Device-specific options for the next acquisitions (name, value as
     // text), e.g. a test device's picture.
     void setDeviceOption(const std::string& name, const std::string& value);
-    // The next acquisitions also write the page there as a bitmap while it
-    // arrives (empty: none); spooled() tells whether the last one did. A
-    // page that cannot be spooled (several passes, unknown height) is not.
-    void setSpoolFile(const std::string& path) { request_.spoolBitmap = path; }
-    bool spooled() const { return spooled_; }
-    // The next acquisitions also write the page there as a TIFF while it
-    // arrives (empty: none), as save() with kTiff and the page's own depth
-    // would; that save() then finds the file written and returns at once.
-    void setTiffSpoolFile(const std::string& path) { request_.spoolTiff = path; }
-    // Likewise a PNG (as save() with kPng) and a bitmap (kBmp), each at the
-    // page's own depth.
-    void setPngSpoolFile(const std::string& path) { request_.spoolPng = path; }
-    void setBmpSpoolFile(const std::string& path) { request_.spoolBmp = path; }
-    // The next acquisitions also compress the page into a JPEG there while
-    // it arrives (empty: none), with the bytes the imaging library's
-    // conversion of the page's bitmap at this quality (0..100) gives.
-    void setJpegSpoolFile(const std::string& path, int quality) {
-        request_.spoolJpeg = path;
-        request_.spoolJpegQuality = quality;
-    }
-    // Where the last acquisition wrote that JPEG; empty when it did not or
-    // the page has changed since.
-    const std::string& jpegWritten() const { return jpegWritten_; }
+    // The next acquisitions also write the page to these files while it
+    // arrives, each as save() with the spool kind's format and the page's own
+    // depth would (a JPEG as the imaging library's conversion of the page's
+    // bitmap at the spool's quality). save() then finds such a file written
+    // and returns at once. A page that cannot be spooled (several passes,
+    // unknown height) is not.
+    void setSpools(std::vector<Spool> spools) { request_.spools = std::move(spools); }
+    const std::vector<Spool>& spools() const { return request_.spools; }
+    // The last acquisition wrote path whole while the page arrived, and the
+    // held page has not changed since.
+    bool spooled(const std::string& path) const;
     // False: the next acquisitions keep no page when every file asked for
-    // with the spool setters is written while the page arrives; save() then
+    // with setSpools() is written while the page arrives; save() then
     // finds those files written, and nothing else can be done with the page
     // (hasImage() stays true, holdsPixels() is false). True by default.
     void setHoldPage(bool on) { request_.holdPage = on; }
@@ -194,12 +182,7 @@ class CLead {
   private:
     std::int16_t fail(std::int16_t code, resources::UserText message);
     // The held page is no longer what the spooled files hold.
-    void forgetWritten() {
-        tiffWritten_.clear();
-        pngWritten_.clear();
-        bmpWritten_.clear();
-        jpegWritten_.clear();
-    }
+    void forgetWritten() { written_.clear(); }
 
     imaging::Raster image_;
     ScanRequest request_;
@@ -210,17 +193,13 @@ class CLead {
     int lastWriteError_ = 0;
     std::string deviceTitle_;
     std::string deviceName_;
-    std::string tiffWritten_;  // the held page as a TIFF, spooled there
-    std::string pngWritten_;   // as a PNG
-    std::string bmpWritten_;   // as a bitmap
-    std::string jpegWritten_;  // and as a JPEG
+    std::vector<Spool> written_;  // the held page, spooled to these files
     std::function<void()> repaint_;
     bool autoRepaint_ = true;
     bool appendPages_ = false;
     bool deviceDialog_ = false;
     bool autoDisplay_ = true;
     bool enabled_ = false;
-    bool spooled_ = false;
     std::int16_t areaUnit_ = 0;
 };
 

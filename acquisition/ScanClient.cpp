@@ -10,10 +10,7 @@
 #include "acquisition/WorkerProcess.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
-#include "acquisition/writers/BmpSpool.h"
-#include "acquisition/writers/JpegSpool.h"
-#include "acquisition/writers/PngSpool.h"
-#include "acquisition/writers/TiffSpool.h"
+#include "acquisition/writers/RowSpools.h"
 
 #include <sys/mman.h>
 
@@ -200,45 +197,21 @@ class SpareWorker {
     std::vector<std::string> spareEnv_;
 };
 
-// A file written while the page arrives, whichever its type.
-class PageSpool {
-  public:
-    virtual ~PageSpool() = default;
-    virtual void putRow(int y, const std::uint8_t* row) = 0;
-    virtual bool commit() = 0;
-};
-
-template <typename Spool>
-class SpoolOf final : public PageSpool {
-  public:
-    template <typename... Args>
-    explicit SpoolOf(Args&&... args) : spool_(std::forward<Args>(args)...) {}
-    bool ok() const { return spool_.ok(); }
-    void putRow(int y, const std::uint8_t* row) override { spool_.putRow(y, row); }
-    bool commit() override { return spool_.commit(); }
-
-  private:
-    Spool spool_;
-};
-
 class Scan {
   public:
     Scan(const ScanRequest& request, ScanMonitor& monitor) : request_(request), monitor_(monitor) {}
     ScanOutcome run();
 
   private:
+    bool startWorker();  // false: the scan has stopped
+    void follow();
+    void readReports(wire::Inbox& inbox);
+    // True when the scan ends here: a cancel done, the worker dead or hung.
+    bool timeToStop(std::chrono::seconds stall);
+    bool cancelling();
+    void awaitWorker(wire::Inbox& inbox);
+    ScanOutcome finish();
     void beginFrame(const FrameParameters& frame);
-    // A file of this kind written while the page arrives, when a path is
-    // asked for and the file could be begun.
-    template <typename Spool, typename... More>
-    void addSpool(const std::string& path, bool ScanOutcome::*written, int width, int lines,
-                  int bits, More... more) {
-        if (path.empty()) return;
-        const int dots = static_cast<int>(std::lround(reports_->dpi()));
-        auto spool =
-            std::make_unique<SpoolOf<Spool>>(path, width, lines, bits, dots, dots, more...);
-        if (spool->ok()) spools_.emplace_back(std::move(spool), written);
-    }
     bool stop(Status status, resources::UserText message) {
         if (reports_) return reports_->stop(status, std::move(message));
         status_ = status;
@@ -252,10 +225,15 @@ class Scan {
     ScanMonitor& monitor_;
     std::unique_ptr<WorkerProcess> worker_;
     std::optional<ScanReports> reports_;
-    // With the outcome's word for each that was written whole.
-    std::vector<std::pair<std::unique_ptr<PageSpool>, bool ScanOutcome::*>> spools_;
+    // The spools begun, by their place in the request's list.
+    std::vector<std::pair<std::size_t, std::unique_ptr<RowSpool>>> spools_;
     bool spoolsBegun_ = false;
     bool cancelled_ = false;
+    std::uint64_t progress_ = 0;
+    Clock::time_point lastProgress_;
+    std::optional<Clock::time_point> deadline_;  // of a worker told to cancel
+    bool said_ = false;                          // the worker's Done came
+    bool exited_ = false;
     // Of a scan that ended before its worker could report.
     Status status_ = Status::Failed;
     resources::UserText message_;
@@ -268,27 +246,34 @@ void Scan::beginFrame(const FrameParameters& frame) {
         (request_.mode == PixelMode::BlackWhite && builder.bitsPerPixel() != 1))
         return;
     spoolsBegun_ = true;
-    const int width = builder.width(), lines = frame.lines, bits = builder.bitsPerPixel();
-    addSpool<BmpSpool>(request_.spoolBitmap, &ScanOutcome::spooled, width, lines, bits);
-    addSpool<TiffSpool>(request_.spoolTiff, &ScanOutcome::tiffSpooled, width, lines, bits);
-    addSpool<JpegSpool>(request_.spoolJpeg, &ScanOutcome::jpegSpooled, width, lines, bits,
-                        request_.spoolJpegQuality);
-    addSpool<PngSpool>(request_.spoolPng, &ScanOutcome::pngSpooled, width, lines, bits);
-    addSpool<BmpSpool>(request_.spoolBmp, &ScanOutcome::bmpSpooled, width, lines, bits);
+    const int dots = static_cast<int>(std::lround(reports_->dpi()));
+    const SpoolPage page{builder.width(), frame.lines, builder.bitsPerPixel(), dots, dots};
+    std::size_t asked = 0;
+    for (std::size_t i = 0; i < request_.spools.size(); ++i) {
+        const Spool& spool = request_.spools[i];
+        if (spool.path.empty()) continue;
+        ++asked;
+        if (auto writer = beginSpool(spool, page)) spools_.emplace_back(i, std::move(writer));
+    }
     if (spools_.empty()) return;
     builder.setRowObserver([this](int y, const std::uint8_t* row) {
-        for (auto& spool : spools_) spool.first->putRow(y, row);
+        for (auto& spool : spools_) spool.second->putRow(y, row);
     });
     // The page is kept only when asked to or when a file asked for could
     // not be begun (it is then written from the page after the scan).
-    std::size_t asked = 0;
-    for (const std::string* path : {&request_.spoolBitmap, &request_.spoolTiff, &request_.spoolJpeg,
-                                    &request_.spoolPng, &request_.spoolBmp})
-        asked += !path->empty();
     if (!request_.holdPage && spools_.size() == asked) builder.dropPage();
 }
 
 ScanOutcome Scan::run() {
+    if (!startWorker()) return outcome();
+    reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
+    reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
+    follow();
+    return finish();
+}
+
+// The spare worker takes the request, or a new one does.
+bool Scan::startWorker() {
     ScanRequest request = request_;
     if (!request.sourceName.empty()) request.knownDevice = KnownDevices::find(request.sourceName);
     const std::string encoded = worker::encodeRequest(request);
@@ -302,82 +287,103 @@ ScanOutcome Scan::run() {
     if (!worker_) {
         resources::UserText why;
         worker_ = std::make_unique<WorkerProcess>();
-        if (!worker_->start("scan", worker::kPageMapBytes, &why))
-            return stop(Status::Failed, why), outcome();
+        if (!worker_->start("scan", worker::kPageMapBytes, &why)) return stop(Status::Failed, why);
         wire::send(worker_->control(), Msg::ScanRequest, encoded);
     }
     if (!worker_->pageMap())
         return stop(Status::Failed,
-                    HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared.")),
-               outcome();
-    reports_.emplace(worker_->pageMap(), worker::kPageMapBytes, monitor_);
-    reports_->onFrame([this](const FrameParameters& f) { beginFrame(f); });
+                    HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared."));
+    return true;
+}
 
+// Takes the worker's reports until the scan has ended, been cancelled, or
+// the worker has died or hung.
+void Scan::follow() {
     wire::Inbox inbox(worker_->reports());
     const auto stall = std::chrono::seconds(std::max(1, request_.stallSeconds));
     // Only progress counts against the stall limit: a worker that talks
     // without bringing rows has hung as much as a silent one.
-    auto lastProgress = Clock::now();
-    std::uint64_t progress = reports_->progress();
-    std::optional<Clock::time_point> deadline;  // of a worker told to cancel
-    bool said = false;                          // the worker's Done came
-    bool exited = false;
+    lastProgress_ = Clock::now();
+    progress_ = reports_->progress();
     for (;;) {
-        Msg type{};
-        std::string payload;
-        while (!ended() && inbox.next(&type, &payload)) {
-            if (type == Msg::Done) said = true;
-            // Reports after Cancel no longer count.
-            if (cancelled_) continue;
-            reports_->handle(type, payload);
-            if (type == Msg::Data && monitor_.cancelRequested()) cancelled_ = true;
-        }
-        if (!ended() && !cancelled_ && inbox.oversized()) reports_->broken("a report too long");
-        if (ended()) break;
-        if (reports_->progress() != progress) {
-            progress = reports_->progress();
-            lastProgress = Clock::now();
-        }
-        if (!cancelled_ && monitor_.cancelRequested()) cancelled_ = true;
-        if (cancelled_) {
-            if (!deadline) {
-                // The device stops now, not at the end of the page.
-                wire::send(worker_->control(), Msg::Cancel);
-                deadline = Clock::now() + kGrace;
-            }
-            if (said || exited || Clock::now() >= *deadline) break;
-        } else if (exited) {
-            stop(Status::DeviceError, unexpectedEnd(worker_->finish(0)));
-            break;
-        } else if (reports_->pageIsIn() && Clock::now() - lastProgress >= kEndOfPageLimit) {
-            // The driver wedged after the page's last row: the page is
-            // whole, so it is kept, and the worker goes.
-            worker_->kill();
-            reports_->endPageHere();
-            break;
-        } else if (Clock::now() - lastProgress >= stall) {
-            worker_->kill();
-            stop(Status::DeviceError,
-                 {HOTKEY_TRANSLATE_NOOP(
-                      "UserText",
-                      "The scanner stopped responding: nothing came from it for %1 seconds."),
-                  {std::to_string(stall.count())}});
-            break;
-        }
-        switch (worker_->wait(kCancelPollMs)) {
-            case WorkerProcess::Event::Reports:
-                if (inbox.fill() == wire::Inbox::Fill::Closed) exited = true;
-                break;
-            case WorkerProcess::Event::Exited:
-                // What it said before it ended still counts.
-                while (inbox.fill() == wire::Inbox::Fill::Data) {
-                }
-                exited = true;
-                break;
-            case WorkerProcess::Event::Timeout:
-                break;
-        }
+        readReports(inbox);
+        if (ended() || timeToStop(stall)) return;
+        awaitWorker(inbox);
     }
+}
+
+void Scan::readReports(wire::Inbox& inbox) {
+    Msg type{};
+    std::string payload;
+    while (!ended() && inbox.next(&type, &payload)) {
+        if (type == Msg::Done) said_ = true;
+        // Reports after Cancel no longer count.
+        if (cancelled_) continue;
+        reports_->handle(type, payload);
+        if (type == Msg::Data && monitor_.cancelRequested()) cancelled_ = true;
+    }
+    if (!ended() && !cancelled_ && inbox.oversized()) reports_->broken("a report too long");
+}
+
+bool Scan::timeToStop(std::chrono::seconds stall) {
+    if (reports_->progress() != progress_) {
+        progress_ = reports_->progress();
+        lastProgress_ = Clock::now();
+    }
+    if (!cancelled_ && monitor_.cancelRequested()) cancelled_ = true;
+    if (cancelled_) return cancelling();
+    if (exited_) {
+        stop(Status::DeviceError, unexpectedEnd(worker_->finish(0)));
+        return true;
+    }
+    if (reports_->pageIsIn() && Clock::now() - lastProgress_ >= kEndOfPageLimit) {
+        // The driver wedged after the page's last row: the page is whole,
+        // so it is kept, and the worker goes.
+        worker_->kill();
+        reports_->endPageHere();
+        return true;
+    }
+    if (Clock::now() - lastProgress_ >= stall) {
+        worker_->kill();
+        stop(Status::DeviceError,
+             {HOTKEY_TRANSLATE_NOOP(
+                  "UserText",
+                  "The scanner stopped responding: nothing came from it for %1 seconds."),
+              {std::to_string(stall.count())}});
+        return true;
+    }
+    return false;
+}
+
+// True once a worker told to cancel has stopped or had its grace.
+bool Scan::cancelling() {
+    if (!deadline_) {
+        // The device stops now, not at the end of the page.
+        wire::send(worker_->control(), Msg::Cancel);
+        deadline_ = Clock::now() + kGrace;
+    }
+    return said_ || exited_ || Clock::now() >= *deadline_;
+}
+
+void Scan::awaitWorker(wire::Inbox& inbox) {
+    switch (worker_->wait(kCancelPollMs)) {
+        case WorkerProcess::Event::Reports:
+            if (inbox.fill() == wire::Inbox::Fill::Closed) exited_ = true;
+            break;
+        case WorkerProcess::Event::Exited:
+            // What it said before it ended still counts.
+            while (inbox.fill() == wire::Inbox::Fill::Data) {
+            }
+            exited_ = true;
+            break;
+        case WorkerProcess::Event::Timeout:
+            break;
+    }
+}
+
+// Hands a worker whose scan succeeded on to end by itself; tells any other
+// to stop and gives it its grace.
+ScanOutcome Scan::finish() {
     if (reports_->refusal())
         std::fprintf(stderr, "hotkey: the scan worker's report was refused: %s\n",
                      reports_->refusal());
@@ -394,9 +400,9 @@ ScanOutcome Scan::run() {
     }
     // A worker still at work is told to stop; one that stops gets the grace
     // to close the device.
-    if (!said && !exited && !cancelled_) wire::send(worker_->control(), Msg::Cancel);
+    if (!said_ && !exited_ && !cancelled_) wire::send(worker_->control(), Msg::Cancel);
     auto grace = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline ? *deadline - Clock::now() : std::chrono::milliseconds(kGrace));
+        deadline_ ? *deadline_ - Clock::now() : std::chrono::milliseconds(kGrace));
     worker_->finish(static_cast<int>(std::max<std::int64_t>(0, grace.count())));
     // After a failure the next press starts its worker afresh: that one
     // should not meet a device or driver the failed one left in a bad way.
@@ -405,6 +411,7 @@ ScanOutcome Scan::run() {
 
 ScanOutcome Scan::outcome() {
     ScanOutcome out;
+    out.spooled.assign(request_.spools.size(), false);
     if (!reports_) {
         out.status = status_;
         out.problem = message_;
@@ -419,7 +426,7 @@ ScanOutcome Scan::outcome() {
     const int dots = static_cast<int>(std::lround(reports_->dpi()));
     out.pageHeld = !builder->pageDropped();
     out.image = builder->take(dots, dots);
-    for (auto& [spool, written] : spools_) out.*written = spool->commit();
+    for (auto& [index, spool] : spools_) out.spooled[index] = spool->commit();
     spools_.clear();
     if (out.pageHeld && request_.mode == PixelMode::BlackWhite && out.image.bitsPerPixel != 1)
         out.image = convertDepth(out.image, 1);

@@ -2,6 +2,7 @@
 
 // What a page scan is asked for and what it gives back.
 
+#include "acquisition/writers/RowSpools.h"
 #include "imaging/Raster.h"
 #include "resources/UserText.h"
 
@@ -39,18 +40,10 @@ struct ScanRequest {
     PixelMode mode = PixelMode::None;
     double widthMm = 0;  // 0 leaves the device's own area
     double heightMm = 0;
-    // When set, a single-pass page is also written there as a bitmap while it
-    // arrives (the temporary scan file); see ScanOutcome::spooled.
-    std::string spoolBitmap;
-    // Likewise as a TIFF (the output file); see ScanOutcome::tiffSpooled.
-    std::string spoolTiff;
-    // Likewise as a PNG, and as a bitmap output; see pngSpooled, bmpSpooled.
-    std::string spoolPng;
-    std::string spoolBmp;
-    // Likewise as a JPEG of this quality (0..100); see ScanOutcome::jpegSpooled.
-    std::string spoolJpeg;
-    int spoolJpegQuality = 75;
-    // False: when every file asked for above can be written while the page
+    // Files a single-pass page of known height is also written to while it
+    // arrives; see ScanOutcome::spooled.
+    std::vector<Spool> spools;
+    // False: when every file in spools can be written while the page
     // arrives, the page itself is not kept (ScanOutcome::pageHeld).
     bool holdPage = true;
     // Device-specific options, set last, by name (value as text).
@@ -71,11 +64,8 @@ struct ScanOutcome {
     // resolution only).
     imaging::Raster image;
     bool pageHeld = true;
-    bool spooled = false;      // the whole page is in spoolBitmap
-    bool tiffSpooled = false;  // and in spoolTiff
-    bool jpegSpooled = false;  // and in spoolJpeg
-    bool pngSpooled = false;   // and in spoolPng
-    bool bmpSpooled = false;   // and in spoolBmp
+    // For each of the request's spools: it holds the whole page.
+    std::vector<bool> spooled;
     bool ok() const { return status == Status::Ok; }
     std::string message() const { return problem.english(); }
 };

@@ -218,6 +218,152 @@ QString valueLine(const Value& v, QString& out) {
     return line;
 }
 
+// Reads an export line by line into a document.
+class Parser {
+  public:
+    explicit Parser(const QByteArray& bytes) : lines_(decode(bytes).split('\n')) {}
+    std::optional<Document> run(ParseError* error);
+
+  private:
+    // Each is false, with why_, for a line it cannot read.
+    bool readHeader(const QString& trimmed);
+    bool readKey(const QString& trimmed);
+    bool readValue(const QString& trimmed, qsizetype* line);
+    QString continued(QString data, qsizetype* line) const;
+    void storeValue(Value value);
+    void indexKeys();
+    bool failed(const QString& why) {
+        why_ = why;
+        return false;
+    }
+
+    QStringList lines_;
+    Document doc_;
+    bool headerSeen_ = false;
+    bool version5_ = true;
+    Key* current_ = nullptr;
+    std::size_t currentIndex_ = 0;
+    bool skipping_ = false;  // inside a [-deleted] key
+    // Indexes by folded name, so that a file of many keys or values parses
+    // in linear time; rebuilt after the rare removals.
+    QHash<QString, std::size_t> keyIndex_;
+    std::vector<QHash<QString, std::size_t>> valueIndex_;
+    QString why_;
+};
+
+std::optional<Document> Parser::run(ParseError* error) {
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const int lineNo = static_cast<int>(i) + 1;
+        QString line = lines_[i];
+        if (line.endsWith('\r')) line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(';')) continue;
+        const bool ok = !headerSeen_              ? readHeader(trimmed)
+                        : trimmed.startsWith('[') ? readKey(trimmed)
+                                                  : readValue(trimmed, &i);
+        if (!ok) {
+            if (error) *error = {lineNo, why_};
+            return std::nullopt;
+        }
+    }
+    // A file with nothing in it (not even the header) holds no keys.
+    return std::move(doc_);
+}
+
+bool Parser::readHeader(const QString& trimmed) {
+    if (trimmed != kHeader5 && trimmed != kHeader4)
+        return failed(QStringLiteral("not a registry export"));
+    headerSeen_ = true;
+    version5_ = trimmed == kHeader5;
+    return true;
+}
+
+bool Parser::readKey(const QString& trimmed) {
+    if (!trimmed.endsWith(']') || trimmed.size() < 3)
+        return failed(QStringLiteral("malformed key"));
+    QString name = trimmed.mid(1, trimmed.size() - 2);
+    if (name.startsWith('-')) {
+        doc_.removeKey(name.mid(1));
+        indexKeys();
+        current_ = nullptr;
+        skipping_ = true;
+        return true;
+    }
+    const QString key = folded(name);
+    auto found = keyIndex_.constFind(key);
+    if (found == keyIndex_.constEnd()) {
+        doc_.keys.push_back(Key{name, {}});
+        valueIndex_.emplace_back();
+        found = keyIndex_.insert(key, doc_.keys.size() - 1);
+    }
+    currentIndex_ = *found;
+    current_ = &doc_.keys[currentIndex_];
+    skipping_ = false;
+    return true;
+}
+
+// A value line; line moves on over the lines its data goes on to.
+bool Parser::readValue(const QString& trimmed, qsizetype* line) {
+    QString name;
+    qsizetype pos = 0;
+    if (trimmed.startsWith('@')) {
+        pos = 1;
+    } else {
+        auto quotedName = readQuoted(trimmed, pos);
+        if (!quotedName) return failed(QStringLiteral("malformed value name"));
+        name = *quotedName;
+    }
+    while (pos < trimmed.size() && trimmed[pos].isSpace()) ++pos;
+    if (pos >= trimmed.size() || trimmed[pos] != '=') return failed(QStringLiteral("missing '='"));
+    const QString data = continued(trimmed.mid(pos + 1).trimmed(), line);
+    if (skipping_) return true;
+    if (!current_) return failed(QStringLiteral("value outside a key"));
+    if (data == QLatin1String("-")) {
+        if (current_->remove(name)) indexKeys();
+        return true;
+    }
+    QString why;
+    auto value = parseData(data, version5_, why);
+    if (!value) return failed(why);
+    value->name = name;
+    storeValue(std::move(*value));
+    return true;
+}
+
+// Long hex data goes on over lines that end with a backslash.
+QString Parser::continued(QString data, qsizetype* line) const {
+    while (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive) && data.endsWith('\\') &&
+           *line + 1 < lines_.size()) {
+        data.chop(1);
+        data += lines_[++*line].trimmed();
+    }
+    return data;
+}
+
+// A value of the current key: replaces the one of the same name.
+void Parser::storeValue(Value value) {
+    auto& values = valueIndex_[currentIndex_];
+    const QString valueKey = folded(value.name);
+    if (auto at = values.constFind(valueKey); at != values.constEnd()) {
+        Value& existing = current_->values[*at];
+        existing.type = value.type;
+        existing.data = std::move(value.data);
+    } else {
+        values.insert(valueKey, current_->values.size());
+        current_->values.push_back(std::move(value));
+    }
+}
+
+void Parser::indexKeys() {
+    keyIndex_.clear();
+    valueIndex_.assign(doc_.keys.size(), {});
+    for (std::size_t k = 0; k < doc_.keys.size(); ++k) {
+        keyIndex_.insert(folded(doc_.keys[k].name), k);
+        for (std::size_t v = 0; v < doc_.keys[k].values.size(); ++v)
+            valueIndex_[k].insert(folded(doc_.keys[k].values[v].name), v);
+    }
+}
+
 }  // namespace
 
 QByteArray dwordBytes(std::uint32_t value) {
@@ -275,107 +421,7 @@ void Document::removeKey(const QString& keyName) {
 }
 
 std::optional<Document> parse(const QByteArray& bytes, ParseError* error) {
-    const QStringList lines = decode(bytes).split('\n');
-    Document doc;
-    bool headerSeen = false, version5 = true;
-    Key* current = nullptr;
-    bool skipping = false;  // inside a [-deleted] key
-    // Indexes by folded name, so that a file of many keys or values parses
-    // in linear time; rebuilt after the rare removals.
-    QHash<QString, std::size_t> keyIndex;
-    std::vector<QHash<QString, std::size_t>> valueIndex;
-    auto indexKeys = [&] {
-        keyIndex.clear();
-        valueIndex.assign(doc.keys.size(), {});
-        for (std::size_t k = 0; k < doc.keys.size(); ++k) {
-            keyIndex.insert(folded(doc.keys[k].name), k);
-            for (std::size_t v = 0; v < doc.keys[k].values.size(); ++v)
-                valueIndex[k].insert(folded(doc.keys[k].values[v].name), v);
-        }
-    };
-    std::size_t currentIndex = 0;
-    auto fail = [&](int line, const QString& what) -> std::optional<Document> {
-        if (error) *error = {line, what};
-        return std::nullopt;
-    };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int lineNo = static_cast<int>(i) + 1;
-        QString line = lines[i];
-        if (line.endsWith('\r')) line.chop(1);
-        QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(';')) continue;
-        if (!headerSeen) {
-            if (trimmed != kHeader5 && trimmed != kHeader4)
-                return fail(lineNo, QStringLiteral("not a registry export"));
-            headerSeen = true;
-            version5 = trimmed == kHeader5;
-            continue;
-        }
-        if (trimmed.startsWith('[')) {
-            if (!trimmed.endsWith(']') || trimmed.size() < 3)
-                return fail(lineNo, QStringLiteral("malformed key"));
-            QString name = trimmed.mid(1, trimmed.size() - 2);
-            if (name.startsWith('-')) {
-                doc.removeKey(name.mid(1));
-                indexKeys();
-                current = nullptr;
-                skipping = true;
-            } else {
-                const QString key = folded(name);
-                auto found = keyIndex.constFind(key);
-                if (found == keyIndex.constEnd()) {
-                    doc.keys.push_back(Key{name, {}});
-                    valueIndex.emplace_back();
-                    found = keyIndex.insert(key, doc.keys.size() - 1);
-                }
-                currentIndex = *found;
-                current = &doc.keys[currentIndex];
-                skipping = false;
-            }
-            continue;
-        }
-        QString name;
-        qsizetype pos = 0;
-        if (trimmed.startsWith('@')) {
-            pos = 1;
-        } else {
-            auto quotedName = readQuoted(trimmed, pos);
-            if (!quotedName) return fail(lineNo, QStringLiteral("malformed value name"));
-            name = *quotedName;
-        }
-        while (pos < trimmed.size() && trimmed[pos].isSpace()) ++pos;
-        if (pos >= trimmed.size() || trimmed[pos] != '=')
-            return fail(lineNo, QStringLiteral("missing '='"));
-        QString data = trimmed.mid(pos + 1).trimmed();
-        // Long hex data goes on over lines that end with a backslash.
-        while (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive) && data.endsWith('\\') &&
-               i + 1 < lines.size()) {
-            data.chop(1);
-            data += lines[++i].trimmed();
-        }
-        if (skipping) continue;
-        if (!current) return fail(lineNo, QStringLiteral("value outside a key"));
-        if (data == QLatin1String("-")) {
-            if (current->remove(name)) indexKeys();
-            continue;
-        }
-        QString why;
-        auto value = parseData(data, version5, why);
-        if (!value) return fail(lineNo, why);
-        value->name = name;
-        auto& values = valueIndex[currentIndex];
-        const QString valueKey = folded(name);
-        if (auto at = values.constFind(valueKey); at != values.constEnd()) {
-            Value& existing = current->values[*at];
-            existing.type = value->type;
-            existing.data = std::move(value->data);
-        } else {
-            values.insert(valueKey, current->values.size());
-            current->values.push_back(std::move(*value));
-        }
-    }
-    // A file with nothing in it (not even the header) holds no keys.
-    return doc;
+    return Parser(bytes).run(error);
 }
 
 QByteArray serialise(const Document& document) {

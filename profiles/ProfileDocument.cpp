@@ -87,7 +87,7 @@ profiles::WriteOutcome CProfilePage::writePdf(const QString& outputName) {
     try {
         if (pixelScanMode() == 0) {
             imaging::CImageCodec codec(temporaryFolder);
-            if (lead_.jpegWritten() != codec.JpegIntermediatePath()) {
+            if (!lead_.spooled(codec.JpegIntermediatePath())) {
                 const imaging::WriteResult r = imaging::SaveImageFile(
                     scan, codec.JpegIntermediatePath(), "image/jpeg", nullptr);
                 if (!r) return {false, QString::fromStdString(r.message)};
@@ -177,7 +177,7 @@ bool CProfilePage::encodeDocumentPage(imaging::EncodedPage& page) {
     std::string scan = profiles::temporaryScanFile(info_.profile).toStdString();
     if (pixelScanMode() == 0) {
         page.encoding = imaging::PageEncoding::ColourJpeg;
-        if (lead_.jpegWritten() == page.path) return true;
+        if (lead_.spooled(page.path)) return true;
         return bool(imaging::SaveImageFile(scan, page.path, "image/jpeg", nullptr));
     }
     const auto folder = platform::folders::temporary();

@@ -20,6 +20,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace profiles {
 
@@ -210,37 +211,32 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
         !doc && writesTemporaryScan(profile, type) ? temporaryScanFile(profile) : QString();
     const auto jpeg = doc ? std::nullopt : page.scanJpeg(outputName);
     const std::string jpegPath = jpeg ? QFile::encodeName(jpeg->path).toStdString() : std::string();
-    lead.setSpoolFile(jpeg ? std::string() : QFile::encodeName(temporary).toStdString());
-    lead.setJpegSpoolFile(jpegPath, jpeg ? jpeg->quality : 75);
+    const std::string temporaryPath = QFile::encodeName(temporary).toStdString();
+    std::vector<acquisition::Spool> spools;
+    if (jpeg)
+        spools.push_back({acquisition::SpoolKind::Jpeg, jpegPath, jpeg->quality});
+    else if (!temporary.isEmpty())
+        spools.push_back({acquisition::SpoolKind::Bmp, temporaryPath});
     const auto write = controlWriteFor(type);
-    // Outputs at the page's own depth are written while the page arrives.
+    // An output the control can write while the page arrives is written so.
     const bool ownOutput = !outputName.isEmpty() && profile != ScanProfile::Copy &&
-                           profile != ScanProfile::Fax && write && !write->atLeast8;
-    const std::string output = QFile::encodeName(outputName).toStdString();
-    const auto spoolAs = [&](int formatCode) {
-        return ownOutput && write->formatCode == formatCode ? output : std::string();
-    };
-    lead.setTiffSpoolFile(spoolAs(fmt::kTiff));
-    lead.setPngSpoolFile(spoolAs(fmt::kPng));
-    lead.setBmpSpoolFile(spoolAs(fmt::kBmp));
+                           profile != ScanProfile::Fax && write;
+    const auto outputSpool =
+        ownOutput ? acquisition::spoolKindFor(write->formatCode, write->atLeast8) : std::nullopt;
+    if (outputSpool) spools.push_back({*outputSpool, QFile::encodeName(outputName).toStdString()});
+    lead.setSpools(std::move(spools));
     // The page is kept only when a step after the scan reads it: Copy's
     // print, Fax's picture, the "Doc" picture, a type written from the page
     // after the scan, or no file written while it arrives. The others read
     // the files written while it arrived, and then only the page's size.
-    const bool spooledOutput = write
-                                   ? !spoolAs(fmt::kTiff).empty() || !spoolAs(fmt::kPng).empty() ||
-                                         !spoolAs(fmt::kBmp).empty()
-                                   : jpeg.has_value() || !temporary.isEmpty();
+    const bool spooledOutput =
+        write ? outputSpool.has_value() : jpeg.has_value() || !temporary.isEmpty();
     lead.setHoldPage(profile == ScanProfile::Copy || profile == ScanProfile::Fax || doc ||
                      !spooledOutput);
     const quint64 acquisition = ++acquisitions()[&lead];
     const std::int16_t r = runAcquisition(lead, page.prompts(), page.scanOwner());
     if (page.scanOwner()) releaseWhenDone(lead, page.scanOwner(), acquisition);
-    lead.setSpoolFile({});
-    lead.setTiffSpoolFile({});
-    lead.setPngSpoolFile({});
-    lead.setBmpSpoolFile({});
-    lead.setJpegSpoolFile({}, 75);
+    lead.setSpools({});
     lead.setHoldPage(true);
 
     if (profile == ScanProfile::Copy) {
@@ -261,9 +257,9 @@ bool AcquireImage(ScanPage& page, const QString& outputName) {
 
     if (doc) {
         writeDocPicture(lead);
-    } else if (!temporary.isEmpty() && !lead.spooled() &&
-               (jpegPath.empty() || lead.jpegWritten() != jpegPath)) {
-        lead.save(QFile::encodeName(temporary).toStdString(), fmt::kBmp, lead.bitsPerPixel(), 2, 0);
+    } else if (!temporary.isEmpty() && !lead.spooled(temporaryPath) &&
+               (jpegPath.empty() || !lead.spooled(jpegPath))) {
+        lead.save(temporaryPath, fmt::kBmp, lead.bitsPerPixel(), 2, 0);
     }
     return true;
 }
@@ -282,7 +278,7 @@ WriteOutcome WriteOutputByType(ScanPage& page, const QString& outputName, const 
         if (write->atLeast8 && bits < 8) bits = 8;
         if (lead.save(output, write->formatCode, bits, write->quality, 0) != acquisition::kLeadOk)
             outcome = {false, platform::userText(lead.lastProblem()), 0, lead.lastWriteError()};
-    } else if (is(fileType, "Jpg") && !output.empty() && lead.jpegWritten() == output) {
+    } else if (is(fileType, "Jpg") && !output.empty() && lead.spooled(output)) {
         // Compressed while the page arrived.
     } else if (is(fileType, "Jpg") || is(fileType, "Gif")) {
         const QString source = temporaryScanFile(page.scanProfile());

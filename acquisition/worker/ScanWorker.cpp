@@ -5,6 +5,7 @@
 
 #include "acquisition/FrameBuilder.h"
 #include "acquisition/ScanTypes.h"
+#include "acquisition/worker/DeviceChoice.h"
 #include "acquisition/worker/DeviceTitle.h"
 #include "acquisition/worker/Protocol.h"
 #include "acquisition/worker/Worker.h"
@@ -25,14 +26,17 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace acquisition::worker {
 
 namespace {
 
 using wire::Msg;
+using Status = ScanOutcome::Status;
 
 bool sameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -405,25 +409,22 @@ void awaitThreads(std::size_t count) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-}  // namespace
-
-int runScan() {
-    using Status = ScanOutcome::Status;
-    static Device device;
-    // Started ahead of the request (a spare): everything but the scanner.
-    Page page;
-    const bool mapped = page.map();
-    wire::Inbox inbox(wire::kControlFd);
+// The request, read from the program; none when it sent something else or
+// went away.
+std::optional<ScanRequest> receiveRequest(wire::Inbox& inbox) {
     Msg type{};
     std::string payload;
     while (!inbox.next(&type, &payload))
-        if (inbox.fill() != wire::Inbox::Fill::Data) return 2;
+        if (inbox.fill() != wire::Inbox::Fill::Data) return std::nullopt;
     bool ok = false;
-    const ScanRequest request = decodeRequest(payload, &ok);
-    if (type != Msg::ScanRequest || !ok) return 2;
+    ScanRequest request = decodeRequest(payload, &ok);
+    if (type != Msg::ScanRequest || !ok) return std::nullopt;
+    return request;
+}
 
-    // Cancel may come at any time; the program's end ends the worker.
-    std::thread([inbox]() mutable {
+// Cancel may come at any time; the program's end ends the worker.
+void listenForCancel(wire::Inbox inbox, Device& device) {
+    std::thread([inbox, &device]() mutable {
         Msg t{};
         std::string p;
         for (;;) {
@@ -432,60 +433,57 @@ int runScan() {
             if (inbox.fill() != wire::Inbox::Fill::Data) std::_Exit(3);
         }
     }).detach();
+}
 
-    if (!mapped)
-        done(device, Status::Failed,
-             HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared."));
-    if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
-        done(device, Status::NoDevice,
-             HOTKEY_TRANSLATE_NOOP("UserText", "The scanner interface could not be started."));
-
-    // The device that answered to the description before is opened by its
-    // name: listing the devices loads every backend, some of which search
-    // the network. Only when it does not open are they listed.
-    std::string name, title;
-    SANE_Handle h = nullptr;
+// The device that answered to the description before is opened by its
+// name: listing the devices loads every backend, some of which search the
+// network. Only when it does not open are they listed.
+DeviceChoice findDevice(const ScanRequest& request, SANE_Handle* opened) {
     if (!request.knownDevice.empty() && !request.sourceName.empty() &&
-        sane_open(request.knownDevice.c_str(), &h) == SANE_STATUS_GOOD) {
-        name = request.knownDevice;
-        title = request.sourceName;
-    }
+        sane_open(request.knownDevice.c_str(), opened) == SANE_STATUS_GOOD)
+        return {request.knownDevice, request.sourceName};
+    if (*opened) return {};  // a failed open that left a handle names no device
     const SANE_Device** devices = nullptr;
-    if (!h && sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD) devices = nullptr;
+    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD) devices = nullptr;
+    std::vector<ListedDevice> listed;
     for (const SANE_Device** d = devices; d && *d; ++d)
-        if ((*d)->name && !request.sourceName.empty() && deviceTitle(*d) == request.sourceName) {
-            name = (*d)->name;
-            title = request.sourceName;
-            break;
-        }
-    if (name.empty() && !h) {
-        const char* preferred = std::getenv("SANE_DEFAULT_DEVICE");
-        if (preferred && *preferred) {
-            name = preferred;
-            title = name;
-            for (const SANE_Device** d = devices; d && *d; ++d)
-                if ((*d)->name && name == (*d)->name) title = deviceTitle(*d);
-        } else if (devices && devices[0] && devices[0]->name) {
-            name = devices[0]->name;
-            title = deviceTitle(devices[0]);
-        }
-    }
-    if (name.empty())
+        listed.push_back({(*d)->name, deviceTitle(*d)});
+    return chooseDevice(listed, request.sourceName, std::getenv("SANE_DEFAULT_DEVICE"));
+}
+
+// Opens the device asked for, after telling the program which it is, and
+// shares it with the thread that takes Cancel.
+SANE_Handle openDevice(Device& device, const ScanRequest& request) {
+    SANE_Handle h = nullptr;
+    const DeviceChoice choice = findDevice(request, &h);
+    if (choice.name.empty())
         done(device, Status::NoDevice,
              HOTKEY_TRANSLATE_NOOP(
                  "UserText",
                  "No scanner was found. Check that the scanner is connected and switched on."));
-    wire::send(wire::kReportFd, Msg::Device, wire::Encoder().str(name).str(title).bytes());
-
+    wire::send(wire::kReportFd, Msg::Device,
+               wire::Encoder().str(choice.name).str(choice.title).bytes());
     // Opened outside the lock: done() takes it to close the device.
-    if (SANE_Status st = h ? SANE_STATUS_GOOD : sane_open(name.c_str(), &h); st != SANE_STATUS_GOOD)
+    if (SANE_Status st = h ? SANE_STATUS_GOOD : sane_open(choice.name.c_str(), &h);
+        st != SANE_STATUS_GOOD)
         done(device, Status::DeviceError, statusText(st));
-    {
-        std::lock_guard<std::mutex> hold(device.lock);
-        device.handle = h;
-    }
-    SANE_Handle handle = device.handle;
+    std::lock_guard<std::mutex> hold(device.lock);
+    device.handle = h;
+    return h;
+}
 
+// The device's own resolution, read back when the request leaves it.
+void readResolution(Options& options, SANE_Handle handle, double* dpi) {
+    SANE_Int i;
+    const SANE_Option_Descriptor* d = options.find(SANE_NAME_SCAN_RESOLUTION, &i);
+    SANE_Word w = 0;
+    if (d && sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &w, nullptr) == SANE_STATUS_GOOD)
+        *dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w;
+}
+
+// Sets the options the request asks for and tells the program the
+// resolution and whether grey is thresholded here.
+void applyRequest(Device& device, SANE_Handle handle, const ScanRequest& request) {
     Options options(handle);
     bool threshold = false;
     applyMode(options, request.mode, &threshold);
@@ -500,97 +498,152 @@ int runScan() {
         resources::UserText why;
         if (!options.setText(key, value, &why)) done(device, Status::Failed, why);
     }
-    if (request.resolution <= 0) {
-        SANE_Int i;
-        const SANE_Option_Descriptor* d = options.find(SANE_NAME_SCAN_RESOLUTION, &i);
-        SANE_Word w = 0;
-        if (d &&
-            sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &w, nullptr) == SANE_STATUS_GOOD)
-            dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : w;
-    }
+    if (request.resolution <= 0) readResolution(options, handle, &dpi);
     wire::send(wire::kReportFd, Msg::Ready, wire::Encoder().f64(dpi).i64(threshold).bytes());
+}
 
+// Reads the page's frames into the page file's ring as the device sends
+// them, and reports them.
+class PageReader {
+  public:
+    PageReader(Device& device, SANE_Handle handle, Page& page)
+        : device_(device), handle_(handle), page_(page) {}
+    [[noreturn]] void run();
+
+  private:
+    using Clock = std::chrono::steady_clock;
     // Larger than the device's own pipe, so each read takes all it has.
-    constexpr std::uint64_t kChunk = 256u << 10;
+    static constexpr std::uint64_t kChunk = 256u << 10;
     // Rows are reported in batches: each report wakes the program. A batch
     // is sent once it is this large or this old, before the worker waits
     // for room, and at the end of a frame.
-    constexpr std::uint64_t kReportBytes = 128u << 10;
-    constexpr auto kReportAge = std::chrono::milliseconds(5);
-    std::uint64_t offset = 0, reported = 0;
-    auto lastReport = std::chrono::steady_clock::now();
-    auto report = [&] {
-        if (offset == reported) return true;
-        reported = offset;
-        lastReport = std::chrono::steady_clock::now();
-        return wire::send(wire::kReportFd, Msg::Data,
-                          wire::Encoder().i64(static_cast<std::int64_t>(offset)).bytes());
-    };
-    const std::size_t threadsBeforeScan = threadCount();
+    static constexpr std::uint64_t kReportBytes = 128u << 10;
+    static constexpr auto kReportAge = std::chrono::milliseconds(5);
+
+    std::uint64_t startFrame(SANE_Parameters* p);
+    void readFrame(std::uint64_t frameBytes);
+    std::uint64_t nextRead(std::uint64_t frameStart, std::uint64_t frameBytes);
+    bool report();
+    bool reportDue() const {
+        return offset_ - reported_ >= kReportBytes || Clock::now() - lastReport_ >= kReportAge;
+    }
+
+    Device& device_;
+    SANE_Handle handle_;
+    Page& page_;
+    std::uint64_t offset_ = 0;
+    std::uint64_t reported_ = 0;
+    Clock::time_point lastReport_ = Clock::now();
+    const std::size_t threadsBeforeScan_ = threadCount();
+};
+
+void PageReader::run() {
     for (;;) {
-        if (device.cancelled) done(device, Status::Cancelled, {});
-        SANE_Status st = sane_start(handle);
-        if (st == SANE_STATUS_CANCELLED || device.cancelled) done(device, Status::Cancelled, {});
-        if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, statusText(st));
+        if (device_.cancelled) done(device_, Status::Cancelled, {});
+        const SANE_Status st = sane_start(handle_);
+        if (st == SANE_STATUS_CANCELLED || device_.cancelled) done(device_, Status::Cancelled, {});
+        if (st != SANE_STATUS_GOOD) done(device_, Status::DeviceError, statusText(st));
         SANE_Parameters p{};
-        FrameParameters frame;
-        if (sane_get_parameters(handle, &p) != SANE_STATUS_GOOD || !toFrame(p, &frame))
-            done(device, Status::Failed,
-                 HOTKEY_TRANSLATE_NOOP(
-                     "UserText", "The scanner sent a kind of image this program cannot read."));
-        std::uint64_t frameBytes = 0;
-        if (p.lines > 0 && p.bytes_per_line > 0)
-            frameBytes = static_cast<std::uint64_t>(p.bytes_per_line) * p.lines;
-        page.size(frameBytes);
-        wire::Encoder e;
-        e.i64(static_cast<int>(frame.format))
-            .i64(frame.lastFrame)
-            .i64(frame.bytesPerLine)
-            .i64(frame.pixelsPerLine)
-            .i64(frame.lines)
-            .i64(frame.depth)
-            .i64(static_cast<std::int64_t>(offset))
-            .i64(static_cast<std::int64_t>(page.ring()));
-        if (!wire::send(wire::kReportFd, Msg::Frame, e.bytes())) end(device);
-        const std::uint64_t frameStart = offset;
-        for (;;) {
-            // What the frame still brings (a device may send more than its
-            // word), as far as the ring has room.
-            std::uint64_t want = kChunk;
-            if (frameBytes > 0 && offset - frameStart < frameBytes)
-                want = std::min(want, frameBytes - (offset - frameStart));
-            want = std::min(want, page.room(offset, [&] {
-                if (!report()) end(device);
-                return device.cancelled.load();
-            }));
-            if (want == 0) done(device, Status::Cancelled, {});
-            if (frameBytes > 0 && offset - frameStart == frameBytes) {
-                // The frame is all here: the program has it before the
-                // driver is asked for its end, which is where a driver
-                // wedges if it wedges at all.
-                if (!report()) end(device);
-                awaitThreads(threadsBeforeScan);
-            }
-            SANE_Int len = 0;
-            st = sane_read(handle, page.at(offset), static_cast<SANE_Int>(want), &len);
-            if (device.cancelled) done(device, Status::Cancelled, {});
-            if (st == SANE_STATUS_EOF) {
-                if (!report()) end(device);
-                break;
-            }
-            if (st == SANE_STATUS_CANCELLED) done(device, Status::Cancelled, {});
-            if (st != SANE_STATUS_GOOD) done(device, Status::DeviceError, statusText(st));
-            if (len <= 0) continue;
-            offset += static_cast<std::uint64_t>(len);
-            if ((offset - reported >= kReportBytes ||
-                 std::chrono::steady_clock::now() - lastReport >= kReportAge) &&
-                !report())
-                end(device);
-        }
-        if (!wire::send(wire::kReportFd, Msg::FrameEnd)) end(device);
+        readFrame(startFrame(&p));
+        if (!wire::send(wire::kReportFd, Msg::FrameEnd)) end(device_);
         if (p.last_frame) break;
     }
-    done(device, Status::Ok, {});
+    done(device_, Status::Ok, {});
+}
+
+// Reports the frame the device has started; its size in bytes, 0 when
+// unknown.
+std::uint64_t PageReader::startFrame(SANE_Parameters* p) {
+    FrameParameters frame;
+    if (sane_get_parameters(handle_, p) != SANE_STATUS_GOOD || !toFrame(*p, &frame))
+        done(device_, Status::Failed,
+             HOTKEY_TRANSLATE_NOOP("UserText",
+                                   "The scanner sent a kind of image this program cannot read."));
+    std::uint64_t frameBytes = 0;
+    if (p->lines > 0 && p->bytes_per_line > 0)
+        frameBytes = static_cast<std::uint64_t>(p->bytes_per_line) * p->lines;
+    page_.size(frameBytes);
+    wire::Encoder e;
+    e.i64(static_cast<int>(frame.format))
+        .i64(frame.lastFrame)
+        .i64(frame.bytesPerLine)
+        .i64(frame.pixelsPerLine)
+        .i64(frame.lines)
+        .i64(frame.depth)
+        .i64(static_cast<std::int64_t>(offset_))
+        .i64(static_cast<std::int64_t>(page_.ring()));
+    if (!wire::send(wire::kReportFd, Msg::Frame, e.bytes())) end(device_);
+    return frameBytes;
+}
+
+void PageReader::readFrame(std::uint64_t frameBytes) {
+    const std::uint64_t frameStart = offset_;
+    for (;;) {
+        const std::uint64_t want = nextRead(frameStart, frameBytes);
+        if (want == 0) done(device_, Status::Cancelled, {});
+        if (frameBytes > 0 && offset_ - frameStart == frameBytes) {
+            // The frame is all here: the program has it before the driver
+            // is asked for its end, which is where a driver wedges if it
+            // wedges at all.
+            if (!report()) end(device_);
+            awaitThreads(threadsBeforeScan_);
+        }
+        SANE_Int len = 0;
+        const SANE_Status st =
+            sane_read(handle_, page_.at(offset_), static_cast<SANE_Int>(want), &len);
+        if (device_.cancelled) done(device_, Status::Cancelled, {});
+        if (st == SANE_STATUS_EOF) {
+            if (!report()) end(device_);
+            return;
+        }
+        if (st == SANE_STATUS_CANCELLED) done(device_, Status::Cancelled, {});
+        if (st != SANE_STATUS_GOOD) done(device_, Status::DeviceError, statusText(st));
+        if (len <= 0) continue;
+        offset_ += static_cast<std::uint64_t>(len);
+        if (reportDue() && !report()) end(device_);
+    }
+}
+
+// What the frame still brings (a device may send more than its word), as
+// far as the ring has room; 0 when Cancel came while waiting for room.
+std::uint64_t PageReader::nextRead(std::uint64_t frameStart, std::uint64_t frameBytes) {
+    std::uint64_t want = kChunk;
+    if (frameBytes > 0 && offset_ - frameStart < frameBytes)
+        want = std::min(want, frameBytes - (offset_ - frameStart));
+    return std::min(want, page_.room(offset_, [&] {
+        if (!report()) end(device_);
+        return device_.cancelled.load();
+    }));
+}
+
+bool PageReader::report() {
+    if (offset_ == reported_) return true;
+    reported_ = offset_;
+    lastReport_ = Clock::now();
+    return wire::send(wire::kReportFd, Msg::Data,
+                      wire::Encoder().i64(static_cast<std::int64_t>(offset_)).bytes());
+}
+
+}  // namespace
+
+int runScan() {
+    static Device device;
+    // Started ahead of the request (a spare): everything but the scanner.
+    Page page;
+    const bool mapped = page.map();
+    wire::Inbox inbox(wire::kControlFd);
+    const std::optional<ScanRequest> request = receiveRequest(inbox);
+    if (!request) return 2;
+    listenForCancel(inbox, device);
+    if (!mapped)
+        done(device, Status::Failed,
+             HOTKEY_TRANSLATE_NOOP("UserText", "The page cannot be shared."));
+    if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
+        done(device, Status::NoDevice,
+             HOTKEY_TRANSLATE_NOOP("UserText", "The scanner interface could not be started."));
+    const SANE_Handle handle = openDevice(device, *request);
+    applyRequest(device, handle, *request);
+    PageReader(device, handle, page).run();
 }
 
 }  // namespace acquisition::worker

@@ -9,6 +9,8 @@
 #include "imaging/Raster.h"
 #include "resources/UserText.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace acquisition {
@@ -23,6 +25,22 @@ bool writeTga(const imaging::Raster& image, FileSink& out);
 bool writeWmf(const imaging::Raster& image, FileSink& out);
 // An enhanced metafile: header, one stretched bitmap record, end of file.
 bool writeEmf(const imaging::Raster& image, FileSink& out);
+
+// A format written front to back, a row at a time (PCX, TGA): its header
+// from the image's shape, each row top to bottom, then its end. So the
+// whole image and the page arriving row by row give the same bytes.
+class RowCoder {
+  public:
+    virtual ~RowCoder() = default;
+    virtual bool begin(FileSink& out) = 0;
+    virtual bool row(const std::uint8_t* row, FileSink& out) = 0;
+    virtual bool end(FileSink& out) = 0;
+};
+std::unique_ptr<RowCoder> pcxCoder(const imaging::Raster& shape);
+std::unique_ptr<RowCoder> tgaCoder(const imaging::Raster& shape);
+// The image without its pixels: size, depth, resolution and palette.
+imaging::Raster shapeOf(const imaging::Raster& image);
+bool writeByRows(const imaging::Raster& image, RowCoder& coder, FileSink& out);
 
 // False (with why) when a format's header fields cannot hold the image.
 bool fitsFormat(const imaging::Raster& image, int formatCode, std::string* why);

@@ -56,13 +56,13 @@ Run ours(const Mode& m, const std::string& out) {
         lead.setAreaWidth(kSideTwips);
         lead.setAreaHeight(kSideTwips);
         // As the scan sequence does: written while the page arrives when possible.
-        lead.setSpoolFile(out);
+        lead.setSpools({{acquisition::SpoolKind::Bmp, out}});
         acquisition::ScanMonitor quiet;
         if (lead.acquire(quiet) != acquisition::kLeadOk) {
             std::fprintf(stderr, "acquire: %s\n", lead.lastError().c_str());
         } else {
-            r.ok = lead.spooled() || lead.save(out, acquisition::format::kBmp, lead.bitsPerPixel(),
-                                               2) == acquisition::kLeadOk;
+            r.ok = lead.spooled(out) || lead.save(out, acquisition::format::kBmp,
+                                                  lead.bitsPerPixel(), 2) == acquisition::kLeadOk;
         }
         r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }

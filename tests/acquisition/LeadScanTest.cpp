@@ -301,17 +301,24 @@ TEST(LeadScan, UnknownDeviceOptionIsNamed) {
 
 namespace {
 
-// The files a page can be written to while it arrives; the JPEG, which
-// takes a quality too, has a setter of its own (spoolTo null).
+// The files a page can be written to while it arrives. All but the JPEG
+// are what save() writes, at the page's own depth or, atLeast8, at 8 bits
+// at least, as the profiles save them; the JPEG is what the conversion of
+// the page's bitmap writes.
 struct SpoolOutput {
     const char* ext;
     std::int16_t format;
-    void (CLead::*spoolTo)(const std::string&);
+    SpoolKind kind;
+    bool atLeast8 = false;
+    bool asSaved() const { return kind != SpoolKind::Jpeg; }
+    std::int16_t bits(const CLead& lead) const {
+        return atLeast8 && lead.bitsPerPixel() < 8 ? 8 : lead.bitsPerPixel();
+    }
 };
-const SpoolOutput kSpoolOutputs[] = {{"tif", format::kTiff, &CLead::setTiffSpoolFile},
-                                     {"png", format::kPng, &CLead::setPngSpoolFile},
-                                     {"bmp", format::kBmp, &CLead::setBmpSpoolFile},
-                                     {"jpg", format::kJpeg, nullptr}};
+const SpoolOutput kSpoolOutputs[] = {
+    {"tif", format::kTiff, SpoolKind::Tiff}, {"png", format::kPng, SpoolKind::Png},
+    {"bmp", format::kBmp, SpoolKind::Bmp},   {"jpg", format::kJpeg, SpoolKind::Jpeg},
+    {"pcx", format::kPcx, SpoolKind::Pcx},   {"tga", format::kTga, SpoolKind::Tga, true}};
 
 // The kinds of page each is written of.
 struct PageCase {
@@ -336,10 +343,10 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
         CLead lead = testLead(c.mode, 75);
         lead.setDeviceOption("test-picture", "Color pattern");
         if (c.threePass) lead.setDeviceOption("three-pass", "yes");
-        lead.setSpoolFile(dir + "/spooled.bmp");
+        lead.setSpools({{SpoolKind::Bmp, dir + "/spooled.bmp"}});
         Counting m;
         ASSERT_EQ(lead.acquire(m), kLeadOk);
-        ASSERT_TRUE(lead.spooled()) << int(c.mode);
+        ASSERT_TRUE(lead.spooled(dir + "/spooled.bmp")) << int(c.mode);
         ASSERT_EQ(lead.save(dir + "/saved.bmp", format::kBmp, lead.bitsPerPixel(), 2), kLeadOk);
         EXPECT_EQ(testsamples::readAll(dir + "/spooled.bmp"),
                   testsamples::readAll(dir + "/saved.bmp"))
@@ -350,16 +357,16 @@ TEST(LeadScan, SpooledBitmapMatchesTheSavedOne) {
     // A page of unknown height is not spooled; a cancelled page leaves nothing.
     CLead hand = testLead(PixelMode::Grey, 50);
     hand.setDeviceOption("hand-scanner", "yes");
-    hand.setSpoolFile(dir + "/spooled.bmp");
+    hand.setSpools({{SpoolKind::Bmp, dir + "/spooled.bmp"}});
     Counting m;
     ASSERT_EQ(hand.acquire(m), kLeadOk);
-    EXPECT_FALSE(hand.spooled());
+    EXPECT_FALSE(hand.spooled(dir + "/spooled.bmp"));
     CLead cancelled = slowLead();
-    cancelled.setSpoolFile(dir + "/spooled.bmp");
+    cancelled.setSpools({{SpoolKind::Bmp, dir + "/spooled.bmp"}});
     Counting user;
     user.cancelAfter = 3;
     EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
-    EXPECT_FALSE(cancelled.spooled());
+    EXPECT_FALSE(cancelled.spooled(dir + "/spooled.bmp"));
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
 }
 
@@ -370,25 +377,25 @@ TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
     const std::string dir = testsupport::sandbox() + "/outputspool";
     fs::create_directories(dir);
     for (const SpoolOutput& o : kSpoolOutputs) {
-        if (!o.spoolTo) continue;  // the JPEG's own test follows
+        if (!o.asSaved()) continue;  // the JPEG's own test follows
         const std::string streamed = dir + "/streamed." + o.ext, saved = dir + "/saved." + o.ext;
         for (const PageCase& c : kPageCases) {
             SCOPED_TRACE(caseName(o, c));
             CLead lead = testLead(c.mode, 100);
             lead.setDeviceOption("test-picture", "Color pattern");
             if (c.threePass) lead.setDeviceOption("three-pass", "yes");
-            (lead.*o.spoolTo)(streamed);
+            lead.setSpools({{o.kind, streamed}});
             Counting m;
             ASSERT_EQ(lead.acquire(m), kLeadOk);
             ASSERT_TRUE(fs::exists(streamed));
             // Saving under the streamed name finds it written; elsewhere writes anew.
-            ASSERT_EQ(lead.save(streamed, o.format, lead.bitsPerPixel(), 0), kLeadOk);
-            ASSERT_EQ(lead.save(saved, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            ASSERT_EQ(lead.save(streamed, o.format, o.bits(lead), 0), kLeadOk);
+            ASSERT_EQ(lead.save(saved, o.format, o.bits(lead), 0), kLeadOk);
             const auto bytes = testsamples::readAll(streamed);
             EXPECT_EQ(bytes, testsamples::readAll(saved));
             // A changed page is written again.
             ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
-            ASSERT_EQ(lead.save(streamed, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+            ASSERT_EQ(lead.save(streamed, o.format, o.bits(lead), 0), kLeadOk);
             EXPECT_NE(testsamples::readAll(streamed), bytes);
             fs::remove(streamed);
             fs::remove(saved);
@@ -396,18 +403,18 @@ TEST(LeadScan, StreamedOutputsMatchTheSavedOnes) {
         // A cancelled page leaves nothing, and a page of unknown height is
         // written by save() alone.
         CLead cancelled = slowLead();
-        (cancelled.*o.spoolTo)(streamed);
+        cancelled.setSpools({{o.kind, streamed}});
         Counting user;
         user.cancelAfterBytes = 1200 * 1024;  // some bands are under way by then
         EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
         EXPECT_TRUE(testsamples::filesIn(dir).empty()) << o.ext;
         CLead hand = testLead(PixelMode::Grey, 50);
         hand.setDeviceOption("hand-scanner", "yes");
-        (hand.*o.spoolTo)(streamed);
+        hand.setSpools({{o.kind, streamed}});
         Counting m;
         ASSERT_EQ(hand.acquire(m), kLeadOk);
         EXPECT_TRUE(testsamples::filesIn(dir).empty()) << o.ext;
-        ASSERT_EQ(hand.save(streamed, o.format, hand.bitsPerPixel(), 0), kLeadOk);
+        ASSERT_EQ(hand.save(streamed, o.format, o.bits(hand), 0), kLeadOk);
         EXPECT_TRUE(fs::exists(streamed)) << o.ext;
         fs::remove(streamed);
     }
@@ -423,30 +430,29 @@ TEST(LeadScan, SpooledJpegMatchesTheConvertedBitmap) {
     for (const PixelMode mode : {PixelMode::Colour, PixelMode::Grey, PixelMode::BlackWhite}) {
         CLead lead = testLead(mode, 300);  // 900 x 1500: large enough for bands
         lead.setDeviceOption("test-picture", "Color pattern");
-        lead.setSpoolFile(bitmap);
-        lead.setJpegSpoolFile(spooled, 40);
+        lead.setSpools({{SpoolKind::Bmp, bitmap}, {SpoolKind::Jpeg, spooled, 40}});
         Counting m;
         ASSERT_EQ(lead.acquire(m), kLeadOk);
-        ASSERT_EQ(lead.jpegWritten(), spooled) << int(mode);
+        ASSERT_TRUE(lead.spooled(spooled)) << int(mode);
         ASSERT_TRUE(imaging::ConvertImageFile(bitmap, converted, "Jpg", 40).ok) << int(mode);
         EXPECT_EQ(testsamples::readAll(spooled), testsamples::readAll(converted)) << int(mode);
         // A changed page no longer has it.
         ASSERT_EQ(lead.changeIntensity(500), kLeadOk);
-        EXPECT_TRUE(lead.jpegWritten().empty());
+        EXPECT_FALSE(lead.spooled(spooled));
         for (const auto& f : {bitmap, spooled, converted}) fs::remove(f);
     }
     // A small page is left to the conversion, a cancelled one writes nothing.
     CLead small = testLead(PixelMode::Colour, 75);
-    small.setJpegSpoolFile(spooled, 40);
+    small.setSpools({{SpoolKind::Jpeg, spooled, 40}});
     Counting m;
     ASSERT_EQ(small.acquire(m), kLeadOk);
-    EXPECT_TRUE(small.jpegWritten().empty());
+    EXPECT_FALSE(small.spooled(spooled));
     CLead cancelled = slowLead();
-    cancelled.setJpegSpoolFile(spooled, 40);
+    cancelled.setSpools({{SpoolKind::Jpeg, spooled, 40}});
     Counting user;
     user.cancelAfterBytes = 1200 * 1024;  // some bands are under way by then
     EXPECT_EQ(cancelled.acquire(user), kLeadCancelled);
-    EXPECT_TRUE(cancelled.jpegWritten().empty());
+    EXPECT_FALSE(cancelled.spooled(spooled));
     EXPECT_TRUE(testsamples::filesIn(dir).empty());
 }
 
@@ -458,7 +464,7 @@ TEST(LeadScan, APageNotHeldWritesTheSameFilesAndKeepsNoPixels) {
     fs::create_directories(dir);
     for (const SpoolOutput& o : kSpoolOutputs) {
         for (const PageCase& c : kPageCases) {
-            if (!o.spoolTo && c.mode == PixelMode::BlackWhite) continue;
+            if (!o.asSaved() && c.mode == PixelMode::BlackWhite) continue;
             SCOPED_TRACE(caseName(o, c));
             std::vector<std::uint8_t> bytes[2];
             for (bool hold : {true, false}) {
@@ -466,10 +472,7 @@ TEST(LeadScan, APageNotHeldWritesTheSameFilesAndKeepsNoPixels) {
                 CLead lead = testLead(c.mode, 300);
                 lead.setDeviceOption("test-picture", "Color pattern");
                 if (c.threePass) lead.setDeviceOption("three-pass", "yes");
-                if (o.spoolTo)
-                    (lead.*o.spoolTo)(file);
-                else
-                    lead.setJpegSpoolFile(file, 60);
+                lead.setSpools({{o.kind, file, 60}});  // the quality is the JPEG's
                 lead.setHoldPage(hold);
                 Counting m;
                 ASSERT_EQ(lead.acquire(m), kLeadOk);
@@ -478,10 +481,11 @@ TEST(LeadScan, APageNotHeldWritesTheSameFilesAndKeepsNoPixels) {
                 EXPECT_EQ(lead.width(), pixels(k3x5W, 300));
                 EXPECT_EQ(lead.height(), pixels(k3x5H, 300));
                 // Three passes leave the JPEG to save().
-                if (!o.spoolTo && c.threePass)
+                if (!o.asSaved() && c.threePass) {
                     ASSERT_EQ(lead.save(file, o.format, 0, 2 + (100 - 60) * 253 / 99), kLeadOk);
-                else if (o.spoolTo)
-                    ASSERT_EQ(lead.save(file, o.format, lead.bitsPerPixel(), 0), kLeadOk);
+                } else if (o.asSaved()) {
+                    ASSERT_EQ(lead.save(file, o.format, o.bits(lead), 0), kLeadOk);
+                }
                 bytes[hold] = testsamples::readAll(file);
                 if (!lead.holdsPixels()) {
                     EXPECT_EQ(lead.save(dir + "/other.bmp", format::kBmp, 0, 0), kLeadWriteFailed);

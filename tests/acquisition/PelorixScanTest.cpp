@@ -125,7 +125,7 @@ TEST(PelorixScan, DeviceFailuresAreReportedAndLeaveNoSpool) {
             SCOPED_TRACE(std::string(c.status) + when);
             device.setStatus(std::string(c.status) + when);
             ScanRequest r = request(PixelMode::Colour, 150, 210, 297);
-            r.spoolBitmap = spool;
+            r.spools = {{acquisition::SpoolKind::Bmp, spool}};
             ScanMonitor monitor;
             const ScanOutcome out = scanPage(r, monitor);
             EXPECT_EQ(out.status, ScanOutcome::Status::DeviceError);
@@ -168,26 +168,26 @@ TEST(PelorixScan, AScannerInUseElsewhereIsBusy) {
 TEST(PelorixScan, TheRealisticPageReachesTheSpooledFiles) {
     PelorixDevice device;
     ScanRequest r = request(PixelMode::Colour, 300, 210, 297);
-    r.spoolJpeg = testsupport::sandbox() + "/page.jpg";
-    r.spoolJpegQuality = 75;
-    r.spoolTiff = testsupport::sandbox() + "/page.tif";
+    const std::string jpegPath = testsupport::sandbox() + "/page.jpg";
+    const std::string tiffPath = testsupport::sandbox() + "/page.tif";
+    r.spools = {{acquisition::SpoolKind::Jpeg, jpegPath, 75},
+                {acquisition::SpoolKind::Tiff, tiffPath}};
     ScanMonitor monitor;
     const ScanOutcome out = scanPage(r, monitor);
     ASSERT_TRUE(out.ok()) << out.message();
-    ASSERT_TRUE(out.jpegSpooled);
-    ASSERT_TRUE(out.tiffSpooled);
+    ASSERT_EQ(out.spooled, std::vector<bool>({true, true}));
     testdecode::Rgb original;
     original.width = page().width;
     original.height = page().height;
     original.pixels = page().rgb;
-    EXPECT_EQ(testdecode::maxDifference(testdecode::tiff(r.spoolTiff), original), 0);
-    const testdecode::Rgb jpeg = testdecode::jpeg(r.spoolJpeg);
+    EXPECT_EQ(testdecode::maxDifference(testdecode::tiff(tiffPath), original), 0);
+    const testdecode::Rgb jpeg = testdecode::jpeg(jpegPath);
     ASSERT_EQ(jpeg.width, 2480) << jpeg.why;
     // Text and photograph survive quality 75 with a small average error...
     EXPECT_LT(testdecode::meanDifference(jpeg, original), 4.0);
     // ...and the file is the size of a real scan of a printed page, not of
     // a synthetic pattern.
-    const auto size = std::filesystem::file_size(r.spoolJpeg);
+    const auto size = std::filesystem::file_size(jpegPath);
     EXPECT_GT(size, 400u * 1024);
     EXPECT_LT(size, 4u * 1024 * 1024);
 }

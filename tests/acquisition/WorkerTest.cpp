@@ -93,9 +93,9 @@ TEST(ScanWorker, ItsDeathOrSilenceIsADeviceFailureThatLeavesNothing) {
         CLead lead = pageLead(2000);
         lead.setImage(testsamples::sample(8));  // an earlier page does not survive
         lead.setStallLimit(c.stallLimit);
-        lead.setSpoolFile(dir + "/scan.bmp");
-        lead.setTiffSpoolFile(dir + "/scan.tif");
-        lead.setJpegSpoolFile(dir + "/scan.jpg", 75);
+        lead.setSpools({{SpoolKind::Bmp, dir + "/scan.bmp"},
+                        {SpoolKind::Tiff, dir + "/scan.tif"},
+                        {SpoolKind::Jpeg, dir + "/scan.jpg", 75}});
         AtProgress monitor;
         monitor.afterCalls = 3;
         monitor.action = [&] { signalWorker(c.signal); };
@@ -108,9 +108,7 @@ TEST(ScanWorker, ItsDeathOrSilenceIsADeviceFailureThatLeavesNothing) {
         EXPECT_TRUE(testsupport::scanWorkers().empty()) << c.what << ": not reaped";
         // The next acquisition scans normally.
         lead.setDeviceOption("read-delay", "no");
-        lead.setSpoolFile({});
-        lead.setTiffSpoolFile({});
-        lead.setJpegSpoolFile({}, 75);
+        lead.setSpools({});
         AtProgress plain;
         ASSERT_EQ(lead.acquire(plain), kLeadOk) << c.what << ": " << lead.lastError();
         EXPECT_EQ(plain.received, plain.total);
@@ -146,7 +144,7 @@ TEST(ScanWorker, CancelOnASlowDeviceStopsTheDeviceAtOnce) {
     CLead lead = pageLead(200000);
     const std::string dir = testsupport::sandbox() + "/worker-cancel";
     fs::create_directories(dir);
-    lead.setSpoolFile(dir + "/scan.bmp");
+    lead.setSpools({{SpoolKind::Bmp, dir + "/scan.bmp"}});
     AtProgress user;
     user.cancel = true;
     const auto start = std::chrono::steady_clock::now();

@@ -364,9 +364,10 @@ TEST(ScanSequence, ThePageIsHeldOnlyWhenAStepAfterTheScanReadsIt) {
         {ScanProfile::File, "Tif", 0, false},         {ScanProfile::File, "Png", 1, false},
         {ScanProfile::File, "Bmp", 2, false},         {ScanProfile::File, "Jpg", 0, false},
         {ScanProfile::File, "Pdf", 1, false},         {ScanProfile::Email, "Gif", 0, false},
-        {ScanProfile::Application1, "Tif", 2, false}, {ScanProfile::File, "Pcx", 0, true},
-        {ScanProfile::File, "Tga", 1, true},          {ScanProfile::File, "Doc", 0, true},
-        {ScanProfile::Copy, "Bmp", 0, true},          {ScanProfile::Fax, "Bmp", 2, true},
+        {ScanProfile::Application1, "Tif", 2, false}, {ScanProfile::File, "Pcx", 0, false},
+        {ScanProfile::File, "Tga", 1, false},         {ScanProfile::File, "Tga", 2, false},
+        {ScanProfile::File, "Doc", 0, true},          {ScanProfile::Copy, "Bmp", 0, true},
+        {ScanProfile::Fax, "Bmp", 2, true},
     };
     QString folder = DefaultFolder();
     for (const Case& c : cases) {
@@ -380,8 +381,8 @@ TEST(ScanSequence, ThePageIsHeldOnlyWhenAStepAfterTheScanReadsIt) {
         ASSERT_TRUE(AcquireImage(page, out));
         ASSERT_TRUE(page.lead.hasImage());
         EXPECT_EQ(page.lead.holdsPixels(), c.held);
-        if (c.profile == ScanProfile::Copy || c.profile == ScanProfile::Fax || c.type == "Doc" ||
-            c.type == "Pdf")
+        if (c.profile == ScanProfile::Copy || c.profile == ScanProfile::Fax ||
+            std::string(c.type) == "Doc" || std::string(c.type) == "Pdf")
             continue;
         const WriteOutcome written = WriteOutputByType(page, out, c.type);
         EXPECT_TRUE(written.ok) << written.reason.toStdString();
