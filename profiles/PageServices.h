@@ -29,7 +29,7 @@ struct PageServices {
     std::function<int()> systemVersion = [] { return platform::systemMajorVersion(); };
     // How Scan next page in a document's window presses its function's
     // button; when empty, the function's runner runs at once.
-    std::function<void(resources::Function)> documentPress;
+    std::function<void(resources::Function)> documentPress = {};
 };
 
 }  // namespace profiles

@@ -108,8 +108,8 @@ class LyingWorker : public ::testing::TestWithParam<Lie> {
         if (!p.waitForStarted() ||
             !QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
             return false;
-        // A panel that dies is no end of the press.
-        QTest::qWaitFor(
+        // A panel that dies is no end of the press: the count below says.
+        (void)QTest::qWaitFor(
             [&] {
                 return trace().count("dispatch 1 ended") >= n ||
                        panel_.state() == QProcess::NotRunning;
