@@ -22,9 +22,10 @@ JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi
     jpeg_ = std::make_unique<imaging::BandedJpeg>(
         job, [this](int y, std::uint8_t* scratch) { return row(y, scratch); },
         files::workerThreads(), [this](int first, int last) { rows_->release(first, last); });
-    // Room for the bands under way and the rows arriving meanwhile; the
-    // rest of the page is not kept.
-    const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->largestBand());
+    // Room for the pieces under way and the rows arriving meanwhile; the
+    // rest of the page is not kept. A piece is about a megabyte at any
+    // resolution, so this is the limit, whatever the page.
+    const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->rowsAtOnce());
     rows_ = std::make_unique<RowStore>(height, view.rowBytes(),
                                        std::max<std::size_t>(kRowLimit, 2 * band));
 }
