@@ -427,6 +427,7 @@ struct BandedJpeg::Piece {
     std::vector<std::uint8_t> data;  // as a JPEG: standard tables, then the shared ones
     std::string error;
     bool ok = true;
+    bool encoded = false;
 };
 
 struct BandedJpeg::SharedTables {
@@ -448,11 +449,17 @@ bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
 }
 
 BandedJpeg::BandedJpeg(const JpegJob& job, JpegRows rows, int threads,
-                       std::function<void(int, int)> rowsDone)
+                       std::function<void(int, int)> rowsDone, JpegSink sink)
     : job_(job),
       rows_(std::move(rows)),
       rowsDone_(std::move(rowsDone)),
-      threads_(std::max(1, threads)) {
+      threads_(std::max(1, threads)),
+      sink_(std::move(sink)) {
+    if (!sink_)
+        sink_ = [this](const std::uint8_t* data, std::size_t size) {
+            collected_.insert(collected_.end(), data, data + size);
+            return true;
+        };
     // Bands of whole MCU rows (16 lines covers grey and 2x2 subsampled colour).
     // The tables are fitted to all but about the last eighth; the bands there
     // are short and compressed once, with those tables, as soon as their rows
@@ -474,7 +481,9 @@ BandedJpeg::BandedJpeg(const JpegJob& job, JpegRows rows, int threads,
         for (int p = band.first; p < band.last;) {
             Piece piece;
             piece.first = p;
-            piece.last = band.fit ? std::min(band.last, p + pieceRows) : band.last;
+            // In the last eighth, one MCU row at a time: after the last row
+            // only that row is left to code.
+            piece.last = std::min(band.last, p + (band.fit ? pieceRows : 16));
             piece.band = bands_.size();
             piece.fit = band.fit;
             p = piece.last;
@@ -607,7 +616,7 @@ void BandedJpeg::encode(std::size_t p) {
         std::vector<std::uint8_t> first = std::move(piece.data);
         piece.ok = transcodeInto(job_, first, shared_->tables, piece.data, piece.error);
         std::lock_guard lock(mutex_);
-        ++encoded_;
+        piece.encoded = true;
         return;
     }
     piece.ok = compressInto(job_, rows_, Range{piece.first, piece.last}, false, &shared_->tables,
@@ -615,7 +624,7 @@ void BandedJpeg::encode(std::size_t p) {
     if (rowsDone_) rowsDone_(piece.first, piece.last);
     std::lock_guard lock(mutex_);
     rowsInUse_ -= piece.last - piece.first;
-    ++encoded_;
+    piece.encoded = true;
 }
 
 // On the workers, each step as soon as it can be done: the sizes first
@@ -648,11 +657,65 @@ void BandedJpeg::work() {
         (this->*step)(p);
         lock.lock();
         if (!pieces_[p].ok) failed_ = true;
+        // One worker at a time joins what is done, in order.
+        if (!joining_) {
+            joining_ = true;
+            while (!failed_ && joined_ < pieces_.size() && pieces_[joined_].encoded) {
+                Piece& next = pieces_[joined_];
+                lock.unlock();
+                const bool ok = join(next);
+                lock.lock();
+                if (!ok) failed_ = true;
+                ++joined_;
+                ++encoded_;
+            }
+            joining_ = false;
+        }
         changed_.notify_all();
     }
 }
 
-bool BandedJpeg::finish(std::vector<std::uint8_t>& out, std::string& message) {
+// The piece's scan data to the sink, its restart markers numbered on from
+// the pieces before; the first piece's headers first, with the full height.
+bool BandedJpeg::join(Piece& p) {
+    std::vector<std::uint8_t> piece = std::move(p.data);
+    std::vector<std::uint8_t>& out = joinBuffer_;
+    std::size_t data = 0, frame = 0;
+    if (!findScan(piece, data, frame)) return p.error = "JPEG band without a scan", false;
+    out.clear();
+    if (&p == &pieces_.front()) {
+        out.assign(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(data));
+        out[frame + 5] = static_cast<std::uint8_t>(job_.height >> 8);
+        out[frame + 6] = static_cast<std::uint8_t>(job_.height);
+    } else {
+        out.push_back(0xFF);
+        out.push_back(static_cast<std::uint8_t>(0xD0 | (restart_++ & 7)));
+    }
+    // Up to the end-of-image marker. In coded data 0xFF is followed by 0 or
+    // a marker.
+    const std::uint8_t* at = piece.data() + data;
+    const std::uint8_t* const end = piece.data() + piece.size() - 2;
+    while (at < end) {
+        const auto* ff = static_cast<const std::uint8_t*>(
+            std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
+        const std::uint8_t* stop = ff && ff + 1 < end ? ff + 1 : end;
+        out.insert(out.end(), at, stop);
+        at = stop;
+        if (stop == end) break;
+        if ((*at & 0xF8) == 0xD0) {
+            out.push_back(static_cast<std::uint8_t>(0xD0 | (restart_++ & 7)));
+            ++at;
+        }
+    }
+    if (&p == &pieces_.back()) {
+        out.push_back(0xFF);
+        out.push_back(0xD9);
+    }
+    if (!sink_(out.data(), out.size())) return p.error = "Cannot write the JPEG", false;
+    return true;
+}
+
+bool BandedJpeg::finish(std::string& message) {
     rowsAvailable(job_.height);
     {
         std::unique_lock lock(mutex_);
@@ -663,48 +726,13 @@ bool BandedJpeg::finish(std::vector<std::uint8_t>& out, std::string& message) {
     for (auto& t : workers_) t.join();
     workers_.clear();
     for (const Piece& piece : pieces_)
-        if (!piece.ok) return message = piece.error, false;
-    const std::size_t count = pieces_.size();
+        if (!piece.ok || !piece.error.empty()) return message = piece.error, false;
+    return true;
+}
 
-    // Join: the first piece's headers with the full height, then each
-    // piece's scan data, restart markers numbered on across the pieces.
-    std::size_t total = 0;
-    for (const Piece& piece : pieces_) total += piece.data.size();
-    out.clear();
-    out.reserve(total);
-    unsigned restart = 0;
-    for (std::size_t b = 0; b < count; ++b) {
-        std::vector<std::uint8_t>& piece = pieces_[b].data;
-        std::size_t data = 0, frame = 0;
-        if (!findScan(piece, data, frame)) return message = "JPEG band without a scan", false;
-        if (b == 0) {
-            out.assign(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(data));
-            out[frame + 5] = static_cast<std::uint8_t>(job_.height >> 8);
-            out[frame + 6] = static_cast<std::uint8_t>(job_.height);
-        } else {
-            out.push_back(0xFF);
-            out.push_back(static_cast<std::uint8_t>(0xD0 | (restart++ & 7)));
-        }
-        // Up to the end-of-image marker; each piece's restart markers are
-        // numbered on. In coded data 0xFF is followed by 0 or a marker.
-        const std::uint8_t* at = piece.data() + data;
-        const std::uint8_t* const end = piece.data() + piece.size() - 2;
-        while (at < end) {
-            const auto* ff = static_cast<const std::uint8_t*>(
-                std::memchr(at, 0xFF, static_cast<std::size_t>(end - at)));
-            const std::uint8_t* stop = ff && ff + 1 < end ? ff + 1 : end;
-            out.insert(out.end(), at, stop);
-            at = stop;
-            if (stop == end) break;
-            if ((*at & 0xF8) == 0xD0) {
-                out.push_back(static_cast<std::uint8_t>(0xD0 | (restart++ & 7)));
-                ++at;
-            }
-        }
-        piece = {};
-    }
-    out.push_back(0xFF);
-    out.push_back(0xD9);
+bool BandedJpeg::finish(std::vector<std::uint8_t>& out, std::string& message) {
+    if (!finish(message)) return false;
+    out = std::move(collected_);
     return true;
 }
 

@@ -48,17 +48,21 @@ bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
                     const std::function<void(int, int)>& rowsDone, std::vector<std::uint8_t>& out,
                     std::string& message);
 
+// Takes the JPEG's bytes in order, a piece at a time; false stops the work.
+using JpegSink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+
 // The banded form for rows that arrive over time (a page being scanned):
-// each pass of a band starts on a worker as soon as its rows are there (and,
-// for the second, the tables), so finish() is left with the last short band
-// and the join. The bytes are those of compressBanded() with the
-// same thread count.
+// each pass of a piece starts on a worker as soon as its rows are there (and,
+// for the last, the tables), and the pieces are joined as they are done, so
+// finish() is left with the last MCU row. The bytes are those of
+// compressBanded() with the same thread count.
 class BandedJpeg {
   public:
-    // rows and rowsDone are called on the workers, rows only for rows that
-    // were announced by rowsAvailable().
+    // rows, rowsDone and sink are called on the workers, rows only for rows
+    // that were announced by rowsAvailable(). Without a sink the JPEG is
+    // collected for finish().
     BandedJpeg(const JpegJob& job, JpegRows rows, int threads,
-               std::function<void(int, int)> rowsDone = {});
+               std::function<void(int, int)> rowsDone = {}, JpegSink sink = {});
     ~BandedJpeg();  // abandons unfinished work
     BandedJpeg(const BandedJpeg&) = delete;
     BandedJpeg& operator=(const BandedJpeg&) = delete;
@@ -74,9 +78,10 @@ class BandedJpeg {
     int peakRowsInUse();
     // A band could not be compressed: no more rows will be done with.
     bool failed();
-    // Takes every row as available, waits for the first pass and joins the
-    // bands into out.
+    // Takes every row as available and waits for the last piece to be
+    // joined: into the sink, or else into out.
     bool finish(std::vector<std::uint8_t>& out, std::string& message);
+    bool finish(std::string& message);
 
   private:
     struct Band;
@@ -92,6 +97,7 @@ class BandedJpeg {
     void measure(std::size_t p);
     void encode(std::size_t p);
     void useRows(int rows);
+    bool join(Piece& piece);
 
     JpegJob job_;
     JpegRows rows_;
@@ -110,6 +116,12 @@ class BandedJpeg {
     std::unique_ptr<SharedTables> shared_;
     std::size_t nextEncode_ = 0;
     std::size_t encoded_ = 0;
+    JpegSink sink_;
+    std::vector<std::uint8_t> collected_;  // without a sink
+    std::vector<std::uint8_t> joinBuffer_;
+    std::size_t joined_ = 0;
+    bool joining_ = false;
+    unsigned restart_ = 0;
     int rowsInUse_ = 0;
     int peakRowsInUse_ = 0;
     int workerCount_ = 0;
