@@ -42,7 +42,7 @@ struct Range {
 
 // Only trivially destructible locals here: errors leave by longjmp.
 bool compressRange(const JpegJob& job, const JpegRows& rows, Range range, bool optimize,
-                   const Tables* use, bool restartEveryRow, Tables* gathered, std::uint8_t* scratch,
+                   const Tables* use, bool restartEveryRow, std::uint8_t* scratch,
                    unsigned char** buffer, unsigned long* size, ErrorManager& err) {
     jpeg_compress_struct cinfo;
     cinfo.err = jpeg_std_error(&err.pub);
@@ -92,15 +92,6 @@ bool compressRange(const JpegJob& job, const JpegRows& rows, Range range, bool o
         jpeg_write_scanlines(&cinfo, batch, static_cast<JDIMENSION>(n));
     }
     jpeg_finish_compress(&cinfo);
-    // With optimize_coding the fitted tables are left in the table slots.
-    if (gathered) {
-        for (int i = 0; i < tableCount; ++i) {
-            std::memcpy(gathered->dc[i].bits, cinfo.dc_huff_tbl_ptrs[i]->bits, 17);
-            std::memcpy(gathered->dc[i].values, cinfo.dc_huff_tbl_ptrs[i]->huffval, 256);
-            std::memcpy(gathered->ac[i].bits, cinfo.ac_huff_tbl_ptrs[i]->bits, 17);
-            std::memcpy(gathered->ac[i].values, cinfo.ac_huff_tbl_ptrs[i]->huffval, 256);
-        }
-    }
     jpeg_destroy_compress(&cinfo);
     return true;
 }
@@ -170,14 +161,14 @@ bool transcodeInto(const JpegJob& job, const std::vector<std::uint8_t>& first, c
 }
 
 bool compressInto(const JpegJob& job, const JpegRows& rows, Range range, bool optimize,
-                  const Tables* use, bool restartEveryRow, Tables* gathered,
-                  std::vector<std::uint8_t>& out, std::string& message) {
+                  const Tables* use, bool restartEveryRow, std::vector<std::uint8_t>& out,
+                  std::string& message) {
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(job.width) * 3 * 16);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     ErrorManager err{};
-    const bool ok = compressRange(job, rows, range, optimize, use, restartEveryRow, gathered,
-                                  scratch.data(), &buffer, &size, err);
+    const bool ok = compressRange(job, rows, range, optimize, use, restartEveryRow, scratch.data(),
+                                  &buffer, &size, err);
     if (ok) out.assign(buffer, buffer + size);
     std::free(buffer);
     if (!ok) message = err.message;
@@ -436,8 +427,7 @@ struct BandedJpeg::SharedTables {
 
 bool compressWhole(const JpegJob& job, const JpegRows& rows, bool optimize,
                    std::vector<std::uint8_t>& out, std::string& message) {
-    return compressInto(job, rows, Range{0, job.height}, optimize, nullptr, false, nullptr, out,
-                        message);
+    return compressInto(job, rows, Range{0, job.height}, optimize, nullptr, false, out, message);
 }
 
 bool compressBanded(const JpegJob& job, const JpegRows& rows, int threads,
@@ -558,7 +548,7 @@ void BandedJpeg::firstPass(std::size_t p) {
     Piece& piece = pieces_[p];
     Counts counts;
     piece.ok = compressInto(job_, rows_, Range{piece.first, piece.last}, false, nullptr, true,
-                            nullptr, piece.data, piece.error) &&
+                            piece.data, piece.error) &&
                countInto(piece.data, counts, piece.error);
     if (rowsDone_) rowsDone_(piece.first, piece.last);
     std::unique_lock lock(mutex_);
@@ -620,7 +610,7 @@ void BandedJpeg::encode(std::size_t p) {
         return;
     }
     piece.ok = compressInto(job_, rows_, Range{piece.first, piece.last}, false, &shared_->tables,
-                            true, nullptr, piece.data, piece.error);
+                            true, piece.data, piece.error);
     if (rowsDone_) rowsDone_(piece.first, piece.last);
     std::lock_guard lock(mutex_);
     rowsInUse_ -= piece.last - piece.first;
