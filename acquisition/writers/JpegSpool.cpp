@@ -19,12 +19,19 @@ JpegSpool::JpegSpool(std::string path, int width, int height, int bits, int xDpi
     const imaging::JpegJob job = imaging::jpegJobFor(view, quality);
     // A scan is grey levels or colour; anything else goes the usual way.
     if (bits != 24 && !job.grey) return;
+    // The file is written as the pieces are done, so commit() is left with
+    // the last MCU row and the rename.
+    file_ = std::make_unique<files::AtomicFile>(path_);
     jpeg_ = std::make_unique<imaging::BandedJpeg>(
         job, [this](int y, std::uint8_t* scratch) { return row(y, scratch); },
-        files::workerThreads(), [this](int first, int last) { rows_->release(first, last); });
-    // Room for the bands under way and the rows arriving meanwhile; the
-    // rest of the page is not kept.
-    const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->largestBand());
+        files::workerThreads(), [this](int first, int last) { rows_->release(first, last); },
+        [this](const std::uint8_t* data, std::size_t size) {
+            return (file_->fd() >= 0 || file_->open()) && file_->write(data, size);
+        });
+    // Room for the pieces under way and the rows arriving meanwhile; the
+    // rest of the page is not kept. A piece is about a megabyte at any
+    // resolution, so this is the limit, whatever the page.
+    const std::size_t band = view.rowBytes() * static_cast<std::size_t>(jpeg_->rowsAtOnce());
     rows_ = std::make_unique<RowStore>(height, view.rowBytes(),
                                        std::max<std::size_t>(kRowLimit, 2 * band));
 }
@@ -53,12 +60,10 @@ void JpegSpool::putRow(int y, const std::uint8_t* row) {
 
 bool JpegSpool::commit() {
     if (!ok() || failed_ || nextRow_ != height_) return false;
-    std::vector<std::uint8_t> data;
     std::string message;
-    const bool compressed = jpeg_->finish(data, message);
+    const bool compressed = jpeg_->finish(message);
     jpeg_.reset();
-    if (!compressed) return false;
-    return files::writeAtomically(path_, data.data(), data.size());
+    return compressed && file_->commit();
 }
 
 }  // namespace acquisition

@@ -6,6 +6,7 @@
 // the temporary scan bitmap of the same page, at the same quality.
 
 #include "acquisition/writers/RowStore.h"
+#include "files/AtomicFile.h"
 #include "imaging/JpegBands.h"
 
 #include <cstddef>
@@ -48,6 +49,7 @@ class JpegSpool {
     std::unique_ptr<RowStore> rows_;
     int nextRow_ = 0;
     bool failed_ = false;
+    std::unique_ptr<files::AtomicFile> file_;    // the JPEG as it is joined
     std::unique_ptr<imaging::BandedJpeg> jpeg_;  // last: its workers read the rest
 };
 

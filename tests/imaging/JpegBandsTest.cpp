@@ -106,3 +106,39 @@ TEST(JpegBandsTest, RowsArrivingOverTimeGiveTheSameBytes) {
     }
     EXPECT_FALSE(early);
 }
+
+// However tall its bands, the encoder reads rows a piece of about a
+// megabyte at a time (a band of the last eighth at most 64 rows), and no
+// more pieces at once than it has threads: what it holds does not grow with
+// the picture. The bytes stay those of the whole picture at once.
+TEST(JpegBandsTest, RowsReadAtOnceStayBoundedWhateverTheBandHeight) {
+    struct Case {
+        int width, height, threads;
+    };
+    // Bands of several hundred rows, taller than a piece.
+    for (const Case c : {Case{1000, 4100, 1}, Case{2000, 2700, 1}, Case{2500, 3600, 2}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        JpegJob job;
+        job.width = c.width;
+        job.height = c.height;
+        job.quality = 75;
+        const std::size_t rowBytes = static_cast<std::size_t>(job.width) * 3;
+        std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(job.height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>((i * 7919 % 251) ^ (i / 4001));
+        const JpegRows rows = [&](int y, std::uint8_t*) {
+            return pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+        };
+        std::vector<std::uint8_t> whole, streamed;
+        std::string message;
+        ASSERT_TRUE(compressBanded(job, rows, c.threads, {}, whole, message)) << message;
+        BandedJpeg jpeg(job, rows, c.threads);
+        EXPECT_LE(jpeg.rowsAtOnce() * rowBytes, std::max<std::size_t>(1u << 20, 64 * rowBytes));
+        EXPECT_LE(jpeg.stepsAtOnce(), c.threads);
+        for (int y = 0; y < job.height; y += 16) jpeg.rowsAvailable(std::min(job.height, y + 16));
+        ASSERT_TRUE(jpeg.finish(streamed, message)) << message;
+        EXPECT_GT(jpeg.peakRowsInUse(), 0);
+        EXPECT_LE(jpeg.peakRowsInUse(), jpeg.stepsAtOnce() * jpeg.rowsAtOnce());
+        EXPECT_TRUE(streamed == whole);
+    }
+}
