@@ -76,10 +76,11 @@ Press press(const std::string& type, int dpi, const std::string& folder) {
         lead.setAreaHeight(kA4HeightTwips);
         const char* quality = std::getenv("BENCH_JPEG_QUALITY");
         const int q = quality ? std::atoi(quality) : imaging::kDefaultJpegQuality;
-        if (type == "Jpg") lead.setJpegSpoolFile(out, q);
-        if (type == "Pdf") lead.setJpegSpoolFile(intermediate, q);
-        if (type == "Png") lead.setPngSpoolFile(out);
-        if (type == "Tif") lead.setTiffSpoolFile(out);
+        using acquisition::SpoolKind;
+        if (type == "Jpg") lead.setSpools({{SpoolKind::Jpeg, out, q}});
+        if (type == "Pdf") lead.setSpools({{SpoolKind::Jpeg, intermediate, q}});
+        if (type == "Png") lead.setSpools({{SpoolKind::Png, out}});
+        if (type == "Tif") lead.setSpools({{SpoolKind::Tiff, out}});
         lead.setHoldPage(false);
         acquisition::ScanMonitor quiet;
         if (lead.acquire(quiet) != acquisition::kLeadOk) {
@@ -87,7 +88,7 @@ Press press(const std::string& type, int dpi, const std::string& folder) {
         } else if (type == "Pdf") {
             imaging::CImage size;
             size.Create(3, 8, lead.image().width, lead.image().height, 50, 50);
-            p.ok = !lead.jpegWritten().empty() &&
+            p.ok = lead.spooled(intermediate) &&
                    imaging::WritePdfFile(size, out, pdfFolder, {dpi, dpi});
         } else {
             p.ok = true;
