@@ -123,6 +123,26 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
     EXPECT_EQ(panel->exitCode(), 0);
 }
 
+// The printing libraries (CUPS and the dozen below it) are loaded when
+// something prints, not at the start: a press that starts the program and
+// scans to a file never maps them.
+TEST_F(Instances, AScanToAFileLoadsNoPrintingLibrary) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+    reg.WriteDword("File", 0);
+    const QString file = platform::folders::documents() + "/Pelorix/File0001.Jpg";
+    QDir(platform::folders::documents() + "/Pelorix/").removeRecursively();
+    QProcess* panel = start(kScanEvent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 60000));
+    ASSERT_TRUE(traceShows("dispatch 1 ended"));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(panel->processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's map";
+    EXPECT_FALSE(mapped.contains("libcups"));
+    EXPECT_FALSE(mapped.contains("libgnutls"));
+}
+
 TEST_F(Instances, HotkeyPressReachesTheRunningPanel) {
     InProcessFirst first;
     ASSERT_TRUE(first.claim());
