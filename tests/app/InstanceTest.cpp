@@ -123,10 +123,11 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
     EXPECT_EQ(panel->exitCode(), 0);
 }
 
-// The printing libraries (CUPS and the dozen below it) are loaded when
-// something prints, not at the start: a press that starts the program and
-// scans to a file never maps them.
-TEST_F(Instances, AScanToAFileLoadsNoPrintingLibrary) {
+// What a press that scans to a file does not use is not loaded at the start:
+// the printing libraries (CUPS and the dozen below it) come when something
+// prints, and Qt's image format plugins (with SVG's library) when a picture
+// other than the program's own is read.
+TEST_F(Instances, AScanToAFileLoadsNoPrintingLibraryNorImagePlugin) {
     CRegSettings reg;
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     reg.WriteDword("File", 0);
@@ -141,6 +142,8 @@ TEST_F(Instances, AScanToAFileLoadsNoPrintingLibrary) {
     EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's map";
     EXPECT_FALSE(mapped.contains("libcups"));
     EXPECT_FALSE(mapped.contains("libgnutls"));
+    EXPECT_FALSE(mapped.contains("/imageformats/"));
+    EXPECT_FALSE(mapped.contains("libQt6Svg"));
 }
 
 TEST_F(Instances, HotkeyPressReachesTheRunningPanel) {
