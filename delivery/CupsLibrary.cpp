@@ -16,10 +16,10 @@ std::optional<CupsLibrary> load() {
         std::fprintf(stderr, "hotkey: %s\n", ::dlerror());
         return std::nullopt;
     }
-    bool complete = true;
+    const char* missing = nullptr;
     auto find = [&](auto& entry, const char* name) {
         entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(handle, name));
-        if (!entry) complete = false;
+        if (!entry && !missing) missing = name;
     };
     CupsLibrary l{};
     find(l.addOption, "cupsAddOption");
@@ -44,8 +44,9 @@ std::optional<CupsLibrary> load() {
     find(l.pwgMediaForPWG, "pwgMediaForPWG");
     find(l.pwgMediaForPPD, "pwgMediaForPPD");
     find(l.pwgMediaForLegacy, "pwgMediaForLegacy");
-    if (!complete) {
-        std::fprintf(stderr, "hotkey: %s lacks a function printing needs\n", HOTKEY_CUPS_SONAME);
+    // A library without a function printing needs: the log names it.
+    if (missing) {
+        std::fprintf(stderr, "hotkey: %s: %s\n", HOTKEY_CUPS_SONAME, missing);
         return std::nullopt;
     }
     return l;
