@@ -1,5 +1,6 @@
 #include "delivery/QtPrintSystem.h"
 
+#include "delivery/CupsLibrary.h"
 #include "delivery/RasterImage.h"
 #include "platform/Folders.h"
 
@@ -10,8 +11,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
-
-#include <cups/cups.h>
 
 #include <algorithm>
 
@@ -122,26 +121,28 @@ class QtPrintTarget final : public PrintTarget {
     }
 
     bool submit() {
+        const CupsLibrary* cups = CupsLibrary::get();
+        if (!cups) return false;
         cups_option_t* options = nullptr;
         int count = 0;
-        count =
-            cupsAddOption("copies", QByteArray::number(mode_.copies).constData(), count, &options);
+        count = cups->addOption("copies", QByteArray::number(mode_.copies).constData(), count,
+                                &options);
         const QByteArray media = mode_.page.key().toUtf8();
-        if (!media.isEmpty()) count = cupsAddOption("media", media.constData(), count, &options);
+        if (!media.isEmpty()) count = cups->addOption("media", media.constData(), count, &options);
         if (mode_.color == DMCOLOR_MONOCHROME)
-            count = cupsAddOption("print-color-mode", "monochrome", count, &options);
+            count = cups->addOption("print-color-mode", "monochrome", count, &options);
         else if (info_.supportedColorModes().contains(QPrinter::Color))
-            count = cupsAddOption("print-color-mode", "color", count, &options);
+            count = cups->addOption("print-color-mode", "color", count, &options);
         if (mode_.printQuality < 0) {
             const char* ipp = mode_.printQuality == DMRES_HIGH    ? "5"
                               : mode_.printQuality == DMRES_DRAFT ? "3"
                                                                   : "4";
-            count = cupsAddOption("print-quality", ipp, count, &options);
+            count = cups->addOption("print-quality", ipp, count, &options);
         }
-        const int job =
-            cupsPrintFile2(CUPS_HTTP_DEFAULT, info_.printerName().toUtf8().constData(),
-                           file_.toUtf8().constData(), title_.toUtf8().constData(), count, options);
-        cupsFreeOptions(count, options);
+        const int job = cups->printFile2(
+            CUPS_HTTP_DEFAULT, info_.printerName().toUtf8().constData(), file_.toUtf8().constData(),
+            title_.toUtf8().constData(), count, options);
+        cups->freeOptions(count, options);
         return job > 0;
     }
 
@@ -158,35 +159,39 @@ class QtPrintTarget final : public PrintTarget {
 // choice (LPDEST, PRINTER, lpoptions) first, else the server's; empty when
 // there is none.
 QString defaultDestination() {
+    const CupsLibrary* cups = CupsLibrary::get();
+    if (!cups) return {};
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const cups_dest_t* chosen = cupsGetDest(nullptr, nullptr, count, dests);
+    const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
+    const cups_dest_t* chosen = cups->getDest(nullptr, nullptr, count, dests);
     const QString name = chosen ? QString::fromUtf8(chosen->name) : QString();
-    cupsFreeDests(count, dests);
+    cups->freeDests(count, dests);
     return name;
 }
 
 }  // namespace
 
 PrintState QtPrintSystem::state(const QString& printer) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                10000, nullptr);
+    const CupsLibrary* cups = CupsLibrary::get();
+    if (!cups) return PrintState::NoServer;
+    http_t* http = cups->httpConnect2(cups->server(), cups->ippPort(), nullptr, AF_UNSPEC,
+                                      cups->encryption(), 1, 10000, nullptr);
     if (!http) return PrintState::NoServer;
     PrintState result = PrintState::Ready;
     if (!printer.isEmpty()) {
-        cups_dest_t* dest = cupsGetNamedDest(http, printer.toUtf8().constData(), nullptr);
+        cups_dest_t* dest = cups->getNamedDest(http, printer.toUtf8().constData(), nullptr);
         if (dest) {
             const char* accepting =
-                cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-            const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+                cups->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+            const char* state = cups->getOption("printer-state", dest->num_options, dest->options);
             // IPP printer-state 5: stopped.
             if ((accepting && QByteArray(accepting) == "false") ||
                 (state && QByteArray(state) == "5"))
                 result = PrintState::Refusing;
-            cupsFreeDests(1, dest);
+            cups->freeDests(1, dest);
         }
     }
-    httpClose(http);
+    cups->httpClose(http);
     return result;
 }
 
@@ -210,27 +215,31 @@ bool QtPrintSystem::papers(const QString& printer, QList<Paper>* out, QString* e
 }
 
 std::optional<QSizeF> QtPrintSystem::defaultPaperSize(const QString& printer) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
+    const CupsLibrary* cups = CupsLibrary::get();
+    if (!cups) return std::nullopt;
+    cups_dest_t* dest =
+        cups->getNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
     if (!dest) return std::nullopt;
     // The user's own choice for the queue (lpoptions), else the queue's media-default.
-    QByteArray media = cupsGetOption("media", dest->num_options, dest->options);
-    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    QByteArray media = cups->getOption("media", dest->num_options, dest->options);
+    const char* uri = cups->getOption("printer-uri-supported", dest->num_options, dest->options);
     if (media.isEmpty() && uri) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                     "media-default");
-        if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
-            if (ipp_attribute_t* a = ippFindAttribute(response, "media-default", IPP_TAG_ZERO))
-                media = ippGetString(a, 0, nullptr);
-            ippDelete(response);
+        ipp_t* request = cups->ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        cups->ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                           nullptr, "media-default");
+        if (ipp_t* response = cups->doRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+            if (ipp_attribute_t* a =
+                    cups->ippFindAttribute(response, "media-default", IPP_TAG_ZERO))
+                media = cups->ippGetString(a, 0, nullptr);
+            cups->ippDelete(response);
         }
     }
-    cupsFreeDests(1, dest);
+    cups->freeDests(1, dest);
     if (media.isEmpty()) return std::nullopt;
-    pwg_media_t* size = pwgMediaForPWG(media.constData());
-    if (!size) size = pwgMediaForPPD(media.constData());
-    if (!size) size = pwgMediaForLegacy(media.constData());
+    pwg_media_t* size = cups->pwgMediaForPWG(media.constData());
+    if (!size) size = cups->pwgMediaForPPD(media.constData());
+    if (!size) size = cups->pwgMediaForLegacy(media.constData());
     if (!size || size->width <= 0 || size->length <= 0) return std::nullopt;
     return QSizeF(size->width / 100.0, size->length / 100.0);
 }

@@ -1,5 +1,7 @@
 #include "resources/Bitmaps.h"
 
+#include "resources/SkinPng.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,7 +26,8 @@ QImage bitmapImage(int id) {
     initBitmapResources();
     const QString path = pathFor(id);
     if (!QFile::exists(path)) return {};
-    return QImage(path);
+    QImage image = readSkinPng(path);
+    return image.isNull() ? QImage(path) : image;
 }
 
 int bitmapScale() {
@@ -39,7 +42,8 @@ QPixmap bitmap(int id) {
         initBitmapResources();
         const QString dense = pathFor(id, scale);
         if (QFile::exists(dense)) {
-            QImage image(dense);
+            QImage image = readSkinPng(dense);
+            if (image.isNull()) image = QImage(dense);
             image.setDevicePixelRatio(scale);
             return QPixmap::fromImage(image);
         }

@@ -124,6 +124,29 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
     EXPECT_EQ(panel->exitCode(), 0);
 }
 
+// What a press that scans to a file does not use is not loaded at the start:
+// the printing libraries (CUPS and the dozen below it) come when something
+// prints, and Qt's image format plugins (with SVG's library) when a picture
+// other than the program's own is read.
+TEST_F(Instances, AScanToAFileLoadsNoPrintingLibraryNorImagePlugin) {
+    CRegSettings reg;
+    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
+    reg.WriteDword("File", 0);
+    const QString file = platform::folders::documents() + "/Pelorix/File0001.Jpg";
+    QDir(platform::folders::documents() + "/Pelorix/").removeRecursively();
+    QProcess* panel = start(kScanEvent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 60000));
+    ASSERT_TRUE(traceShows("dispatch 1 ended"));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(panel->processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets")) << "not the program's map";
+    EXPECT_FALSE(mapped.contains("libcups"));
+    EXPECT_FALSE(mapped.contains("libgnutls"));
+    EXPECT_FALSE(mapped.contains("/imageformats/"));
+    EXPECT_FALSE(mapped.contains("libQt6Svg"));
+}
+
 TEST_F(Instances, HotkeyPressReachesTheRunningPanel) {
     InProcessFirst first;
     ASSERT_TRUE(first.claim());

@@ -1,5 +1,6 @@
 #include "resources/BitmapTable.h"
 #include "resources/Bitmaps.h"
+#include "resources/SkinPng.h"
 
 #include "Pictures.h"
 #include "Sandbox.h"
@@ -37,6 +38,25 @@ TEST(Bitmaps, NothingShipsBeyondTheTable) {
         EXPECT_TRUE(ids.count(QString(stem).remove(QStringLiteral("@2x")).toInt()))
             << f.toStdString();
     }
+}
+
+// The program's own reading of the skins gives what Qt's reader gives:
+// format, pixels and density, for every picture at both densities.
+TEST(Bitmaps, TheSkinReaderGivesWhatQtsReaderGives) {
+    bitmapImage(kBitmapSizes[0].id);  // registers the pictures
+    const QStringList files = QDir(QStringLiteral(":/bitmaps")).entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& f : files) {
+        const QString path = QStringLiteral(":/bitmaps/") + f;
+        const QImage ours = readSkinPng(path);
+        const QImage qts(path);
+        ASSERT_FALSE(ours.isNull()) << f.toStdString();
+        EXPECT_EQ(ours.format(), qts.format()) << f.toStdString();
+        EXPECT_EQ(ours, qts) << f.toStdString();
+        EXPECT_EQ(ours.dotsPerMeterX(), qts.dotsPerMeterX()) << f.toStdString();
+        EXPECT_EQ(ours.dotsPerMeterY(), qts.dotsPerMeterY()) << f.toStdString();
+    }
+    EXPECT_TRUE(readSkinPng(QStringLiteral(":/bitmaps/none.png")).isNull());
 }
 
 // Mean difference per channel, 0..255, of two pictures of one size.
