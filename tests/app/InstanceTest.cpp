@@ -129,7 +129,8 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
 // prints, and Qt's image format plugins (with SVG's library) when a picture
 // other than the program's own is read.
 TEST_F(Instances, AScanToAFileLoadsNoPrintingLibraryNorImagePlugin) {
-    CRegSettings reg;
+    platform::LogPromptService quiet;
+    CRegSettings reg(quiet);
     reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
     reg.WriteDword("File", 0);
     const QString file = platform::folders::documents() + "/Pelorix/File0001.Jpg";
