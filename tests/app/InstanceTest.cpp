@@ -38,11 +38,14 @@ class Instances : public apptest::ProgramFixture {
         ProgramFixture::SetUp();
         if (IsSkipped()) return;
         // Every button runs nothing, so the real panel never starts a scan here.
+        for (const char* name : {"File", "Copy", "App", "Email", "Setting"}) assign(name, 8);
+    }
+    // Stores the function a scanner button runs: its index in the button's list.
+    static bool assign(const char* button, std::uint32_t index) {
         platform::LogPromptService quiet;
         CRegSettings reg(quiet);
         reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
-        for (const char* name : {"File", "Copy", "App", "Email", "Setting"})
-            reg.WriteDword(name, 8);
+        return reg.WriteDword(button, index);
     }
 };
 
@@ -97,10 +100,7 @@ TEST_F(Instances, TheSecondHandsItsButtonToTheFirstAndEnds) {
 // them; the scans run in a process of their own, so the panel still closes
 // on it, with status 0, after any number of scans.
 TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
-    platform::LogPromptService quiet;
-    CRegSettings reg(quiet);
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
-    reg.WriteDword("File", 0);
+    assign("File", 0);
     const QString pelorix = platform::folders::documents() + "/Pelorix/";
     QDir(pelorix).removeRecursively();
     QProcess* panel = start();
@@ -118,10 +118,7 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
     const auto pid = static_cast<pid_t>(panel->processId());
     ASSERT_GT(pid, 0);
     ASSERT_EQ(panel->state(), QProcess::Running);
-    ::kill(pid, SIGTERM);
-    ASSERT_TRUE(ended(panel));
-    EXPECT_EQ(panel->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(panel->exitCode(), 0);
+    EXPECT_TRUE(closesOnTerm(panel));
 }
 
 // What a press that scans to a file does not use is not loaded at the start:
@@ -129,10 +126,7 @@ TEST_F(Instances, TermAfterScansClosesThePanelWithStatusZero) {
 // prints, and Qt's image format plugins (with SVG's library) when a picture
 // other than the program's own is read.
 TEST_F(Instances, AScanToAFileLoadsNoPrintingLibraryNorImagePlugin) {
-    platform::LogPromptService quiet;
-    CRegSettings reg(quiet);
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
-    reg.WriteDword("File", 0);
+    assign("File", 0);
     const QString file = platform::folders::documents() + "/Pelorix/File0001.Jpg";
     QDir(platform::folders::documents() + "/Pelorix/").removeRecursively();
     QProcess* panel = start(kScanEvent);
@@ -183,10 +177,7 @@ TEST_F(Instances, NothingIsHandedOverWhileASettingsWindowIsOpen) {
 }
 
 TEST_F(Instances, TheRealHubStopsHandOversAndATerminationClosesIt) {
-    platform::LogPromptService quiet;
-    CRegSettings reg(quiet);
-    reg.Open(HKEY_CURRENT_USER, "Software", "Q9X3", "HotKey_Q9X3", "Setting");
-    ASSERT_TRUE(reg.WriteDword("File", 6));  // Scan opens the settings hub
+    ASSERT_TRUE(assign("File", 6));  // Scan opens the settings hub
     QProcess* first = start(kScanEvent);
     ASSERT_TRUE(traceShows("dispatch 1: CJSetAll"));
     QProcess* second = start(kScanEvent);

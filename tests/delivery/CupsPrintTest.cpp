@@ -99,13 +99,7 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
 
     const int id = newestJob();
     ASSERT_GT(id, before) << "no new job on the PDF queue";
-    testsupport::CupsJob info;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            info = testsupport::cupsJob(id);
-            return info.state >= IPP_JSTATE_CANCELED;
-        },
-        120000));
+    const testsupport::CupsJob info = testsupport::endedCupsJob(id);
     EXPECT_EQ(info.state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(info.name, "Image Printing ");
     EXPECT_EQ(info.copies, 2);
@@ -127,10 +121,9 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     ASSERT_TRUE(printing.PrintImage(job, image));
     const int second = newestJob();
     ASSERT_GT(second, id);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testsupport::cupsJob(second).state >= IPP_JSTATE_CANCELED; }, 120000));
-    EXPECT_EQ(testsupport::cupsJob(second).state, IPP_JSTATE_COMPLETED);
-    EXPECT_EQ(testsupport::cupsJob(second).colorMode, "color");
+    const testsupport::CupsJob fittedJob = testsupport::endedCupsJob(second);
+    EXPECT_EQ(fittedJob.state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(fittedJob.colorMode, "color");
     const PdfImage fitted = documentImage(second, dir.filePath("fitted.pdf"));
     EXPECT_EQ(fitted.page, "A5");
     EXPECT_EQ(fitted.columns, QStringList({"200", "300", "rgb"}));

@@ -206,13 +206,7 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
             testsupport::cupsJob(job).copies == 7)
             id = job;
     ASSERT_GT(id, 0) << "no job with seven copies reached the PDF queue";
-    testsupport::CupsJob info;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            info = testsupport::cupsJob(id);
-            return info.state >= IPP_JSTATE_CANCELED;
-        },
-        120000));
+    const testsupport::CupsJob info = testsupport::endedCupsJob(id);
     EXPECT_EQ(info.state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(info.name, "Image Printing ");
     EXPECT_EQ(info.colorMode, "monochrome");

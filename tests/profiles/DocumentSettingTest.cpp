@@ -33,6 +33,11 @@ struct Case {
     std::vector<std::pair<int, bool>> types;
 };
 
+template <class Page>
+std::unique_ptr<CProfilePage> makePage(const profiles::PageServices& services) {
+    return std::make_unique<Page>(services);
+}
+
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
@@ -81,35 +86,20 @@ TEST_P(DocumentSetting, IsOffUntilTurnedOnAndStoredWithTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, DocumentSetting,
-    ::testing::Values(Case{"File",
-                           "File",
-                           [](const profiles::PageServices& services) {
-                               return std::make_unique<CJFile>(services);
-                           },
-                           {11, 287},
-                           {{9, true}, {1, true}, {2, false}, {0, false}}},
-                      Case{"Email",
-                           "Email",
-                           [](const profiles::PageServices& services) {
-                               return std::make_unique<CJEmail>(services);
-                           },
-                           {11, 259},
-                           {{9, true}, {1, true}, {2, false}, {8, false}}},
-                      Case{"Ocr",
-                           "Ocr",
-                           [](const profiles::PageServices& services) {
-                               return std::make_unique<CJOcr>(services);
-                           },
-                           {11, 259},
-                           {{0, true}, {1, false}, {2, false}}},
-                      // The fax's pages are one PDF whatever its single type shows.
-                      Case{"Fax",
-                           "Fax",
-                           [](const profiles::PageServices& services) {
-                               return std::make_unique<CJFax>(services);
-                           },
-                           {11, 259},
-                           {{0, true}}}),
+    ::testing::Values(
+        Case{"File",
+             "File",
+             &makePage<CJFile>,
+             {11, 287},
+             {{9, true}, {1, true}, {2, false}, {0, false}}},
+        Case{"Email",
+             "Email",
+             &makePage<CJEmail>,
+             {11, 259},
+             {{9, true}, {1, true}, {2, false}, {8, false}}},
+        Case{"Ocr", "Ocr", &makePage<CJOcr>, {11, 259}, {{0, true}, {1, false}, {2, false}}},
+        // The fax's pages are one PDF whatever its single type shows.
+        Case{"Fax", "Fax", &makePage<CJFax>, {11, 259}, {{0, true}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Pdf comes after Email's nine older types: a stored index keeps its type.

@@ -1,6 +1,7 @@
 #include "CupsJobs.h"
 
 #include <QFile>
+#include <QTest>
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -58,6 +59,17 @@ bool fetchCupsDocument(int id, const QString& path) {
     const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
     ippDelete(response);
     return ok;
+}
+
+CupsJob endedCupsJob(int id) {
+    CupsJob job;
+    (void)QTest::qWaitFor(
+        [&] {
+            job = cupsJob(id);
+            return job.state >= IPP_JSTATE_CANCELED;
+        },
+        120000);
+    return job;
 }
 
 }  // namespace testsupport

@@ -15,6 +15,9 @@ struct CupsJob {
     QString colorMode;
 };
 CupsJob cupsJob(int id);
+// The job once it has ended (completed, cancelled or aborted), or as it
+// stands when two minutes have passed.
+CupsJob endedCupsJob(int id);
 
 // Saves the document the server keeps for the job (CUPS-Get-Document).
 bool fetchCupsDocument(int id, const QString& path);
