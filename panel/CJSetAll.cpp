@@ -248,7 +248,7 @@ HubPage CJSetAll::createPage(int page) {
         return {setting, [setting] { setting->LoadAssignment(); },
                 [setting] { setting->SaveAssignment(); }, [setting] { setting->OnDefaults(); }};
     }
-    const HubPageFactory& factory = factories_.factory(function);
+    const HubPageFactory& factory = factories_[function];
     return factory ? factory(body_) : HubPage{};
 }
 
@@ -347,13 +347,13 @@ void CJSetAll::mouseReleaseEvent(QMouseEvent* e) {
 
 void registerSettingsHub(PanelFactories& factories, HubPages& pages,
                          const profiles::PageServices& services) {
-    pages.set(Function::File, hubPage<CJFile>(services));
-    pages.set(Function::Copy, hubPage<CJCopy>(services));
-    pages.set(Function::Application1, hubPage<CJApplication>(services));
-    pages.set(Function::Application2, hubPage<CJApplication1>(services));
-    pages.set(Function::Fax, hubPage<CJFax>(services));
-    pages.set(Function::Ocr, hubPage<CJOcr>(services));
-    pages.set(Function::Email, hubPage<CJEmail>(services));
+    pages[Function::File] = hubPage<CJFile>(services);
+    pages[Function::Copy] = hubPage<CJCopy>(services);
+    pages[Function::Application1] = hubPage<CJApplication>(services);
+    pages[Function::Application2] = hubPage<CJApplication1>(services);
+    pages[Function::Fax] = hubPage<CJFax>(services);
+    pages[Function::Ocr] = hubPage<CJOcr>(services);
+    pages[Function::Email] = hubPage<CJEmail>(services);
     factories.setSettingsHub([&pages, &services](QWidget* owner) {
         CJSetAll hub(pages, services.prompts, owner);
         hub.exec();

@@ -29,19 +29,7 @@ using HubPageFactory = std::function<HubPage(QWidget* hub)>;
 
 // The profile pages the hub can show, keyed by function. A function without
 // a factory gets an empty page area. The button-assignment page needs none.
-class HubPages {
-  public:
-    void set(resources::Function function, HubPageFactory factory) {
-        factories_[static_cast<std::size_t>(function)] = std::move(factory);
-    }
-    const HubPageFactory& factory(resources::Function function) const {
-        return factories_[static_cast<std::size_t>(function)];
-    }
-
-  private:
-    std::array<HubPageFactory, resources::kFunctions.size()> factories_;
-};
-
+using HubPages = resources::PerFunction<HubPageFactory>;
 // The usual factory for a profile page class: `Page(services, parent)` builds
 // and initialises the page, which offers LoadSettings, OnApply and OnDefaults.
 template <class Page>

@@ -24,18 +24,18 @@ using SettingsHubRunner = std::function<void(QWidget* owner)>;
 class PanelFactories {
   public:
     void setProfileRunner(resources::Function function, ProfileRunner runner) {
-        runners_[static_cast<std::size_t>(function)] = std::move(runner);
+        runners_[function] = std::move(runner);
     }
     // Empty when nothing is registered for the function.
     const ProfileRunner& profileRunner(resources::Function function) const {
-        return runners_[static_cast<std::size_t>(function)];
+        return runners_[function];
     }
 
     void setSettingsHub(SettingsHubRunner runner) { hub_ = std::move(runner); }
     const SettingsHubRunner& settingsHub() const { return hub_; }
 
   private:
-    std::array<ProfileRunner, resources::kFunctions.size()> runners_;
+    resources::PerFunction<ProfileRunner> runners_;
     SettingsHubRunner hub_;
 };
 

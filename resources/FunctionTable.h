@@ -53,6 +53,17 @@ constexpr std::optional<Function> functionForPanelCommand(int command) {
     return std::nullopt;
 }
 
+// One value for each function, looked up by the function.
+template <class T>
+class PerFunction {
+  public:
+    T& operator[](Function f) { return values_[static_cast<std::size_t>(f)]; }
+    const T& operator[](Function f) const { return values_[static_cast<std::size_t>(f)]; }
+
+  private:
+    std::array<T, kFunctions.size()> values_{};
+};
+
 // One scanner button: its value in the "Setting" section, its combo box in
 // the assignment page, and its list of functions (index 0 = factory choice).
 struct ButtonAssignment {

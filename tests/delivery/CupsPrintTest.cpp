@@ -63,6 +63,19 @@ PdfImage documentImage(int job, const QString& path) {
     return out;
 }
 
+// The Copy page's printing, on the real print system, with a queue chosen.
+struct QueuePrinting {
+    platform::RecordingPrompt prompt;
+    delivery::QtPrintSystem system;
+    CPrinting printing{system, prompt};
+    delivery::Choices printers, papers;
+    bool choose(const QString& queue) {
+        if (!printing.FillPrinterList(printers)) return false;
+        printers.selected = printers.entries.indexOf(queue);
+        return printing.FillPaperList(printers, papers);
+    }
+};
+
 TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     ASSERT_TRUE(testsupport::cupsServerReachable())
         << "no CUPS server reachable at " << cupsServer()
@@ -71,13 +84,9 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(kQueue))
         << "the CUPS server has no queue named PDF";
 
-    platform::RecordingPrompt prompt;
-    delivery::QtPrintSystem system;
-    CPrinting printing(system, prompt);
-    delivery::Choices printers, papers;
-    ASSERT_TRUE(printing.FillPrinterList(printers));
-    printers.selected = printers.entries.indexOf(kQueue);
-    ASSERT_TRUE(printing.FillPaperList(printers, papers));
+    QueuePrinting q;
+    ASSERT_TRUE(q.choose(kQueue));
+    auto& [prompt, system, printing, printers, papers] = q;
     ASSERT_TRUE(papers.selectedText().startsWith("A4"));
     ASSERT_EQ(printing.paperCodes().at(papers.selected), 9);
 
@@ -138,13 +147,9 @@ TEST(CupsPrinting, QueueThatRefusesTheJobIsAFailedJob) {
     const QString queue = "PDF-refusing";
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue)) << "no queue PDF-refusing";
 
-    platform::RecordingPrompt prompt;
-    delivery::QtPrintSystem system;
-    CPrinting printing(system, prompt);
-    delivery::Choices printers, papers;
-    ASSERT_TRUE(printing.FillPrinterList(printers));
-    printers.selected = printers.entries.indexOf(queue);
-    ASSERT_TRUE(printing.FillPaperList(printers, papers));
+    QueuePrinting q;
+    ASSERT_TRUE(q.choose(queue));
+    auto& [prompt, system, printing, printers, papers] = q;
 
     imaging::Raster image;
     image.width = image.height = 8;

@@ -47,7 +47,7 @@ class FakePages {
     FakePages() {
         for (const auto& f : kFunctions) {
             if (f.function == Function::Settings) continue;
-            pages.set(f.function, [this, fn = f.function](QWidget* hub) {
+            pages[f.function] = [this, fn = f.function](QWidget* hub) {
                 FakeSection& s = sections[fn];
                 ++s.created;
                 auto* page = new QLineEdit(hub);
@@ -61,7 +61,7 @@ class FakePages {
                                    s.stored = page->text();
                                },
                                [&s] { ++s.defaults; }};
-            });
+            };
         }
     }
     std::map<Function, FakeSection> sections;
