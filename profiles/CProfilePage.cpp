@@ -135,10 +135,9 @@ CSkinButton* CProfilePage::skinButton(int id) const {
 }
 
 void CProfilePage::showTickBox(int id, bool ticked) const {
-    constexpr int kTicked = 195, kEmpty = 196;
     auto* box = skinButton(id);
     if (!box) return;
-    const int picture = ticked ? kTicked : kEmpty;
+    const int picture = ticked ? resources::bmp::CheckTicked : resources::bmp::CheckEmpty;
     box->SetSkin(picture, picture, picture, picture, 0, 0, 0, 0, 0);
     box->update();
 }

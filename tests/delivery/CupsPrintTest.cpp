@@ -25,20 +25,9 @@ namespace {
 const char* kQueue = "PDF";
 
 int newestJob() {
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
-    int id = 0;
-    for (int i = 0; i < n; ++i) id = std::max(id, jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    return id;
+    const std::vector<int> ids = testsupport::cupsJobIds(kQueue);
+    return ids.empty() ? 0 : ids.back();
 }
-
-// Page size name and the one image of a job's document, by pdfinfo and pdfimages.
-struct PdfImage {
-    QString page;
-    QStringList columns;  // width, height, colour
-    int xPpi = 0, yPpi = 0;
-};
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -47,20 +36,10 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-PdfImage documentImage(int job, const QString& path) {
-    PdfImage out;
-    if (!testsupport::fetchCupsDocument(job, path)) return out;
-    const QString info = run("pdfinfo", {path});
-    const int open = info.indexOf("pts (");
-    if (open >= 0) out.page = info.mid(open + 5, info.indexOf(')', open) - open - 5);
-    const QStringList lines = run("pdfimages", {"-list", path}).split('\n');
-    if (lines.size() < 3) return out;
-    const QStringList cols = lines[2].simplified().split(' ');
-    if (cols.size() < 14) return out;
-    out.columns = QStringList{cols[3], cols[4], cols[5]};
-    out.xPpi = cols[12].toInt();
-    out.yPpi = cols[13].toInt();
-    return out;
+// The paper and the one picture of the document the server keeps for a job.
+testsupport::PrintedPage documentImage(int job, const QString& path) {
+    if (!testsupport::fetchCupsDocument(job, path)) return {};
+    return testsupport::printedPage(path);
 }
 
 // The Copy page's printing, on the real print system, with a queue chosen.
@@ -116,9 +95,11 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
 
     // Actual size: the page holds the picture at its physical size, 100 pixels per inch.
     QTemporaryDir dir(QString::fromStdString(testsupport::sandbox()) + "/doc-XXXXXX");
-    const PdfImage actual = documentImage(id, dir.filePath("actual.pdf"));
-    EXPECT_EQ(actual.page, "A4");
-    EXPECT_EQ(actual.columns, QStringList({"200", "300", "gray"}));
+    const testsupport::PrintedPage actual = documentImage(id, dir.filePath("actual.pdf"));
+    EXPECT_EQ(actual.paper, "A4");
+    EXPECT_EQ(actual.width, 200);
+    EXPECT_EQ(actual.height, 300);
+    EXPECT_EQ(actual.colour, "gray");
     EXPECT_EQ(actual.xPpi, 100);
     EXPECT_EQ(actual.yPpi, 100);
 
@@ -133,9 +114,11 @@ TEST(CupsPrinting, JobReachesThePdfQueueWithItsSettings) {
     const testsupport::CupsJob fittedJob = testsupport::endedCupsJob(second);
     EXPECT_EQ(fittedJob.state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(fittedJob.colorMode, "color");
-    const PdfImage fitted = documentImage(second, dir.filePath("fitted.pdf"));
-    EXPECT_EQ(fitted.page, "A5");
-    EXPECT_EQ(fitted.columns, QStringList({"200", "300", "rgb"}));
+    const testsupport::PrintedPage fitted = documentImage(second, dir.filePath("fitted.pdf"));
+    EXPECT_EQ(fitted.paper, "A5");
+    EXPECT_EQ(fitted.width, 200);
+    EXPECT_EQ(fitted.height, 300);
+    EXPECT_EQ(fitted.colour, "rgb");
     EXPECT_GT(fitted.yPpi, 300 / 8.27);  // within the margins
     EXPECT_LT(fitted.yPpi, 300 / 7.5);
     EXPECT_EQ(fitted.xPpi, fitted.yPpi);

@@ -41,14 +41,7 @@ const QString kQueue = QStringLiteral("PDF");
 
 // The jobs of the PDF queue, newest last.
 std::vector<int> queueJobs() {
-    cups_job_t* jobs = nullptr;
-    const int n =
-        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-    std::vector<int> ids;
-    for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return testsupport::cupsJobIds(kQueue.toUtf8().constData());
 }
 
 // What the queue printed for the job: "<title>-job_<id>.pdf" in the folder
@@ -68,31 +61,6 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The page size of a PDF and its one picture as pdfinfo and pdfimages see it.
-struct PdfPage {
-    QString paper;
-    int width = 0, height = 0;
-    QString colour;
-    double xPpi = 0, yPpi = 0;
-};
-
-PdfPage pdfPage(const QString& path) {
-    PdfPage page;
-    const QString info = run("pdfinfo", {path});
-    const int open = info.indexOf("pts (");
-    if (open >= 0) page.paper = info.mid(open + 5, info.indexOf(')', open) - open - 5);
-    const QStringList lines = run("pdfimages", {"-list", path}).split('\n');
-    if (lines.size() < 3) return page;
-    const QStringList cols = lines[2].simplified().split(' ');
-    if (cols.size() < 14) return page;
-    page.width = cols[3].toInt();
-    page.height = cols[4].toInt();
-    page.colour = cols[5];
-    page.xPpi = cols[12].toDouble();
-    page.yPpi = cols[13].toDouble();
-    return page;
-}
-
 // Share of dark pixels on the page rendered at 20 dpi.
 double darkShare(const QString& pdf) {
     const QString base = QString::fromStdString(testsupport::sandbox()) + "/rendered";
@@ -107,13 +75,7 @@ double darkShare(const QString& pdf) {
 
 // Every job of every queue of the server.
 std::vector<int> allJobs() {
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    std::vector<int> ids;
-    for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    std::sort(ids.begin(), ids.end());
-    return ids;
+    return testsupport::cupsJobIds();
 }
 
 // The queue of a job.
@@ -218,7 +180,7 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     // 50 pixels to the inch on the printer's own A4 paper.
     const QString document = QString::fromStdString(testsupport::sandbox()) + "/job.pdf";
     ASSERT_TRUE(testsupport::fetchCupsDocument(id, document));
-    const PdfPage sent = pdfPage(document);
+    const testsupport::PrintedPage sent = testsupport::printedPage(document);
     EXPECT_EQ(sent.paper, "A4");
     EXPECT_EQ(sent.width, 413);
     EXPECT_EQ(sent.height, 584);
@@ -230,7 +192,7 @@ TEST_F(CopyE2E, PressScansAndPrintsTheChosenCopiesAtActualSize) {
     // scans solid black), filling the page up to its margins.
     const QString output = printedOutput(id);
     ASSERT_FALSE(output.isEmpty()) << "the queue printed nothing for job " << id;
-    const PdfPage printed = pdfPage(output);
+    const testsupport::PrintedPage printed = testsupport::printedPage(output);
     EXPECT_EQ(printed.paper, "A4");
     EXPECT_EQ(printed.width, 413);
     EXPECT_EQ(printed.height, 584);
@@ -264,7 +226,7 @@ TEST_F(CopyE2E, AFreshProfilePrintsOnThePrintersOwnPaper) {
     ASSERT_GT(id, 0) << "no job with three copies reached the PDF queue";
     const QString document = QString::fromStdString(testsupport::sandbox()) + "/fresh.pdf";
     ASSERT_TRUE(testsupport::fetchCupsDocument(id, document));
-    EXPECT_EQ(pdfPage(document).paper, "A4");
+    EXPECT_EQ(testsupport::printedPage(document).paper, "A4");
 }
 
 // A queue that rejects jobs: the message names the queue and why, unlike

@@ -3,6 +3,8 @@
 // once it owns logind's name, and serves until it is ended.
 //   monitor_fake_logind BUS-ADDRESS UID
 
+#include "BusPeer.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -53,8 +55,7 @@ class Logind : public QDBusVirtualObject {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 3) return 2;
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[1]), QStringLiteral("logind"));
+    QDBusConnection bus = busOfArguments(argv, QStringLiteral("logind"));
     Logind logind(QString::fromLocal8Bit(argv[2]).toUInt());
     if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind,
                                    QDBusConnection::SubPath) ||

@@ -5,6 +5,7 @@
 // standard input closes; "called" when a press reached it.
 //   monitor_forged_answers BUS-ADDRESS
 
+#include "BusPeer.h"
 #include "monitor/ScanbdBridge.h"
 
 #include <QCoreApplication>
@@ -41,8 +42,7 @@ class FakeMonitor : public QObject {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) return 2;
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[1]), QStringLiteral("forger"));
+    QDBusConnection bus = busOfArguments(argv, QStringLiteral("forger"));
     if (!bus.isConnected()) return 1;
     FakeMonitor fake;
     bus.registerObject(monitor::scanbd::kPath, &fake, QDBusConnection::ExportScriptableSlots);

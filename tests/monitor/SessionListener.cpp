@@ -5,6 +5,7 @@
 // bus.
 //   monitor_session_listener BUS-ADDRESS
 
+#include "BusPeer.h"
 #include "monitor/ScanbdBridge.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) return 2;
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[1]), QStringLiteral("session"));
+    QDBusConnection bus = busOfArguments(argv, QStringLiteral("session"));
     if (!bus.isConnected()) return 1;
     monitor::ScanbdListener listener(bus, monitor::ButtonTable::defaults(),
                                      monitor::ScanbdListener::uidsOf(QStringLiteral("saned")));

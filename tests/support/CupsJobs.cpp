@@ -1,11 +1,15 @@
 #include "CupsJobs.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTest>
 
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -61,6 +65,16 @@ bool fetchCupsDocument(int id, const QString& path) {
     return ok;
 }
 
+std::vector<int> cupsJobIds(const char* queue) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 CupsJob endedCupsJob(int id) {
     CupsJob job;
     (void)QTest::qWaitFor(
@@ -70,6 +84,32 @@ CupsJob endedCupsJob(int id) {
         },
         120000);
     return job;
+}
+
+namespace {
+QString toolOutput(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+PrintedPage printedPage(const QString& pdf) {
+    PrintedPage page;
+    const QString info = toolOutput("pdfinfo", {pdf});
+    const int open = info.indexOf("pts (");
+    if (open >= 0) page.paper = info.mid(open + 5, info.indexOf(')', open) - open - 5);
+    const QStringList lines = toolOutput("pdfimages", {"-list", pdf}).split('\n');
+    if (lines.size() < 3) return page;
+    const QStringList cols = lines[2].simplified().split(' ');
+    if (cols.size() < 14) return page;
+    page.width = cols[3].toInt();
+    page.height = cols[4].toInt();
+    page.colour = cols[5];
+    page.xPpi = cols[12].toDouble();
+    page.yPpi = cols[13].toDouble();
+    return page;
 }
 
 }  // namespace testsupport
